@@ -1,0 +1,254 @@
+#include "platform/IniFile.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <tuple>
+#include <sys/resource.h>
+
+using qm::TIniFile;
+using qmtest::ReadFile;
+using qmtest::TempDir;
+using qmtest::WriteFile;
+
+namespace {
+
+struct ReadCase {
+    const char* name;
+    const char* content;
+    const char* section;
+    const char* key;
+    const char* expected;  // "<default>" when the key must not be found
+};
+
+class IniReadTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniReadTest, ReadsAsWindowsDoes) {
+    const ReadCase& c = GetParam();
+    TempDir dir;
+    WriteFile(dir / "f.ini", c.content);
+    TIniFile ini(dir / "f.ini");
+    EXPECT_EQ(ini.ReadString(c.section, c.key, "<default>"), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, IniReadTest,
+    ::testing::Values(
+        ReadCase{"CrLf", "[a]\r\nk=v\r\nj=w\r\n", "a", "j", "w"},
+        ReadCase{"LoneLf", "[a]\nk=v\nj=w\n", "a", "j", "w"},
+        ReadCase{"LoneCr", "[a]\rk=v\rj=w\r", "a", "j", "w"},
+        ReadCase{"NoFinalLineEnd", "[a]\nk=v", "a", "k", "v"},
+        ReadCase{"HeaderEndsAtFirstBracket", "[a] junk ]\nk=v\n", "a", "k", "v"},
+        ReadCase{"HeaderWithoutBracket", "[a\nk=v\n", "a", "k", "v"},
+        ReadCase{"HeaderTrimmed", "  [ \ta  ]\nk=v\n", "a", "k", "v"},
+        ReadCase{"DoubleBracket", "[[a]\nk=v\n", "[a", "k", "v"},
+        ReadCase{"Comment", "[a]\n;k=v\n", "a", "k", "<default>"},
+        ReadCase{"IndentedComment", "[a]\n \t;k=v\n", "a", "k", "<default>"},
+        ReadCase{"HashIsNoComment", "[a]\n#k=v\n", "a", "#k", "v"},
+        ReadCase{"NoEndOfLineComment", "[a]\nk=v ;note\n", "a", "k", "v ;note"},
+        ReadCase{"KeyAndValueTrimmed", "[a]\n \tk \t= \tv w \t\n", "a", "k", "v w"},
+        ReadCase{"SplitAtFirstEquals", "[a]\nk=x=y\n", "a", "k", "x=y"},
+        ReadCase{"EmptyValue", "[a]\nk=\n", "a", "k", ""},
+        ReadCase{"LineWithoutEquals", "[a]\nk\nk=v\n", "a", "k", "v"},
+        ReadCase{"SectionCaseFolded", "[Window]\nk=v\n", "WINDOW", "k", "v"},
+        ReadCase{"KeyCaseFolded", "[a]\nHeight=v\n", "a", "hEIGHT", "v"},
+        ReadCase{"HighBytesNotFolded", "[\xC3\x84]\nk=v\n", "\xC3\xA4", "k", "<default>"},
+        ReadCase{"HighBytesExact", "[\xE8\xA1\xA8]\nk=v\n", "\xE8\xA1\xA8", "k", "v"},
+        ReadCase{"FirstSectionOnly", "[a]\nx=1\n[A]\ny=2\n", "a", "y", "<default>"},
+        ReadCase{"FirstKeyWins", "[a]\nk=1\nK=2\n", "a", "k", "1"},
+        ReadCase{"QuotesKept", "[a]\nk=\"v\"\n", "a", "k", "\"v\""},
+        ReadCase{"ByteOrderMarkSkipped", "\xEF\xBB\xBF[a]\nk=v\n", "a", "k", "v"},
+        ReadCase{"KeysBeforeAnyHeader", "k=v\n[a]\n", "a", "k", "<default>"},
+        ReadCase{"OtherSectionNotSearched", "[a]\n[b]\nk=v\n", "a", "k", "<default>"},
+        ReadCase{"MissingSection", "[a]\nk=v\n", "b", "k", "<default>"}),
+    [](const ::testing::TestParamInfo<ReadCase>& p) { return p.param.name; });
+
+TEST(IniFile, MissingFileReadsDefaultsAndIsCreatedWithJustTheNewKey) {
+    TempDir dir;
+    TIniFile ini(dir / "new.ini");
+    EXPECT_EQ(ini.ReadString("s", "k", "def"), "def");
+    EXPECT_EQ(ini.ReadInteger("s", "k", 42), 42);
+    ini.WriteString("s", "k", "v");
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.ini")) << "nothing is written before commit";
+    EXPECT_EQ(ini.ReadString("s", "k", "def"), "v") << "a read sees the earlier write";
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFile(dir / "new.ini"), "[s]\r\nk=v\r\n");
+}
+
+TEST(IniFile, ReadIntegerFallsBackOnBadText) {
+    TempDir dir;
+    WriteFile(dir / "f.ini", "[W]\nH=12px\nW=0x1E0\nE=\n");
+    TIniFile ini(dir / "f.ini");
+    EXPECT_EQ(ini.ReadInteger("W", "H", 480), 480);
+    EXPECT_EQ(ini.ReadInteger("W", "W", 0), 480);
+    EXPECT_EQ(ini.ReadInteger("W", "E", 7), 7);
+    ini.WriteInteger("W", "N", -5);
+    EXPECT_EQ(ini.ReadString("W", "N", ""), "-5");
+}
+
+TEST(IniFile, LongValueIsCutAtAWholeUtf8Character) {
+    TempDir dir;
+    // 2046 ASCII bytes, then a three-byte character that would cross the 2047-byte limit.
+    std::string value = std::string(2046, 'a') + "\xE8\xA1\xA8" + "tail";
+    WriteFile(dir / "f.ini", "[a]\nk=" + value + "\n[b]\nk=" + std::string(3000, 'x') + "\n");
+    TIniFile ini(dir / "f.ini");
+    EXPECT_EQ(ini.ReadString("a", "k", ""), std::string(2046, 'a'));
+    EXPECT_EQ(ini.ReadString("b", "k", ""), std::string(2047, 'x'));
+}
+
+TEST(IniFile, WritingKeepsEveryLineItDoesNotChange) {
+    TempDir dir;
+    const std::string original =
+        "; written by hand\n"
+        "\n"
+        "[Window]\n"
+        "  height = 100\n"
+        "Width=200\n"
+        "; trailing comment\n"
+        "[Other]\n"
+        "junk line\n"
+        "Key=\"quoted\"";
+    WriteFile(dir / "f.ini", original);
+    TIniFile ini(dir / "f.ini");
+    ini.WriteInteger("WINDOW", "Height", 300);  // existing key: same place, same spelling
+    ini.WriteInteger("Window", "Top", 5);       // new key: after the last key line
+    ini.WriteString("Path", "Last", " /a b ");  // new section: at the end, value exact
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFile(dir / "f.ini"),
+              "; written by hand\n"
+              "\n"
+              "[Window]\n"
+              "height=300\n"
+              "Width=200\n"
+              "Top=5\r\n"
+              "; trailing comment\n"
+              "[Other]\n"
+              "junk line\n"
+              "Key=\"quoted\"\r\n"
+              "[Path]\r\n"
+              "Last= /a b \r\n");
+}
+
+TEST(IniFile, EraseSectionRemovesHeadersAndKeysOfEveryCopyButKeepsComments) {
+    TempDir dir;
+    WriteFile(dir / "f.ini",
+              "[Fav]\r\n1=/a\r\n;note\r\n2=/b\r\n[Keep]\r\nk=v\r\n[fav]\r\n3=/ghost\r\n");
+    TIniFile ini(dir / "f.ini");
+    ini.EraseSection("FAV");
+    EXPECT_FALSE(ini.SectionExists("Fav"));
+    ini.WriteString("Fav", "1", "/new");
+    ini.UpdateFile();
+    TIniFile again(dir / "f.ini");
+    EXPECT_EQ(again.ReadSection("Fav"), std::vector<std::string>{"1"});
+    EXPECT_EQ(ReadFile(dir / "f.ini"), ";note\r\n[Keep]\r\nk=v\r\n[Fav]\r\n1=/new\r\n");
+}
+
+TEST(IniFile, ListsSectionsAndKeysOnceEach) {
+    TempDir dir;
+    WriteFile(dir / "f.ini", "[a]\nx=1\nX=2\ny=3\n[b]\n[A]\nz=4\n");
+    TIniFile ini(dir / "f.ini");
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(ini.ReadSection("a"), (std::vector<std::string>{"x", "y"}));
+}
+
+TEST(IniFile, RefusesTextThatWouldSplitALine) {
+    TempDir dir;
+    TIniFile ini(dir / "f.ini");
+    const std::string message = (dir / "f.ini") + " に書き込めません";
+    for (auto [section, key, value] : {std::tuple{"s", "k", "a\r\nb"}, {"s", "k", "a\nb"},
+                                       {"s", "k\r", "v"}, {"s\n", "k", "v"}, {"s]", "k", "v"},
+                                       {"s", "k=", "v"}}) {
+        try {
+            ini.WriteString(section, key, value);
+            ADD_FAILURE() << "accepted " << section << "/" << key;
+        } catch (const qm::EIniFileException& e) {
+            EXPECT_EQ(e.what(), message);
+        }
+    }
+    ini.UpdateFile();
+    EXPECT_FALSE(std::filesystem::exists(dir / "f.ini"));
+}
+
+// Runs a commit that the system refuses and checks that the old file stays byte for byte.
+void ExpectRefusedCommitKeepsOldFile(TempDir& dir, const std::function<void()>& refuse,
+                                     const std::function<void()>& allow) {
+    const std::string path = dir / "Quillmere.ini";
+    const std::string old = "[Window]\r\nHeight=600\r\n[FavoritesFolders]\r\n1=/a\r\n";
+    WriteFile(path, old);
+    TIniFile ini(path);
+    ini.EraseSection("FavoritesFolders");
+    ini.WriteString("Window", "Height", std::string(100000, '9'));
+    refuse();
+    try {
+        ini.UpdateFile();
+        ADD_FAILURE() << "the commit was not refused";
+    } catch (const qm::EIniFileException& e) {
+        EXPECT_EQ(e.what(), path + " に書き込めません");
+    }
+    allow();
+    EXPECT_EQ(ReadFile(path), old);
+    int entries = 0;
+    for (auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1) << "no temporary file is left behind";
+}
+
+TEST(IniFileCommit, DiskFullMidWriteLeavesTheOldFile) {
+    TempDir dir;
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ExpectRefusedCommitKeepsOldFile(
+        dir,
+        [&] {
+            rlimit small{4096, saved.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &small);
+        },
+        [&] { setrlimit(RLIMIT_FSIZE, &saved); });
+    std::signal(SIGXFSZ, oldHandler);
+}
+
+TEST(IniFileCommit, UnwritableFolderLeavesTheOldFile) {
+    TempDir dir;
+    if (std::system(("chattr +i '" + dir.path() + "' 2>/dev/null").c_str()) != 0) {
+        GTEST_SKIP() << "this file system cannot make a folder immutable";
+    }
+    std::system(("chattr -i '" + dir.path() + "'").c_str());
+    ExpectRefusedCommitKeepsOldFile(
+        dir, [&] { std::system(("chattr +i '" + dir.path() + "'").c_str()); },
+        [&] { std::system(("chattr -i '" + dir.path() + "'").c_str()); });
+}
+
+TEST(IniFileCommit, FolderUnderProcIsRefused) {
+    TIniFile ini("/proc/self/Quillmere.ini");
+    ini.WriteString("a", "b", "c");
+    EXPECT_THROW(ini.UpdateFile(), qm::EIniFileException);
+}
+
+TEST(IniFileCommit, AnUnreadableFileIsNeverReplaced) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "Quillmere.ini");  // a folder where the file should be
+    TIniFile ini(dir / "Quillmere.ini");
+    EXPECT_EQ(ini.ReadString("Window", "Height", "d"), "d");
+    ini.WriteString("Window", "Height", "1");
+    EXPECT_THROW(ini.UpdateFile(), qm::EIniFileException);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "Quillmere.ini"));
+}
+
+TEST(IniFileCommit, KeepsTheFilesPermissions) {
+    TempDir dir;
+    WriteFile(dir / "f.ini", "[a]\n");
+    std::filesystem::permissions(dir / "f.ini", std::filesystem::perms(0600));
+    TIniFile ini(dir / "f.ini");
+    ini.WriteString("a", "k", "v");
+    ini.UpdateFile();
+    EXPECT_EQ(std::filesystem::status(dir / "f.ini").permissions(), std::filesystem::perms(0600));
+}
+
+}  // namespace
