@@ -1,1 +1,0 @@
-// Placeholder translation unit of the widget library; the widgets join it.

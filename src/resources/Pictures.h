@@ -1,0 +1,15 @@
+#pragma once
+// The program's own pictures: the eight 16×16 tool pictures, the About box's 120×80 logo and
+// the application icon, drawn as SVG and rendered once.
+
+#include <gdkmm/pixbuf.h>
+
+namespace qm {
+
+enum ToolPicture { picBack, picForward, picStop, picRefresh, picHome, picOpenFolder, picGo, picPrint };
+
+Glib::RefPtr<Gdk::Pixbuf> ToolPicturePixbuf(int index);
+Glib::RefPtr<Gdk::Pixbuf> LogoPixbuf();
+Glib::RefPtr<Gdk::Pixbuf> AppIconPixbuf(int size);
+
+}  // namespace qm

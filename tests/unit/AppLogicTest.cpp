@@ -1,0 +1,106 @@
+#include "app/ErrorReport.h"
+#include "app/StartLocation.h"
+#include "platform/Errors.h"
+#include "platform/IniFile.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <typeinfo>
+#include <unistd.h>
+
+namespace {
+
+const std::string kPrefix = qm::kInternalErrorPrefix;
+
+template <class E>
+std::exception_ptr Error(const char* message) {
+    return std::make_exception_ptr(E(message));
+}
+
+TEST(ErrorReport, QuietKindsGoToTheStatusBar) {
+    for (auto error : {Error<qm::EAccessViolation>("a"), Error<qm::EConvertError>("a"),
+                       Error<qm::EInvalidCast>("a"), Error<qm::EListError>("a"),
+                       Error<qm::EInvalidOperation>("a"), Error<std::invalid_argument>("a"),
+                       Error<std::out_of_range>("a"), std::make_exception_ptr(std::bad_cast())}) {
+        qm::ErrorReport report = qm::DescribeError(error);
+        EXPECT_TRUE(report.quiet) << qm::ErrorMessage(error);
+    }
+    qm::ErrorReport report = qm::DescribeError(Error<qm::EConvertError>("'x' is not a number"));
+    EXPECT_EQ(report.text, kPrefix + "('x' is not a number)");
+    EXPECT_EQ(qm::DescribeError(Error<qm::EListError>("")).text, kPrefix + "()");
+}
+
+TEST(ErrorReport, OtherErrorsGoToTheBoxWithTheClosingPeriodRule) {
+    struct Case {
+        std::exception_ptr error;
+        std::string text;
+    } cases[] = {
+        {Error<std::runtime_error>("disk error"), kPrefix + "\rdisk error."},
+        {Error<std::runtime_error>("done."), kPrefix + "\rdone."},
+        {Error<std::runtime_error>("f(x)"), kPrefix + "\rf(x)"},
+        {Error<std::runtime_error>("code 7"), kPrefix + "\rcode 7."},
+        {Error<std::runtime_error>(""), kPrefix + "\r"},
+        {Error<qm::EIniFileException>("/x/Quillmere.ini に書き込めません"),
+         kPrefix + "\r/x/Quillmere.ini に書き込めません."},
+        {Error<qm::EInvalidPath>("/gone"), kPrefix + "\r/gone."},
+    };
+    for (const Case& c : cases) {
+        qm::ErrorReport report = qm::DescribeError(c.error);
+        EXPECT_FALSE(report.quiet);
+        EXPECT_EQ(report.text, c.text);
+    }
+}
+
+class StartLocationTest : public ::testing::Test {
+protected:
+    qmtest::TempDir dir;
+    std::string folder = dir / "folder";
+    std::string file = dir / "page.htm";
+    void SetUp() override {
+        mkdir(folder.c_str(), 0755);
+        qmtest::WriteFile(file, "<p>x</p>");
+    }
+    qm::StartLocation Resolve(std::vector<std::string> args, const std::string& remembered,
+                              const std::string& documents = "/tmp") {
+        return qm::ResolveStartLocation(args, remembered, [&] { return documents; });
+    }
+};
+
+TEST_F(StartLocationTest, ChoosesArgumentThenRememberedThenDocumentsThenRoot) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string remembered, documents, path;
+        bool isFile;
+    } cases[] = {
+        {{folder}, "/usr", "/tmp", folder, false},
+        {{file}, "/usr", "/tmp", file, true},
+        {{dir / "missing"}, "/usr", "/tmp", "/usr", false},
+        {{""}, "", "/tmp", "/tmp", false},
+        {{"-"}, "", "/tmp", "/tmp", false},
+        {{dir / "missing", folder}, "", "/tmp", "/tmp", false},  // only the first counts
+        {{}, "", "/tmp", "/tmp", false},
+        {{}, "", "", "/", false},
+        {{}, "", dir / "no-such-documents", "/", false},
+    };
+    for (const Case& c : cases) {
+        qm::StartLocation start = Resolve(c.args, c.remembered, c.documents);
+        EXPECT_EQ(start.path, c.path);
+        EXPECT_EQ(start.isFile, c.isFile) << c.path;
+    }
+}
+
+TEST_F(StartLocationTest, RelativeArgumentIsTestedAgainstTheCurrentDirectoryAndKeptAsWritten) {
+    char* old = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    qm::StartLocation start = Resolve({"page.htm"}, "");
+    qm::StartLocation folderStart = Resolve({"folder"}, "");
+    ASSERT_EQ(chdir(old), 0);
+    free(old);
+    EXPECT_EQ(start.path, "page.htm");
+    EXPECT_TRUE(start.isFile);
+    EXPECT_EQ(folderStart.path, "folder");
+    EXPECT_FALSE(folderStart.isFile);
+}
+
+}  // namespace
