@@ -1,0 +1,15 @@
+#pragma once
+// Windows laid out at fixed pixel positions need the font they were designed with and
+// controls no larger than designed.
+
+namespace Gtk {
+class Window;
+}
+
+namespace qm {
+
+// Gives `window` and everything in it the designed font ("ＭＳ Ｐゴシック" 12 px, or the
+// nearest metric-compatible face) and buttons whose padding fits a 21-pixel height.
+void UseDesignedLook(Gtk::Window& window);
+
+}  // namespace qm
