@@ -14,6 +14,10 @@ constexpr const char* kCss = R"css(
   font-family: "ＭＳ Ｐゴシック", "MS PGothic", "IPAPGothic", "Noto Sans CJK JP", sans-serif;
   font-size: 12px;
 }
+.qm-designed treeview {
+  -GtkTreeView-expander-size: 4;
+  -GtkTreeView-vertical-separator: 1;
+}
 .qm-designed button {
   min-height: 0;
   min-width: 0;

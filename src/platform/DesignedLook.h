@@ -9,7 +9,8 @@ class Window;
 namespace qm {
 
 // Gives `window` and everything in it the designed font ("ＭＳ Ｐゴシック" 12 px, or the
-// nearest metric-compatible face) and buttons whose padding fits a 21-pixel height.
+// nearest metric-compatible face), buttons whose padding fits a 21-pixel height and list rows
+// as low as designed (a list 143 pixels high shows ten rows).
 void UseDesignedLook(Gtk::Window& window);
 
 }  // namespace qm

@@ -8,6 +8,7 @@
 #include <gtkmm.h>
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -228,14 +229,24 @@ TEST_F(PathFormTest, ClearingTheSelectionLeavesTheButtonsToTheEntryThatLostIt) {
 TEST_F(PathFormTest, ColumnNarrowsForTheEleventhEntryAndWidensAtTenAgain) {
     int scrollBar = qm::VerticalScrollBarWidth();
     ASSERT_GT(scrollBar, 0);
+    // The rule holds when ten rows fit and an eleventh needs the scroll bar, and never a
+    // horizontal one.
+    auto scrollBars = [&] {
+        qmtest::Drain();
+        return std::pair(form.lstPathFrame.get_vscrollbar()->get_child_visible(),
+                         form.lstPathFrame.get_hscrollbar()->get_child_visible());
+    };
     Fill(10);
     WhileShown([&] {
         EXPECT_EQ(form.ColumnWidth(), 445 - 8);
+        EXPECT_EQ(scrollBars(), std::pair(false, false));
         form.btnAdd.clicked();
         EXPECT_EQ(form.ColumnWidth(), 445 - 8 - scrollBar);
+        EXPECT_EQ(scrollBars(), std::pair(true, false));
         Select(0);
         form.btnDelete.clicked();
         EXPECT_EQ(form.ColumnWidth(), 445 - 8);
+        EXPECT_EQ(scrollBars(), std::pair(false, false));
     });
     EXPECT_EQ(form.FolderCount(), 10);
 }
