@@ -1,0 +1,13 @@
+#include "platform/Icons.h"
+
+#include <giomm/themedicon.h>
+
+#include <vector>
+
+namespace qm {
+
+Glib::RefPtr<const Gio::Icon> NamedIcon(const std::string& name) {
+    return Gio::ThemedIcon::create(std::vector<Glib::ustring>{name, name + "-symbolic"});
+}
+
+}  // namespace qm

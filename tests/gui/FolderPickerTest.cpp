@@ -1,0 +1,73 @@
+#include "platform/FolderPicker.h"
+#include "support/MainLoop.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+// The picker's own dialog, once it is up.
+Gtk::FileChooserDialog* OpenPicker() {
+    for (Gtk::Window* w : Gtk::Window::list_toplevels()) {
+        if (auto* d = dynamic_cast<Gtk::FileChooserDialog*>(w); d && d->get_mapped()) return d;
+    }
+    return nullptr;
+}
+
+class FolderPickerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        owner.show();
+        ASSERT_TRUE(qmtest::RunUntil([&] { return owner.get_mapped(); }));
+    }
+
+    // Runs the picker; `answer` is given its dialog once it is shown.
+    std::optional<std::string> Pick(const std::function<void(Gtk::FileChooserDialog&)>& answer) {
+        sigc::connection poll = Glib::signal_timeout().connect(
+            [&] {
+                Gtk::FileChooserDialog* dialog = OpenPicker();
+                if (!dialog) return true;
+                seenTitle = dialog->get_title();
+                seenAction = dialog->get_action();
+                seenLocalOnly = dialog->get_local_only();
+                seenOwner = dialog->get_transient_for();
+                answer(*dialog);
+                return false;
+            },
+            20);
+        std::optional<std::string> chosen = qm::PickFolder(owner, "フォルダを選択して下さい。");
+        poll.disconnect();
+        return chosen;
+    }
+
+    Gtk::Window owner;
+    std::string seenTitle;
+    Gtk::FileChooserAction seenAction = Gtk::FILE_CHOOSER_ACTION_OPEN;
+    bool seenLocalOnly = false;
+    Gtk::Window* seenOwner = nullptr;
+};
+
+TEST_F(FolderPickerTest, AsksForALocalFolderAndGivesItsPath) {
+    qmtest::TempDir dir;
+    auto chosen = Pick([&](Gtk::FileChooserDialog& dialog) {
+        dialog.set_current_folder(dir.path());
+        qmtest::RunUntil([&] { return dialog.get_current_folder() == dir.path(); });
+        dialog.response(Gtk::RESPONSE_ACCEPT);
+    });
+    EXPECT_EQ(seenTitle, "フォルダを選択して下さい。");
+    EXPECT_EQ(seenAction, Gtk::FILE_CHOOSER_ACTION_SELECT_FOLDER);
+    EXPECT_TRUE(seenLocalOnly);
+    EXPECT_EQ(seenOwner, &owner);
+    EXPECT_EQ(chosen, dir.path());
+}
+
+TEST_F(FolderPickerTest, CancelGivesNothing) {
+    EXPECT_EQ(Pick([](Gtk::FileChooserDialog& dialog) { dialog.response(Gtk::RESPONSE_CANCEL); }),
+              std::nullopt);
+}
+
+}  // namespace
