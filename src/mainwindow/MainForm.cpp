@@ -71,7 +71,7 @@ void TMainForm::BuildControls() {
     pnlTopClientArea.put(cmbAddr, 3, 3);
     cmbAddr.set_name("cmbAddr");
     cmbAddr.get_style_context()->add_class("qm-address");
-    cmbAddr.set_size_request(601, 20);
+    cmbAddr.set_size_request(0, 20);
     ToolBar1.set_margin_start(4 - 1);
     ToolBar2.set_margin_start(4 - 1);
     ToolBar1.set_valign(Gtk::ALIGN_CENTER);

@@ -1,5 +1,6 @@
 #include "mainwindow/Version.h"
 
+#include "platform/DesignedLook.h"
 #include "platform/ModalHook.h"
 #include "resources/Pictures.h"
 
@@ -19,6 +20,7 @@ TfrmVersion::TfrmVersion() {
     set_skip_taskbar_hint(true);
     set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
     get_style_context()->add_class("qm-dialog");
+    UseDesignedLook(*this);
     Gtk::Box* area = get_content_area();
     area->set_spacing(0);
     area->set_border_width(0);
@@ -32,7 +34,7 @@ TfrmVersion::TfrmVersion() {
         "<span font_family=\"ＭＳ Ｐゴシック, MS PGothic, IPAPGothic, sans-serif\" "
         "size=\"12288\" weight=\"bold\">Quillmere</span>");
     lblVersion.set_text("Version 1.11");
-    lblCopyright.set_text("Copyright (C) 2026 The Quillmere developers");
+    lblCopyright.set_text("© 2026 Quillmere");
     btnOK.set_label("OK");
     btnOK.set_size_request(81, 21);
     btnOK.set_can_default(true);

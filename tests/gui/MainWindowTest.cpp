@@ -2,6 +2,7 @@
 
 #include "mainwindow/Version.h"
 #include "platform/ModalHook.h"
+#include "support/GuiEvents.h"
 
 #include <gtk/gtk.h>
 
@@ -127,7 +128,13 @@ TEST_F(MainWindow, AddressBoxFollowsTheTopBarsWidth) {
     bounds.width += 100;
     f.Placement().SetBounds(bounds);
     ASSERT_TRUE(RunUntil([&] { return f.cmbAddr.get_allocated_width() == box + 100; }))
-        << f.cmbAddr.get_allocated_width();
+        << f.cmbAddr.get_allocated_width() << " client " << f.pnlTopClient.get_allocated_width()
+        << " window " << f.get_allocated_width() << [&] {
+               int w = 0, h = 0, m = 0, n = 0;
+               f.cmbAddr.get_size_request(w, h);
+               f.cmbAddr.get_preferred_width(m, n);
+               return " req " + std::to_string(w) + " pref " + std::to_string(m) + "/" + std::to_string(n);
+           }();
     EXPECT_EQ(f.cmbAddr.get_allocated_width(), f.pnlTopClient.get_allocated_width() - 8);
 }
 
@@ -180,7 +187,7 @@ TEST_F(MainWindow, F5ChoosesRefreshWithNoMenuOpen) {
     f.mnRefresh.signal_activate().connect([&] { ++chosen; });
     f.present();
     Drain();
-    ASSERT_TRUE(gtk_test_widget_send_key(GTK_WIDGET(f.gobj()), GDK_KEY_F5, GdkModifierType(0)));
+    SendKey(f, GDK_KEY_F5);
     ASSERT_TRUE(RunUntil([&] { return chosen == 1; }));
 }
 
@@ -248,7 +255,7 @@ TEST_F(AboutBox, EnterEscapeAndOkAllClose) {
             if (key == GDK_KEY_VoidSymbol) {
                 about.btnOK.clicked();
             } else {
-                gtk_test_widget_send_key(GTK_WIDGET(dialog.gobj()), key, GdkModifierType(0));
+                SendKey(dialog, key);
             }
         });
         EXPECT_EQ(about.ShowModal(f), Gtk::RESPONSE_OK) << key;
