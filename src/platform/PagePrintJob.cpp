@@ -53,9 +53,13 @@ void PagePrintJob::OnFailed(const GError* error) {
     error_ = std::make_exception_ptr(EOleError(std::string("printing failed: ") + error->message));
 }
 
+// Marked finished only after `done` has run, so that `done` may start another job without this
+// one being swept away beneath it; what `done` holds is released once it has run.
 void PagePrintJob::OnFinished() {
+    auto done = std::move(done_);
+    done_ = nullptr;
+    if (done) Guarded([&] { done(error_); });
     finished_ = true;
-    if (done_) done_(error_);
 }
 
 GObjectRef<GtkPrintSettings> PdfFileSettings(const std::string& path) {
