@@ -76,6 +76,20 @@ public:
         return last;
     }
 
+    // Moves the pointer over the page, as the display server would report it.
+    void MovePointer(double x, double y) {
+        GtkWidget* view = GTK_WIDGET(browser.View());
+        GdkEvent* motion = gdk_event_new(GDK_MOTION_NOTIFY);
+        motion->motion.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
+        motion->motion.x = x;
+        motion->motion.y = y;
+        motion->motion.time = GDK_CURRENT_TIME;
+        gdk_event_set_device(motion, gdk_seat_get_pointer(gdk_display_get_default_seat(
+                                         gtk_widget_get_display(view))));
+        gtk_widget_event(view, motion);
+        gdk_event_free(motion);
+    }
+
     // Runs a script in the page and gives its result as text.
     std::string Evaluate(const std::string& script) {
         auto result = std::make_shared<AsyncText>();

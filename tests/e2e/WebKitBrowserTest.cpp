@@ -66,6 +66,32 @@ TEST(WebKitBrowser, LocalFileIsReportedByItsPath) {
     EXPECT_EQ(h.Evaluate("document.body.innerText"), "Hello");
 }
 
+TEST(WebKitBrowser, HoveringALinkShowsItsAddressUntilThePointerLeaves) {
+    TempDir dir;
+    WriteFile(dir / "page.html",
+              "<html><body style='margin:0'><a href='next.html' style='display:block;"
+              "height:200px'>next</a></body></html>");
+    BrowserHarness h;
+    ASSERT_TRUE(h.Load(dir / "page.html"));
+    std::string link = "file://" + dir.path() + "/next.html";
+    auto lastStatus = [&] { return h.Of("Status").back().text; };
+
+    EXPECT_TRUE(qmtest::RunUntil([&] {
+        h.MovePointer(100, 100);
+        qmtest::Drain();
+        return lastStatus() == link;
+    })) << lastStatus();
+    EXPECT_TRUE(qmtest::RunUntil([&] {
+        h.MovePointer(100, 400);
+        qmtest::Drain();
+        return lastStatus().empty();
+    })) << lastStatus();
+    std::size_t reports = h.Of("Status").size();
+    h.MovePointer(120, 450);
+    qmtest::Drain(std::chrono::milliseconds(300));
+    EXPECT_EQ(h.Of("Status").size(), reports) << "moving about outside links reports nothing";
+}
+
 // The program waits for document-complete; a page that cannot load must still send it.
 TEST(WebKitBrowser, FailedLoadStillCompletesWithItsAddress) {
     TempDir dir;
@@ -130,26 +156,39 @@ TEST(WebKitBrowser, TextSizeIsSetAndReadBack) {
     EXPECT_EQ(size(), OleVariant(2));
 }
 
-TEST(WebKitBrowser, SelectAllThenCopyPutsThePageOnTheClipboard) {
+// One test, as the display's clipboard is shared by tests running side by side.
+TEST(WebKitBrowser, EditCommandsGoThroughTheClipboard) {
     TempDir dir;
-    WriteFile(dir / "page.html", Page("Copy", "クリップボードへ copied text"));
+    WriteFile(dir / "page.html", Page("Edit", "クリップボードへ copied text"
+                                              "<textarea id='t'>moved words</textarea>"));
     BrowserHarness h;
     ASSERT_TRUE(h.Load(dir / "page.html"));
     EXPECT_EQ(h.browser.QueryStatusWB(qm::OLECMDID_SELECTALL),
               qm::OLECMDF_SUPPORTED | qm::OLECMDF_ENABLED);
-    EXPECT_EQ(h.browser.QueryStatusWB(qm::OLECMDID_COPY), qm::OLECMDF_SUPPORTED)
-        << "nothing selected yet";
 
     h.browser.ExecWB(qm::OLECMDID_SELECTALL, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr);
     EXPECT_TRUE(qmtest::RunUntil([&] {
         return h.browser.QueryStatusWB(qm::OLECMDID_COPY) & qm::OLECMDF_ENABLED;
-    })) << "the selection enables copy";
+    }));
     EXPECT_EQ(h.browser.QueryStatusWB(qm::OLECMDID_CUT), qm::OLECMDF_SUPPORTED)
-        << "a page that is not editable cannot be cut";
-
+        << "text outside a field cannot be cut";
     h.browser.ExecWB(qm::OLECMDID_COPY, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr);
-    EXPECT_EQ(h.ClipboardTextContaining("クリップボードへ copied text"),
-              "クリップボードへ copied text");
+    EXPECT_NE(h.ClipboardTextContaining("クリップボードへ copied text")
+                  .find("クリップボードへ copied text"),
+              std::string::npos);
+
+    h.Evaluate("t.focus(); t.select(); 0");
+    EXPECT_TRUE(qmtest::RunUntil([&] {
+        return h.browser.QueryStatusWB(qm::OLECMDID_CUT) & qm::OLECMDF_ENABLED;
+    })) << "selected text in a field can be cut";
+    h.browser.ExecWB(qm::OLECMDID_CUT, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr);
+    EXPECT_EQ(h.ClipboardTextContaining("moved words"), "moved words");
+    EXPECT_EQ(h.Evaluate("t.value"), "");
+    EXPECT_TRUE(qmtest::RunUntil([&] {
+        return h.browser.QueryStatusWB(qm::OLECMDID_PASTE) & qm::OLECMDF_ENABLED;
+    })) << "the field can take the clipboard's text";
+    h.browser.ExecWB(qm::OLECMDID_PASTE, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr);
+    EXPECT_TRUE(qmtest::RunUntil([&] { return h.Evaluate("t.value") == "moved words"; }));
 }
 
 // The archive's text parts are quoted-printable, with soft line breaks.

@@ -1,4 +1,5 @@
 #include "platform/BrowserAddress.h"
+#include "platform/PageProperties.h"
 #include "platform/SavedPageName.h"
 #include "platform/TextZoom.h"
 #include "support/TempDir.h"
@@ -130,6 +131,14 @@ TEST(SavedPageName, LongTitleCutOnACharacterBoundary) {
     EXPECT_LE(name.size(), 210u);
     EXPECT_TRUE(g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr));
     EXPECT_EQ(name.substr(name.size() - 4), ".mht");
+}
+
+TEST(PageProperties, ByteCountsAreGroupedInThousands) {
+    EXPECT_EQ(qm::FormatByteCount(0), "0 バイト");
+    EXPECT_EQ(qm::FormatByteCount(999), "999 バイト");
+    EXPECT_EQ(qm::FormatByteCount(1000), "1,000 バイト");
+    EXPECT_EQ(qm::FormatByteCount(123456), "123,456 バイト");
+    EXPECT_EQ(qm::FormatByteCount(1234567), "1,234,567 バイト");
 }
 
 }  // namespace
