@@ -6,7 +6,9 @@
 
 #include <glib.h>
 
-#include <filesystem>
+#include <algorithm>
+#include <array>
+#include <cstdio>
 
 using qm::OleVariant;
 using qmtest::BrowserEvent;
@@ -102,6 +104,29 @@ TEST(WebKitBrowser, FailedLoadStillCompletesWithItsAddress) {
     EXPECT_TRUE(qmtest::RunUntil([&] { return h.browser.HasDocument(); }))
         << "the engine's error page is shown";
     EXPECT_EQ(h.Of("Navigate").front().text, missing);
+}
+
+// A file the engine cannot show (an archive selected in the file list) is neither shown nor
+// saved anywhere; the page shown stays, and the program still hears that the load ended.
+TEST(WebKitBrowser, AFileTheEngineCannotShowEndsItsLoadAndLeavesThePage) {
+    TempDir dir;
+    WriteFile(dir / "page.html", Page("Shown", "stays"));
+    WriteFile(dir / "archive.zip",
+              std::string("PK\x03\x04\x14\0\0\0\0\0", 10) + std::string(200, '\x01'));
+    int downloads = 0;
+    qm::SignalHandler started(webkit_web_context_get_default(), "download-started",
+                              G_CALLBACK(+[](WebKitWebContext*, WebKitDownload*, gpointer count) {
+                                  ++*static_cast<int*>(count);
+                              }),
+                              &downloads);
+    BrowserHarness h;
+    ASSERT_TRUE(h.Load(dir / "page.html"));
+    ASSERT_TRUE(h.Load(dir / "archive.zip"));
+    EXPECT_EQ(h.Of("Document").back().text, dir / "archive.zip");
+    qmtest::Drain(std::chrono::milliseconds(300));
+    EXPECT_EQ(downloads, 0);
+    EXPECT_EQ(h.browser.LocationURL(), dir / "page.html");
+    EXPECT_EQ(h.Evaluate("document.body.innerText"), "stays");
 }
 
 struct EncodingCase {
