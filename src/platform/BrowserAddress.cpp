@@ -1,0 +1,76 @@
+#include "platform/BrowserAddress.h"
+
+#include <glib.h>
+
+#include <memory>
+
+namespace qm {
+namespace {
+
+struct GFreeDeleter {
+    void operator()(void* p) const { g_free(p); }
+};
+using GCharPtr = std::unique_ptr<char, GFreeDeleter>;
+
+bool IsSchemeChar(char c) {
+    return g_ascii_isalnum(c) || c == '+' || c == '-' || c == '.';
+}
+
+// "host.name:8080" or "localhost:80", optionally followed by a path, query or fragment.
+bool IsHostAndPort(const std::string& text, std::size_t colon) {
+    std::string host = text.substr(0, colon);
+    if (host.find('.') == std::string::npos && g_ascii_strcasecmp(host.c_str(), "localhost") != 0) {
+        return false;
+    }
+    std::size_t end = colon + 1;
+    while (end < text.size() && g_ascii_isdigit(text[end])) ++end;
+    if (end == colon + 1) return false;
+    return end == text.size() || text[end] == '/' || text[end] == '?' || text[end] == '#';
+}
+
+bool Exists(const std::string& path) {
+    return g_file_test(path.c_str(), G_FILE_TEST_EXISTS);
+}
+
+std::string FileUri(const std::string& absolutePath) {
+    GCharPtr uri(g_filename_to_uri(absolutePath.c_str(), nullptr, nullptr));
+    return uri ? std::string(uri.get()) : std::string();
+}
+
+}  // namespace
+
+bool HasUriScheme(const std::string& text) {
+    if (text.empty() || !g_ascii_isalpha(text[0])) return false;
+    std::size_t i = 1;
+    while (i < text.size() && IsSchemeChar(text[i])) ++i;
+    if (i >= text.size() || text[i] != ':') return false;
+    return !IsHostAndPort(text, i);
+}
+
+std::string AddressToUri(const std::string& text, const std::string& currentDir) {
+    if (HasUriScheme(text)) return text;
+    if (!text.empty()) {
+        // Lexically tidied (no "." or ".." or doubled separators), so the location reported
+        // back equals the path a folder view gives for the same file.
+        GCharPtr path(g_canonicalize_filename(text.c_str(),
+                                              currentDir.empty() ? nullptr : currentDir.c_str()));
+        if (text[0] == '/' || Exists(path.get())) {
+            std::string uri = FileUri(path.get());
+            if (!uri.empty()) return uri;
+        }
+    }
+    return "http://" + text;
+}
+
+std::string UriToLocation(const std::string& uri) {
+    if (g_ascii_strncasecmp(uri.c_str(), "file:", 5) != 0) return uri;
+    if (uri.find_first_of("?#") != std::string::npos) return uri;
+    char* host = nullptr;
+    GCharPtr path(g_filename_from_uri(uri.c_str(), &host, nullptr));
+    GCharPtr hostOwner(host);
+    if (!path) return uri;
+    if (host && *host && g_ascii_strcasecmp(host, "localhost") != 0) return uri;
+    return path.get();
+}
+
+}  // namespace qm

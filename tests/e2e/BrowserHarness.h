@@ -1,0 +1,148 @@
+#pragma once
+// A real WebKitBrowser in a shown window, with every event it raises written down, and small
+// helpers that wait (with a bound) for what the engine does asynchronously.
+
+#include "platform/WebKitBrowser.h"
+#include "support/MainLoop.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <gtkmm/clipboard.h>
+#include <gtkmm/window.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qmtest {
+
+struct BrowserEvent {
+    std::string kind;  // "Status", "Command", "NewWindow", "Navigate", "Document"
+    std::string text;  // the URL or text; for "Command": "back on", "forward off"...
+    bool operator==(const BrowserEvent&) const = default;
+};
+
+inline void PrintTo(const BrowserEvent& event, std::ostream* out) {
+    *out << event.kind << "(" << event.text << ")";
+}
+
+class BrowserHarness {
+public:
+    BrowserHarness() {
+        window_.set_default_size(800, 600);
+        window_.add(browser.Widget());
+        window_.show_all();
+        auto log = [this](const char* kind) {
+            return [this, kind](const std::string& text) { events.push_back({kind, text}); };
+        };
+        browser.StatusTextChange.connect(log("Status"));
+        browser.NavigateComplete2.connect(log("Navigate"));
+        browser.DocumentComplete.connect(log("Document"));
+        browser.NewWindow2.connect([this] { events.push_back({"NewWindow", ""}); });
+        browser.CommandStateChange.connect([this](int command, bool enable) {
+            std::string name = command == qm::CSC_NAVIGATEBACK      ? "back"
+                               : command == qm::CSC_NAVIGATEFORWARD ? "forward"
+                                                                    : "other";
+            events.push_back({"Command", name + (enable ? " on" : " off")});
+        });
+    }
+
+    std::vector<BrowserEvent> Of(const std::string& kind) const {
+        std::vector<BrowserEvent> found;
+        for (const auto& event : events) {
+            if (event.kind == kind) found.push_back(event);
+        }
+        return found;
+    }
+
+    // Navigates and waits for the next document-complete event.
+    bool Load(const std::string& address) {
+        std::size_t before = Of("Document").size();
+        browser.Navigate(address);
+        return WaitForDocuments(before + 1);
+    }
+    bool WaitForDocuments(std::size_t count) {
+        return RunUntil([&] { return Of("Document").size() >= count; },
+                        std::chrono::seconds(20));
+    }
+
+    // The last report for the back or forward command: "back on", "forward off"...
+    std::string LastCommandState(const std::string& name) const {
+        std::string last;
+        for (const auto& event : Of("Command")) {
+            if (event.text.rfind(name + " ", 0) == 0) last = event.text;
+        }
+        return last;
+    }
+
+    // Moves the pointer over the page, as the display server would report it.
+    void MovePointer(double x, double y) {
+        GtkWidget* view = GTK_WIDGET(browser.View());
+        GdkEvent* motion = gdk_event_new(GDK_MOTION_NOTIFY);
+        motion->motion.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
+        motion->motion.x = x;
+        motion->motion.y = y;
+        motion->motion.time = GDK_CURRENT_TIME;
+        gdk_event_set_device(motion, gdk_seat_get_pointer(gdk_display_get_default_seat(
+                                         gtk_widget_get_display(view))));
+        gtk_widget_event(view, motion);
+        gdk_event_free(motion);
+    }
+
+    // Runs a script in the page and gives its result as text.
+    std::string Evaluate(const std::string& script) {
+        auto result = std::make_shared<AsyncText>();
+        webkit_web_view_evaluate_javascript(browser.View(), script.c_str(), -1, nullptr, nullptr,
+                                            nullptr, ScriptDone,
+                                            std::make_unique<std::shared_ptr<AsyncText>>(result).release());
+        EXPECT_TRUE(RunUntil([&] { return result->done; })) << "script did not finish: " << script;
+        return result->text;
+    }
+
+    // The clipboard's text, once it contains `expected` (or whatever it holds at the bound).
+    std::string ClipboardTextContaining(const std::string& expected) {
+        std::string text;
+        RunUntil([&] {
+            auto result = std::make_shared<AsyncText>();
+            Gtk::Clipboard::get()->request_text([result](const Glib::ustring& got) {
+                result->text = got;
+                result->done = true;
+            });
+            RunUntil([&] { return result->done; }, std::chrono::seconds(2));
+            text = result->text;
+            return text.find(expected) != std::string::npos;
+        });
+        return text;
+    }
+
+    qm::WebKitBrowser browser;
+    std::vector<BrowserEvent> events;
+
+private:
+    struct AsyncText {
+        bool done = false;
+        std::string text;
+    };
+    static void ScriptDone(GObject* view, GAsyncResult* asyncResult, gpointer data) {
+        std::unique_ptr<std::shared_ptr<AsyncText>> result(
+            static_cast<std::shared_ptr<AsyncText>*>(data));
+        GError* error = nullptr;
+        JSCValue* value =
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), asyncResult, &error);
+        if (value) {
+            gchar* text = jsc_value_to_string(value);
+            (*result)->text = text;
+            g_free(text);
+            g_object_unref(value);
+        } else {
+            (*result)->text = std::string("script error: ") + error->message;
+            g_error_free(error);
+        }
+        (*result)->done = true;
+    }
+
+    Gtk::Window window_;
+};
+
+}  // namespace qmtest

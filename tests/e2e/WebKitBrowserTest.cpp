@@ -1,0 +1,381 @@
+// The real engine on local files: loading and its events, text encodings, history, and the
+// page commands that need no dialog.
+#include "BrowserHarness.h"
+
+#include "platform/Errors.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+using qm::OleVariant;
+using qmtest::BrowserEvent;
+using qmtest::BrowserHarness;
+using qmtest::TempDir;
+using qmtest::WriteFile;
+
+namespace {
+
+std::string Page(const std::string& title, const std::string& body) {
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+           "</title></head><body><p>" + body + "</p></body></html>";
+}
+
+TEST(WebKitBrowser, WithoutADocumentOnlyPageSetupIsEnabled) {
+    BrowserHarness h;
+    EXPECT_FALSE(h.browser.HasDocument());
+    EXPECT_EQ(h.browser.LocationURL(), "");
+    for (int cmd : {qm::OLECMDID_SAVEAS, qm::OLECMDID_PRINT, qm::OLECMDID_PRINTPREVIEW,
+                    qm::OLECMDID_PROPERTIES, qm::OLECMDID_CUT, qm::OLECMDID_COPY,
+                    qm::OLECMDID_PASTE, qm::OLECMDID_SELECTALL, qm::OLECMDID_ZOOM}) {
+        EXPECT_EQ(h.browser.QueryStatusWB(cmd), qm::OLECMDF_SUPPORTED) << "command " << cmd;
+    }
+    EXPECT_EQ(h.browser.QueryStatusWB(qm::OLECMDID_PAGESETUP),
+              qm::OLECMDF_SUPPORTED | qm::OLECMDF_ENABLED);
+    OleVariant empty, out;
+    EXPECT_THROW(h.browser.ExecWB(qm::OLECMDID_ZOOM, qm::OLECMDEXECOPT_DONTPROMPTUSER, &empty, &out),
+                 qm::EOleError);
+    EXPECT_THROW(h.browser.ExecWB(qm::OLECMDID_COPY, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr,
+                                  nullptr),
+                 qm::EOleError);
+    EXPECT_THROW(h.browser.GoBack(), qm::EOleError);
+    EXPECT_THROW(h.browser.GoForward(), qm::EOleError);
+    EXPECT_TRUE(h.events.empty()) << "starting the engine loads nothing";
+}
+
+// The name holds what a URI must escape, and still comes back as it was. (The engine opens
+// file URIs as UTF-8 paths only, so a name that is not UTF-8 fails to load.)
+TEST(WebKitBrowser, LocalFileIsReportedByItsPath) {
+    TempDir dir;
+    std::string path = dir / "日本 #1 100%.html";
+    WriteFile(path, Page("First", "Hello"));
+    BrowserHarness h;
+    ASSERT_TRUE(h.Load(path));
+
+    EXPECT_TRUE(h.browser.HasDocument());
+    EXPECT_EQ(h.browser.LocationURL(), path);
+    ASSERT_EQ(h.Of("Navigate").size(), 1u);
+    ASSERT_EQ(h.Of("Document").size(), 1u);
+    EXPECT_EQ(h.Of("Navigate")[0].text, path);
+    EXPECT_EQ(h.Of("Document")[0].text, path);
+    auto navigate = std::find(h.events.begin(), h.events.end(), BrowserEvent{"Navigate", path});
+    auto document = std::find(h.events.begin(), h.events.end(), BrowserEvent{"Document", path});
+    EXPECT_LT(navigate, document);
+    EXPECT_EQ(h.Of("Status").front(), (BrowserEvent{"Status", "読み込み中..."}));
+    EXPECT_EQ(h.Of("Status").back(), (BrowserEvent{"Status", "完了"}));
+    EXPECT_EQ(h.Evaluate("document.body.innerText"), "Hello");
+}
+
+TEST(WebKitBrowser, HoveringALinkShowsItsAddressUntilThePointerLeaves) {
+    TempDir dir;
+    WriteFile(dir / "page.html",
+              "<html><body style='margin:0'><a href='next.html' style='display:block;"
+              "height:200px'>next</a></body></html>");
+    BrowserHarness h;
+    ASSERT_TRUE(h.Load(dir / "page.html"));
+    std::string link = "file://" + dir.path() + "/next.html";
+    auto lastStatus = [&] { return h.Of("Status").back().text; };
+
+    EXPECT_TRUE(qmtest::RunUntil([&] {
+        h.MovePointer(100, 100);
+        qmtest::Drain();
+        return lastStatus() == link;
+    })) << lastStatus();
+    EXPECT_TRUE(qmtest::RunUntil([&] {
+        h.MovePointer(100, 400);
+        qmtest::Drain();
+        return lastStatus().empty();
+    })) << lastStatus();
+    std::size_t reports = h.Of("Status").size();
+    h.MovePointer(120, 450);
+    qmtest::Drain(std::chrono::milliseconds(300));
+    EXPECT_EQ(h.Of("Status").size(), reports) << "moving about outside links reports nothing";
+}
+
+// The program waits for document-complete; a page that cannot load must still send it.
+TEST(WebKitBrowser, FailedLoadStillCompletesWithItsAddress) {
+    TempDir dir;
+    std::string missing = dir / "missing.html";
+    BrowserHarness h;
+    ASSERT_TRUE(h.Load(missing));
+    EXPECT_EQ(h.Of("Document").front().text, missing);
+    EXPECT_TRUE(qmtest::RunUntil([&] { return h.browser.HasDocument(); }))
+        << "the engine's error page is shown";
+    EXPECT_EQ(h.Of("Navigate").front().text, missing);
+}
+
+// A file the engine cannot show (an archive selected in the file list) is neither shown nor
+// saved anywhere; the page shown stays, and the program still hears that the load ended.
+TEST(WebKitBrowser, AFileTheEngineCannotShowEndsItsLoadAndLeavesThePage) {
+    TempDir dir;
+    WriteFile(dir / "page.html", Page("Shown", "stays"));
+    WriteFile(dir / "archive.zip",
+              std::string("PK\x03\x04\x14\0\0\0\0\0", 10) + std::string(200, '\x01'));
+    int downloads = 0;
+    qm::SignalHandler started(webkit_web_context_get_default(), "download-started",
+                              G_CALLBACK(+[](WebKitWebContext*, WebKitDownload*, gpointer count) {
+                                  ++*static_cast<int*>(count);
+                              }),
+                              &downloads);
+    BrowserHarness h;
+    ASSERT_TRUE(h.Load(dir / "page.html"));
+    ASSERT_TRUE(h.Load(dir / "archive.zip"));
+    EXPECT_EQ(h.Of("Document").back().text, dir / "archive.zip");
+    qmtest::Drain(std::chrono::milliseconds(300));
+    EXPECT_EQ(downloads, 0);
+    EXPECT_EQ(h.browser.LocationURL(), dir / "page.html");
+    EXPECT_EQ(h.Evaluate("document.body.innerText"), "stays");
+}
+
+struct EncodingCase {
+    const char* name;
+    const char* charset;
+};
+
+class WebKitBrowserEncoding : public ::testing::TestWithParam<EncodingCase> {};
+
+// Without a declared charset the engine's default reads these files as Latin-1.
+TEST_P(WebKitBrowserEncoding, UndeclaredJapaneseTextIsRecognised) {
+    const std::string text = "日本語のテキストです。漢字とひらがな、カタカナも読めること。";
+    gsize length = 0;
+    gchar* encoded = g_convert(text.c_str(), -1, GetParam().charset, "UTF-8", nullptr, &length,
+                               nullptr);
+    ASSERT_NE(encoded, nullptr);
+    TempDir dir;
+    WriteFile(dir / "page.html", "<html><body><p>" + std::string(encoded, length) + "</p></body></html>");
+    g_free(encoded);
+
+    BrowserHarness h;
+    ASSERT_TRUE(h.Load(dir / "page.html"));
+    EXPECT_EQ(h.Evaluate("document.body.innerText"), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WebKitBrowserEncoding,
+                         ::testing::Values(EncodingCase{"ShiftJis", "SHIFT_JIS"},
+                                           EncodingCase{"EucJp", "EUC-JP"}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+TEST(WebKitBrowser, TextSizeIsSetAndReadBack) {
+    TempDir dir;
+    WriteFile(dir / "page.html", Page("Zoom", "Some text"));
+    BrowserHarness h;
+    ASSERT_TRUE(h.Load(dir / "page.html"));
+    auto size = [&] {
+        OleVariant empty, out;
+        h.browser.ExecWB(qm::OLECMDID_ZOOM, qm::OLECMDEXECOPT_DONTPROMPTUSER, &empty, &out);
+        return out;
+    };
+    EXPECT_EQ(size(), OleVariant(2)) << "full size at start";
+    for (int level : {4, 0, 3, 1, 2}) {
+        OleVariant in(level);
+        h.browser.ExecWB(qm::OLECMDID_ZOOM, qm::OLECMDEXECOPT_DONTPROMPTUSER, &in, nullptr);
+        EXPECT_EQ(size(), OleVariant(level));
+    }
+    for (OleVariant bad : {OleVariant(5), OleVariant(-1), OleVariant(std::string("3"))}) {
+        EXPECT_THROW(h.browser.ExecWB(qm::OLECMDID_ZOOM, qm::OLECMDEXECOPT_DONTPROMPTUSER, &bad,
+                                      nullptr),
+                     qm::EOleError);
+    }
+    EXPECT_EQ(size(), OleVariant(2));
+}
+
+// One test, as the display's clipboard is shared by tests running side by side.
+TEST(WebKitBrowser, EditCommandsGoThroughTheClipboard) {
+    TempDir dir;
+    WriteFile(dir / "page.html", Page("Edit", "クリップボードへ copied text"
+                                              "<textarea id='t'>moved words</textarea>"));
+    BrowserHarness h;
+    ASSERT_TRUE(h.Load(dir / "page.html"));
+    EXPECT_EQ(h.browser.QueryStatusWB(qm::OLECMDID_SELECTALL),
+              qm::OLECMDF_SUPPORTED | qm::OLECMDF_ENABLED);
+
+    h.browser.ExecWB(qm::OLECMDID_SELECTALL, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr);
+    EXPECT_TRUE(qmtest::RunUntil([&] {
+        return h.browser.QueryStatusWB(qm::OLECMDID_COPY) & qm::OLECMDF_ENABLED;
+    }));
+    EXPECT_EQ(h.browser.QueryStatusWB(qm::OLECMDID_CUT), qm::OLECMDF_SUPPORTED)
+        << "text outside a field cannot be cut";
+    h.browser.ExecWB(qm::OLECMDID_COPY, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr);
+    EXPECT_NE(h.ClipboardTextContaining("クリップボードへ copied text")
+                  .find("クリップボードへ copied text"),
+              std::string::npos);
+
+    h.Evaluate("t.focus(); t.select(); 0");
+    EXPECT_TRUE(qmtest::RunUntil([&] {
+        return h.browser.QueryStatusWB(qm::OLECMDID_CUT) & qm::OLECMDF_ENABLED;
+    })) << "selected text in a field can be cut";
+    h.browser.ExecWB(qm::OLECMDID_CUT, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr);
+    EXPECT_EQ(h.ClipboardTextContaining("moved words"), "moved words");
+    EXPECT_EQ(h.Evaluate("t.value"), "");
+    EXPECT_TRUE(qmtest::RunUntil([&] {
+        return h.browser.QueryStatusWB(qm::OLECMDID_PASTE) & qm::OLECMDF_ENABLED;
+    })) << "the field can take the clipboard's text";
+    h.browser.ExecWB(qm::OLECMDID_PASTE, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr);
+    EXPECT_TRUE(qmtest::RunUntil([&] { return h.Evaluate("t.value") == "moved words"; }));
+}
+
+// The archive's text parts are quoted-printable, with soft line breaks.
+std::string DecodeQuotedPrintable(const std::string& text) {
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '=' || i + 2 >= text.size()) {
+            plain += text[i];
+        } else if (text[i + 1] == '\r' || text[i + 1] == '\n') {
+            i += text[i + 1] == '\r' ? 2 : 1;
+        } else if (g_ascii_isxdigit(text[i + 1]) && g_ascii_isxdigit(text[i + 2])) {
+            plain += static_cast<char>(g_ascii_xdigit_value(text[i + 1]) * 16 +
+                                       g_ascii_xdigit_value(text[i + 2]));
+            i += 2;
+        } else {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
+TEST(WebKitBrowser, SavesAWebArchiveAndThePagesOwnHtml) {
+    TempDir dir;
+    std::string original = Page("Saved", "Quillmere save marker");
+    WriteFile(dir / "page.html", original);
+    BrowserHarness h;
+    ASSERT_TRUE(h.Load(dir / "page.html"));
+
+    int finished = 0;
+    std::exception_ptr failure;
+    auto done = [&](std::exception_ptr error) {
+        ++finished;
+        if (error) failure = error;
+    };
+    h.browser.SavePage(dir / "archive.mht", qm::PageSaveMode::Mhtml, done);
+    h.browser.SavePage(dir / "only.html", qm::PageSaveMode::HtmlOnly, done);
+    ASSERT_TRUE(qmtest::RunUntil([&] { return finished == 2; }));
+    ASSERT_FALSE(failure) << qm::ErrorMessage(failure);
+
+    std::string archive = qmtest::ReadFile(dir / "archive.mht");
+    EXPECT_NE(archive.find("multipart/related"), std::string::npos);
+    EXPECT_NE(DecodeQuotedPrintable(archive).find("Quillmere save marker"), std::string::npos);
+    EXPECT_EQ(qmtest::ReadFile(dir / "only.html"), original) << "the page's bytes as loaded";
+
+    finished = 0;
+    h.browser.SavePage(dir / "no/such/folder.html", qm::PageSaveMode::HtmlOnly, done);
+    ASSERT_TRUE(qmtest::RunUntil([&] { return finished == 1; }));
+    EXPECT_THROW(std::rethrow_exception(failure), qm::EOleError);
+}
+
+// Every /MediaBox of the file, as [x0 y0 x1 y1].
+std::vector<std::array<double, 4>> MediaBoxes(const std::string& pdf) {
+    std::vector<std::array<double, 4>> boxes;
+    for (std::size_t at = pdf.find("/MediaBox"); at != std::string::npos;
+         at = pdf.find("/MediaBox", at + 1)) {
+        std::array<double, 4> box{};
+        if (std::sscanf(pdf.c_str() + at, "/MediaBox [ %lf %lf %lf %lf", &box[0], &box[1], &box[2],
+                        &box[3]) == 4) {
+            boxes.push_back(box);
+        }
+    }
+    return boxes;
+}
+
+TEST(WebKitBrowser, PrintsToPdfWithTheKeptPageSetup) {
+    TempDir dir;
+    std::string body;
+    for (int i = 0; i < 80; ++i) body += "Line " + std::to_string(i) + "<br>";
+    WriteFile(dir / "page.html", Page("Print", body));
+    BrowserHarness h;
+    ASSERT_TRUE(h.Load(dir / "page.html"));
+
+    GtkPageSetup* a5 = gtk_page_setup_new();
+    GtkPaperSize* paper = gtk_paper_size_new(GTK_PAPER_NAME_A5);
+    gtk_page_setup_set_paper_size_and_default_margins(a5, paper);
+    gtk_page_setup_set_orientation(a5, GTK_PAGE_ORIENTATION_LANDSCAPE);
+    h.browser.SetPageSetup(a5);
+    gtk_paper_size_free(paper);
+    g_object_unref(a5);
+
+    bool finished = false;
+    std::exception_ptr failure;
+    h.browser.PrintToPdf(dir / "out.pdf", [&](std::exception_ptr error) {
+        failure = error;
+        finished = true;
+    });
+    ASSERT_TRUE(qmtest::RunUntil([&] { return finished; }, std::chrono::seconds(30)));
+    ASSERT_FALSE(failure) << qm::ErrorMessage(failure);
+
+    auto boxes = MediaBoxes(qmtest::ReadFile(dir / "out.pdf"));
+    ASSERT_GE(boxes.size(), 2u) << "eighty lines take more than one A5 page";
+    for (const auto& box : boxes) {
+        EXPECT_NEAR(box[2] - box[0], 595.3, 1.0) << "A5 landscape width in points";
+        EXPECT_NEAR(box[3] - box[1], 419.5, 1.0) << "A5 landscape height in points";
+    }
+}
+
+TEST(WebKitBrowser, BackAndForwardFollowTheHistory) {
+    TempDir dir;
+    WriteFile(dir / "one.html", Page("One", "first"));
+    WriteFile(dir / "two.html", Page("Two", "second"));
+    BrowserHarness h;
+    ASSERT_TRUE(h.Load(dir / "one.html"));
+    EXPECT_EQ(h.LastCommandState("back"), "back off");
+    EXPECT_EQ(h.LastCommandState("forward"), "forward off");
+    ASSERT_TRUE(h.Load(dir / "two.html"));
+    EXPECT_EQ(h.LastCommandState("back"), "back on");
+    EXPECT_EQ(h.LastCommandState("forward"), "forward off");
+
+    std::size_t documents = h.Of("Document").size();
+    h.browser.GoBack();
+    ASSERT_TRUE(h.WaitForDocuments(documents + 1));
+    EXPECT_EQ(h.browser.LocationURL(), dir / "one.html");
+    EXPECT_EQ(h.LastCommandState("back"), "back off");
+    EXPECT_EQ(h.LastCommandState("forward"), "forward on");
+    EXPECT_THROW(h.browser.GoBack(), qm::EOleError);
+
+    h.browser.GoForward();
+    ASSERT_TRUE(h.WaitForDocuments(documents + 2));
+    EXPECT_EQ(h.browser.LocationURL(), dir / "two.html");
+    EXPECT_EQ(h.LastCommandState("back"), "back on");
+    EXPECT_EQ(h.LastCommandState("forward"), "forward off");
+}
+
+TEST(WebKitBrowser, AnErrorInAnEventHandlerReachesTheErrorHook) {
+    std::vector<std::string> reported;
+    qm::SetApplicationErrorHandler(
+        [&](std::exception_ptr error) { reported.push_back(qm::ErrorMessage(error)); });
+    TempDir dir;
+    WriteFile(dir / "page.html", Page("Error", "text"));
+    {
+        BrowserHarness h;
+        h.browser.NavigateComplete2.connect(
+            [](const std::string&) { throw std::runtime_error("handler failed"); });
+        ASSERT_TRUE(h.Load(dir / "page.html")) << "later events still arrive";
+        EXPECT_EQ(h.Of("Navigate").size(), 1u) << "the handler connected first still ran";
+    }
+    qm::SetApplicationErrorHandler(nullptr);
+    EXPECT_EQ(reported, std::vector<std::string>{"handler failed"});
+}
+
+TEST(WebKitBrowser, APageAskingForANewWindowGetsOne) {
+    TempDir dir;
+    WriteFile(dir / "opener.html", Page("Opener", "opens"));
+    WriteFile(dir / "opened.html", Page("Opened page", "opened"));
+    BrowserHarness h;
+    ASSERT_TRUE(h.Load(dir / "opener.html"));
+    h.Evaluate("window.open('opened.html'); 0");
+
+    EXPECT_EQ(h.Of("NewWindow").size(), 1u);
+    auto shownWith = [](const std::string& title) {
+        for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+            if (window->get_visible() && window->get_title() == title) return window;
+        }
+        return static_cast<Gtk::Window*>(nullptr);
+    };
+    ASSERT_TRUE(qmtest::RunUntil([&] { return shownWith("Opened page") != nullptr; }));
+    EXPECT_EQ(h.browser.LocationURL(), dir / "opener.html") << "the pane keeps its page";
+
+    shownWith("Opened page")->close();
+    EXPECT_TRUE(qmtest::RunUntil([&] { return h.browser.OwnWindowCount() == 0; }))
+        << "a closed window goes";
+}
+
+}  // namespace

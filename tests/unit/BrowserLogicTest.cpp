@@ -1,0 +1,144 @@
+#include "platform/BrowserAddress.h"
+#include "platform/PageProperties.h"
+#include "platform/SavedPageName.h"
+#include "platform/TextZoom.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <glib.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+struct AddressCase {
+    const char* name;
+    std::string text;      // "@" stands for the current folder
+    std::string expected;  // likewise
+};
+
+std::string WithDir(std::string text, const std::string& dir) {
+    for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + dir.size())) {
+        text.replace(at, 1, dir);
+    }
+    return text;
+}
+
+class AddressToUriTest : public ::testing::TestWithParam<AddressCase> {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = std::make_unique<qmtest::TempDir>();
+        std::filesystem::create_directories(*dir_ / "sub");
+        qmtest::WriteFile(*dir_ / "sub/page.html", "<p>x</p>");
+        qmtest::WriteFile(*dir_ / "a b#1%.html", "<p>x</p>");
+    }
+    static void TearDownTestSuite() {
+        dir_.reset();
+    }
+    static std::unique_ptr<qmtest::TempDir> dir_;
+};
+std::unique_ptr<qmtest::TempDir> AddressToUriTest::dir_;
+
+TEST_P(AddressToUriTest, Converts) {
+    const std::string& dir = dir_->path();
+    EXPECT_EQ(qm::AddressToUri(WithDir(GetParam().text, dir), dir), WithDir(GetParam().expected, dir));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AddressToUriTest,
+    ::testing::Values(
+        AddressCase{"BlankPage", "about:blank", "about:blank"},
+        AddressCase{"HttpKeptWithItsSpaces", "http://example.com/a b", "http://example.com/a b"},
+        AddressCase{"SchemeInCapitals", "HTTPS://example.com/", "HTTPS://example.com/"},
+        AddressCase{"JavascriptIsAScheme", "javascript:void(0)", "javascript:void(0)"},
+        AddressCase{"FileUriKept", "file:///etc/hosts", "file:///etc/hosts"},
+        AddressCase{"BareHost", "example.com", "http://example.com"},
+        AddressCase{"HostWithPortIsNoScheme", "example.com:8080/x", "http://example.com:8080/x"},
+        AddressCase{"LocalhostWithPort", "localhost:80", "http://localhost:80"},
+        AddressCase{"BareWord", "quillmere", "http://quillmere"},
+        AddressCase{"MissingRelativePath", "nothing/here.html", "http://nothing/here.html"},
+        AddressCase{"AbsolutePathEvenIfMissing", "/no/such/file.html", "file:///no/such/file.html"},
+        AddressCase{"AbsolutePathTidied", "/no/./such//../file.html", "file:///no/file.html"},
+        AddressCase{"ExistingRelativePath", "sub/page.html", "file://@/sub/page.html"},
+        AddressCase{"ExistingRelativeFolder", "./sub/../sub", "file://@/sub"},
+        AddressCase{"SpaceHashPercentEscaped", "a b#1%.html", "file://@/a%20b%231%25.html"},
+        AddressCase{"NonUtf8BytesEscaped", "/tmp/\x82\xa0.html", "file:///tmp/%82%A0.html"},
+        AddressCase{"Utf8NameEscaped", "/tmp/日本.html", "file:///tmp/%E6%97%A5%E6%9C%AC.html"}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+struct LocationCase {
+    const char* name;
+    std::string uri;
+    std::string expected;
+};
+
+class UriToLocationTest : public ::testing::TestWithParam<LocationCase> {};
+
+TEST_P(UriToLocationTest, Converts) {
+    EXPECT_EQ(qm::UriToLocation(GetParam().uri), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UriToLocationTest,
+    ::testing::Values(
+        LocationCase{"LocalFile", "file:///tmp/a%20b.html", "/tmp/a b.html"},
+        LocationCase{"Localhost", "file://localhost/tmp/x.html", "/tmp/x.html"},
+        LocationCase{"NonUtf8Bytes", "file:///tmp/%82%A0.html", "/tmp/\x82\xa0.html"},
+        LocationCase{"Root", "file:///", "/"},
+        LocationCase{"RemoteHostKept", "file://server/share/x.html", "file://server/share/x.html"},
+        LocationCase{"FragmentKept", "file:///tmp/x.html#part", "file:///tmp/x.html#part"},
+        LocationCase{"QueryKept", "file:///tmp/x.html?a=1", "file:///tmp/x.html?a=1"},
+        LocationCase{"HttpKept", "http://example.com/%20", "http://example.com/%20"},
+        LocationCase{"BlankKept", "about:blank", "about:blank"},
+        LocationCase{"EmptyKept", "", ""}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+// A file name goes to the engine and comes back as the same bytes, whatever it holds.
+TEST(BrowserAddress, FileNamesRoundTrip) {
+    for (std::string name : {"plain.html", "a b.html", "#top.html", "100%.html", "q?.html",
+                             "\x82\xa0\x82\xa2.html", "\xa4\xa2 euc.html", "日本語 #%.html"}) {
+        std::string path = "/tmp/dir with space/" + name;
+        std::string uri = qm::AddressToUri(path, "/");
+        EXPECT_EQ(uri.find_first_of(" #?"), std::string::npos) << uri;
+        EXPECT_EQ(qm::UriToLocation(uri), path) << uri;
+    }
+}
+
+TEST(TextZoom, EachSizeReadsBackAndSizeTwoIsFullSize) {
+    EXPECT_DOUBLE_EQ(qm::TextZoomFactor(2), 1.0);
+    for (int level = 0; level < qm::kTextZoomLevels; ++level) {
+        EXPECT_EQ(qm::TextZoomLevel(qm::TextZoomFactor(level)), level);
+        EXPECT_EQ(qm::TextZoomLevel(qm::TextZoomFactor(level) * 1.02), level) << "nearest size";
+    }
+    EXPECT_EQ(qm::TextZoomLevel(0.1), 0);
+    EXPECT_EQ(qm::TextZoomLevel(5.0), 4);
+}
+
+TEST(SavedPageName, MadeFitForAFileName) {
+    EXPECT_EQ(qm::SavedPageName("Report 2024", ".mht"), "Report 2024.mht");
+    EXPECT_EQ(qm::SavedPageName("a/b\tc", ".html"), "a_b_c.html");
+    EXPECT_EQ(qm::SavedPageName("  ..hidden  ", ".mht"), "hidden.mht");
+    EXPECT_EQ(qm::SavedPageName("", ".mht"), "無題.mht");
+    EXPECT_EQ(qm::SavedPageName(" . ", ".mht"), "無題.mht");
+    EXPECT_EQ(qm::SavedPageName("ok\xff rest", ".mht"), "ok.mht") << "cut at an invalid byte";
+}
+
+TEST(SavedPageName, LongTitleCutOnACharacterBoundary) {
+    std::string title;
+    for (int i = 0; i < 100; ++i) title += "長";  // 3 bytes each
+    std::string name = qm::SavedPageName(title, ".mht");
+    EXPECT_LE(name.size(), 210u);
+    EXPECT_TRUE(g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr));
+    EXPECT_EQ(name.substr(name.size() - 4), ".mht");
+}
+
+TEST(PageProperties, ByteCountsAreGroupedInThousands) {
+    EXPECT_EQ(qm::FormatByteCount(0), "0 バイト");
+    EXPECT_EQ(qm::FormatByteCount(999), "999 バイト");
+    EXPECT_EQ(qm::FormatByteCount(1000), "1,000 バイト");
+    EXPECT_EQ(qm::FormatByteCount(123456), "123,456 バイト");
+    EXPECT_EQ(qm::FormatByteCount(1234567), "1,234,567 バイト");
+}
+
+}  // namespace
