@@ -2,9 +2,9 @@
 // A main window on a test's own settings file, screen size and browser.
 
 #include "mainwindow/Main.h"
+#include "platform/FakeBrowser.h"
 #include "support/MainLoop.h"
 #include "support/TempDir.h"
-#include "support/TestBrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +31,12 @@ protected:
         environment.settingsPath = SettingsPath();
         environment.screen = options.screen;
         environment.documentsFolder = [documents = options.documents] { return documents; };
-        environment.makeBrowser = [] { return std::make_unique<TestBrowser>(); };
+        environment.makeBrowser = [] { return std::make_unique<qm::FakeBrowser>(); };
         form = std::make_unique<qm::TMainForm>(std::move(environment));
         return *form;
     }
+
+    qm::FakeBrowser& Browser() { return dynamic_cast<qm::FakeBrowser&>(*form->WebBrowser); }
 
     qm::TMainForm& Show(const FormOptions& options = {}) {
         Make(options).show();
