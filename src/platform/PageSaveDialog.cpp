@@ -11,7 +11,8 @@ namespace {
 constexpr const char* kArchiveExtension = ".mht";
 constexpr const char* kHtmlExtension = ".html";
 
-Glib::RefPtr<Gtk::FileFilter> Filter(const char* name, std::initializer_list<const char*> patterns) {
+Glib::RefPtr<Gtk::FileFilter> Filter(const char* name,
+                                     std::initializer_list<const char*> patterns) {
     auto filter = Gtk::FileFilter::create();
     filter->set_name(name);
     for (const char* pattern : patterns) filter->add_pattern(pattern);

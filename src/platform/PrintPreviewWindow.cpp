@@ -31,7 +31,9 @@ PrintPreviewWindow::PrintPreviewWindow(Gtk::Window* parent, std::shared_ptr<Temp
     buttons_.pack_start(print_, Gtk::PACK_SHRINK);
     buttons_.pack_start(close_, Gtk::PACK_SHRINK);
     print_.signal_clicked().connect([this, print = std::move(print)] {
+        printing_ = true;
         Guarded([&] { print(*this); });
+        printing_ = false;
     });
     close_.signal_clicked().connect([this] { hide(); });
 
@@ -44,6 +46,10 @@ PrintPreviewWindow::PrintPreviewWindow(Gtk::Window* parent, std::shared_ptr<Temp
     if (uri) webkit_web_view_load_uri(view_.get(), uri);
     g_free(uri);
     show_all();
+}
+
+bool PrintPreviewWindow::on_delete_event(GdkEventAny* event) {
+    return printing_ || Gtk::Window::on_delete_event(event);
 }
 
 }  // namespace qm

@@ -28,6 +28,10 @@ public:
     WebKitWebView* View() const { return view_.get(); }
 
 private:
+    // The print dialog runs inside the button's handler; the window must outlive it.
+    bool on_delete_event(GdkEventAny* event) override;
+
+    bool printing_ = false;
     std::shared_ptr<TempFolder> folder_;
     GObjectRef<WebKitWebView> view_;
     Gtk::Box box_{Gtk::ORIENTATION_VERTICAL};

@@ -68,7 +68,8 @@ struct WebKitBrowserEvents {
     static void LoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         Guarded([&] { Of(data).OnLoadChanged(event); });
     }
-    static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, gpointer data) {
+    static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*,
+                               gpointer data) {
         Guarded([&] { Of(data).OnLoadFailed(uri); });
         return FALSE;  // the engine shows its own error page
     }
@@ -98,8 +99,10 @@ WebKitBrowser::WebKitBrowser()
       widget_(Glib::wrap(GTK_WIDGET(view_.get()))),
       cancellable_(GObjectRef<GCancellable>::Adopt(g_cancellable_new())) {
     WebKitWebView* view = view_.get();
-    handlers_.emplace_back(view, "load-changed", G_CALLBACK(WebKitBrowserEvents::LoadChanged), this);
-    handlers_.emplace_back(view, "load-failed", G_CALLBACK(WebKitBrowserEvents::LoadFailed), this);
+    handlers_.emplace_back(view, "load-changed", G_CALLBACK(WebKitBrowserEvents::LoadChanged),
+                           this);
+    handlers_.emplace_back(view, "load-failed", G_CALLBACK(WebKitBrowserEvents::LoadFailed),
+                           this);
     handlers_.emplace_back(view, "mouse-target-changed",
                            G_CALLBACK(WebKitBrowserEvents::MouseTargetChanged), this);
     handlers_.emplace_back(view, "create", G_CALLBACK(WebKitBrowserEvents::Create), this);

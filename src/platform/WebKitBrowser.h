@@ -63,6 +63,7 @@ private:
     void OnMouseTargetChanged(const std::string& linkUri);
     void OnHistoryChanged();
     GtkWidget* OnCreate(WebKitWebView* opener);
+    GtkWidget* OpenPopup(WebKitWebView* opener);
 
     // Page commands.
     void RequireDocument() const;

@@ -17,12 +17,12 @@
 
 namespace qm {
 
+namespace {
+
 struct PropertiesRequest {
     WebKitBrowser* browser;
     PageProperties page;
 };
-
-namespace {
 
 std::string TitleOf(WebKitWebView* view) {
     const gchar* title = webkit_web_view_get_title(view);
@@ -33,8 +33,13 @@ std::string TitleOf(WebKitWebView* view) {
 
 GtkWidget* WebKitBrowser::OnCreate(WebKitWebView* opener) {
     Guarded([&] { NewWindow2.emit(); });
+    return OpenPopup(opener);
+}
+
+// Pages in pop-up windows open theirs the same way, without telling the program.
+GtkWidget* WebKitBrowser::OpenPopup(WebKitWebView* opener) {
     auto& popup = windows_.Add<BrowserPopupWindow>(
-        opener, [this](WebKitWebView* view) { return OnCreate(view); });
+        opener, [this](WebKitWebView* view) { return OpenPopup(view); });
     return GTK_WIDGET(popup.View());
 }
 

@@ -93,9 +93,9 @@ public:
     // Runs a script in the page and gives its result as text.
     std::string Evaluate(const std::string& script) {
         auto result = std::make_shared<AsyncText>();
+        auto forCallback = std::make_unique<std::shared_ptr<AsyncText>>(result);
         webkit_web_view_evaluate_javascript(browser.View(), script.c_str(), -1, nullptr, nullptr,
-                                            nullptr, ScriptDone,
-                                            std::make_unique<std::shared_ptr<AsyncText>>(result).release());
+                                            nullptr, ScriptDone, forCallback.release());
         EXPECT_TRUE(RunUntil([&] { return result->done; })) << "script did not finish: " << script;
         return result->text;
     }

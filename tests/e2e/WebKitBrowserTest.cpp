@@ -35,8 +35,9 @@ TEST(WebKitBrowser, WithoutADocumentOnlyPageSetupIsEnabled) {
     EXPECT_EQ(h.browser.QueryStatusWB(qm::OLECMDID_PAGESETUP),
               qm::OLECMDF_SUPPORTED | qm::OLECMDF_ENABLED);
     OleVariant empty, out;
-    EXPECT_THROW(h.browser.ExecWB(qm::OLECMDID_ZOOM, qm::OLECMDEXECOPT_DONTPROMPTUSER, &empty, &out),
-                 qm::EOleError);
+    EXPECT_THROW(
+        h.browser.ExecWB(qm::OLECMDID_ZOOM, qm::OLECMDEXECOPT_DONTPROMPTUSER, &empty, &out),
+        qm::EOleError);
     EXPECT_THROW(h.browser.ExecWB(qm::OLECMDID_COPY, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr,
                                   nullptr),
                  qm::EOleError);
@@ -144,7 +145,8 @@ TEST_P(WebKitBrowserEncoding, UndeclaredJapaneseTextIsRecognised) {
                                nullptr);
     ASSERT_NE(encoded, nullptr);
     TempDir dir;
-    WriteFile(dir / "page.html", "<html><body><p>" + std::string(encoded, length) + "</p></body></html>");
+    WriteFile(dir / "page.html",
+              "<html><body><p>" + std::string(encoded, length) + "</p></body></html>");
     g_free(encoded);
 
     BrowserHarness h;

@@ -27,7 +27,8 @@ TEST(FakeBrowser, RecordsCallsWithTheirArguments) {
     EXPECT_EQ(exec[0].option, qm::OLECMDEXECOPT_DONTPROMPTUSER);
     EXPECT_EQ(exec[0].in, OleVariant(4));
     EXPECT_FALSE(exec[0].outPassed);
-    EXPECT_FALSE(exec[1].in.has_value()) << "an omitted in argument is told apart from an empty one";
+    EXPECT_FALSE(exec[1].in.has_value())
+        << "an omitted in argument is told apart from an empty one";
 }
 
 TEST(FakeBrowser, AnswersAndFailsAsTold) {
@@ -51,7 +52,8 @@ TEST(FakeBrowser, AnswersAndFailsAsTold) {
     EXPECT_THROW(browser.LocationURL(), qm::EOleError);
     browser.Fail(FakeBrowser::Method::GoBack);
     EXPECT_THROW(browser.GoBack(), qm::EOleError);
-    EXPECT_EQ(browser.CallsOf(FakeBrowser::Method::GoBack).size(), 1u) << "a failing call is recorded";
+    EXPECT_EQ(browser.CallsOf(FakeBrowser::Method::GoBack).size(), 1u)
+        << "a failing call is recorded";
 }
 
 TEST(FakeBrowser, EventHandlerErrorsReachTheErrorHook) {

@@ -19,7 +19,8 @@ struct AddressCase {
 };
 
 std::string WithDir(std::string text, const std::string& dir) {
-    for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + dir.size())) {
+    for (std::size_t at = text.find('@'); at != std::string::npos;
+         at = text.find('@', at + dir.size())) {
         text.replace(at, 1, dir);
     }
     return text;
@@ -42,7 +43,8 @@ std::unique_ptr<qmtest::TempDir> AddressToUriTest::dir_;
 
 TEST_P(AddressToUriTest, Converts) {
     const std::string& dir = dir_->path();
-    EXPECT_EQ(qm::AddressToUri(WithDir(GetParam().text, dir), dir), WithDir(GetParam().expected, dir));
+    EXPECT_EQ(qm::AddressToUri(WithDir(GetParam().text, dir), dir),
+              WithDir(GetParam().expected, dir));
 }
 
 INSTANTIATE_TEST_SUITE_P(
