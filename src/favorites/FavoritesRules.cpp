@@ -1,22 +1,8 @@
 #include "favorites/FavoritesRules.h"
 
-#include <glib.h>
-
-#include <memory>
+#include "platform/TextCompare.h"
 
 namespace qm {
-namespace {
-
-struct GFreeDeleter {
-    void operator()(gchar* p) const { g_free(p); }
-};
-using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
-
-GCharPtr CaseFolded(const std::string& s) { return GCharPtr(g_utf8_casefold(s.data(), s.size())); }
-
-bool IsUtf8(const std::string& s) { return g_utf8_validate(s.data(), s.size(), nullptr); }
-
-}  // namespace
 
 std::string DuplicateFolderMessage(const std::string& path) {
     return path + " は" + "\r" + "すでに登録されています。";
@@ -27,8 +13,7 @@ std::string DeleteFolderQuestion(const std::string& path) {
 }
 
 bool SameFolderIgnoringCase(const std::string& a, const std::string& b) {
-    if (!IsUtf8(a) || !IsUtf8(b)) return a == b;
-    return std::string(CaseFolded(a).get()) == CaseFolded(b).get();
+    return SameTextIgnoringCase(a, b);
 }
 
 int PathColumnWidth(int listOuterWidth, int entries, int scrollBarWidth) {

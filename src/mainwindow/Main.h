@@ -98,13 +98,48 @@ public:
     std::unique_ptr<TWebBrowser> WebBrowser;
     std::string FLastCompletedUrl;
 
+    // Navigation and address box.
+    void btnGoClick();
+    void cmbAddrClick();
+    bool cmbAddrKeyDown(GdkEventKey* event);
+    void btnGoBackClick();
+    void btnGoForwardClick();
+    void btnStopClick();
+    void btnRefreshClick();
+    void btnGoHomeClick();
+    void WebBrowserStatusTextChange(const std::string& text);
+    void WebBrowserCommandStateChange(int command, bool enable);
+    void WebBrowserNewWindow2();
+    void WebBrowserNavigateComplete2(const std::string& url);
+    void WebBrowserDocumentComplete(const std::string& url);
+
+    // Page commands.
+    void menuFileClick();
+    void mnSaveAsClick();
+    void mnSettingClick();
+    void mnPrintClick();
+    void mnPreviewClick();
+    void mnPropertyClick();
+    void menuEditClick();
+    void menuCutClick();
+    void menuCopyClick();
+    void menuPasteClick();
+    void menuSelectClick();
+    void mnFontSizeClick();
+    void mnFontClick(Gtk::MenuItem* sender);
+
     // --- Folder panes ------------------------------------------------------------------------
     // Stand-ins until the folder views are wired in.
     Gtk::Frame ShellTreeView;
     Gtk::Frame ShellListView;
     std::string TreePath() const { return {}; }
+    void ClearFileSelection() {}
 
 private:
+    // Each subsystem joins its handlers to the controls and the browser's events.
+    void ConnectNavigation();
+    void ConnectPageCommands();
+
     void BuildControls();
     void BuildMenu();
     void ApplyStyle();
@@ -116,6 +151,8 @@ private:
     TWindowPlacement FPlacement{*this};
     TfrmVersion* frmVersion = nullptr;
     bool FClosed = false;
+    bool FSelectingHistory = false;  // the program's own choice of the top history entry
+    std::vector<std::string> FAddressHistory;  // the box's list, as the locations' own bytes
 };
 
 }  // namespace qm

@@ -28,6 +28,7 @@ TMainForm::TMainForm(TEnvironment environment) : FEnvironment(std::move(environm
     WebBrowser = FEnvironment.makeBrowser();
     BuildControls();
     BuildMenu();
+    ConnectNavigation();
     DesignedLayout();
     pnlRoot.show_all();
     FormCreate();
