@@ -3,6 +3,7 @@
 
 #include "mainwindow/Main.h"
 #include "platform/FakeBrowser.h"
+#include "platform/WebKitBrowser.h"
 #include "support/MainLoop.h"
 #include "support/TempDir.h"
 
@@ -16,6 +17,7 @@ struct FormOptions {
     Gdk::Rectangle screen{0, 0, 1280, 1024};
     std::vector<std::string> args;
     std::string documents = "/";
+    bool realEngine = false;  // WebKit instead of the fake browser
 };
 
 class MainFormTest : public ::testing::Test {
@@ -31,7 +33,11 @@ protected:
         environment.settingsPath = SettingsPath();
         environment.screen = options.screen;
         environment.documentsFolder = [documents = options.documents] { return documents; };
-        environment.makeBrowser = [] { return std::make_unique<qm::FakeBrowser>(); };
+        if (options.realEngine) {
+            environment.makeBrowser = [] { return std::make_unique<qm::WebKitBrowser>(); };
+        } else {
+            environment.makeBrowser = [] { return std::make_unique<qm::FakeBrowser>(); };
+        }
         form = std::make_unique<qm::TMainForm>(std::move(environment));
         return *form;
     }
