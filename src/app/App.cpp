@@ -2,6 +2,7 @@
 
 #include "app/StartLocation.h"
 #include "mainwindow/Main.h"
+#include "favorites/PathForm.h"
 #include "mainwindow/Version.h"
 #include "platform/Errors.h"
 #include "platform/WebKitBrowser.h"
@@ -37,6 +38,8 @@ int RunQuillmere(int argc, char** argv, const std::function<void(TMainForm&)>& s
     TMainForm MainForm(DefaultEnvironment(args));
     TfrmVersion frmVersion;
     MainForm.SetVersionForm(&frmVersion);
+    TPathForm PathForm;
+    MainForm.SetPathForm(&PathForm);
     MainForm.signal_hide().connect([] { gtk_main_quit(); });
     MainForm.show();
     if (started) started(MainForm);

@@ -18,6 +18,7 @@ void TMainForm::FormCreate() {
     Quietly([&] {
         std::string rememberedFolder;
         LoadSettings(rememberedFolder);
+        LoadFavoriteFolders(menuPathMenu);
         StartLocation start =
             ResolveStartLocation(FEnvironment.args, rememberedFolder, FEnvironment.documentsFolder);
         if (start.isFile) ShellListView.set_sensitive(true);

@@ -21,6 +21,7 @@
 namespace qm {
 
 class TfrmVersion;
+class TPathForm;
 
 // What the main window takes from the machine. The program uses DefaultEnvironment(); tests
 // give their own settings file, screen size, Documents folder and browser.
@@ -89,6 +90,7 @@ public:
     Gdk::Rectangle ScreenSize() const;
     TWindowPlacement& Placement() { return FPlacement; }
     void SetVersionForm(TfrmVersion* form) { frmVersion = form; }
+    void SetPathForm(TPathForm* form) { PathForm = form; }
 
     // --- Settings ----------------------------------------------------------------------------
     void LoadSettings(std::string& rememberedFolder);
@@ -128,17 +130,26 @@ public:
     void mnFontSizeClick();
     void mnFontClick(Gtk::MenuItem* sender);
 
+    // --- Favourite folders -------------------------------------------------------------------
+    void LoadFavoriteFolders(Gtk::Menu& menu);
+    void LoadFavoriteFolders(TPathForm& editor);
+    void SaveFavoriteFolders();
+    void FavoriteFolderClick(Gtk::MenuItem* sender);
+    void btnPathClick();
+
     // --- Folder panes ------------------------------------------------------------------------
     // Stand-ins until the folder views are wired in.
     Gtk::Frame ShellTreeView;
     Gtk::Frame ShellListView;
     std::string TreePath() const { return {}; }
     void ClearFileSelection() {}
+    void ShowFolderInTree(const std::string&) {}
 
 private:
     // Each subsystem joins its handlers to the controls and the browser's events.
     void ConnectNavigation();
     void ConnectPageCommands();
+    void ConnectFavorites();
 
     void BuildControls();
     void BuildMenu();
@@ -150,6 +161,12 @@ private:
     TEnvironment FEnvironment;
     TWindowPlacement FPlacement{*this};
     TfrmVersion* frmVersion = nullptr;
+    TPathForm* PathForm = nullptr;
+    struct FavoriteEntry {
+        std::unique_ptr<Gtk::MenuItem> item;
+        std::string path;  // the stored bytes; the caption shows them as text
+    };
+    std::vector<FavoriteEntry> FFavoriteEntries;
     bool FClosed = false;
     bool FSelectingHistory = false;  // the program's own choice of the top history entry
     std::vector<std::string> FAddressHistory;  // the box's list, as the locations' own bytes
