@@ -22,9 +22,7 @@ combobox.qm-address entry { min-height: 0; padding-top: 1px; padding-bottom: 1px
 combobox.qm-address button { min-height: 0; min-width: 12px; padding: 0 2px; border-radius: 0; }
 paned.qm-splmain > separator { min-width: 5px; background: #f0f0f0; }
 paned.qm-splleft > separator { min-height: 4px; background: #f0f0f0; }
-statusbar { padding: 0 2px; margin: 0; min-height: 0; }
-statusbar > frame > border { border: none; }
-statusbar box, statusbar label { margin: 0; padding: 0; min-height: 0; }
+frame.qm-statusbar > border { border: none; border-top: 1px solid #d0d0d0; border-radius: 0; }
 menubar { padding: 0; min-height: 0; }
 menubar > menuitem { padding: 2px 7px; min-height: 0; }
 menu menuitem { padding: 3px 18px 3px 6px; min-height: 0; }

@@ -1,0 +1,70 @@
+#include "folders/ShortcutFile.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct AddressCase {
+    const char* name;
+    const char* address;
+    const char* followed;  // "" when the shortcut's own path is loaded instead
+};
+
+class SafeShortcutAddressTest : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(SafeShortcutAddressTest, FollowsOnlyWebAndFileAddresses) {
+    EXPECT_EQ(qm::SafeShortcutAddress(GetParam().address), GetParam().followed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, SafeShortcutAddressTest,
+    ::testing::Values(
+        AddressCase{"Http", "http://example.org/", "http://example.org/"},
+        AddressCase{"HttpsMixedCase", "HtTpS://example.org/a", "HtTpS://example.org/a"},
+        AddressCase{"Ftp", "ftp://example.org/f", "ftp://example.org/f"},
+        AddressCase{"File", "file:///tmp/a.htm", "file:///tmp/a.htm"},
+        AddressCase{"AboutBlank", "about:blank", "about:blank"},
+        AddressCase{"OuterBlanksAndControls", " \x01\t http://x/ \x1F", "http://x/"},
+        AddressCase{"TabsAndBreaksInside", "ht\ttp://x/\r\na", "http://x/a"},
+        AddressCase{"Javascript", "javascript:alert(1)", ""},
+        AddressCase{"JavascriptMixedCase", "JaVaScRiPt:alert(1)", ""},
+        AddressCase{"JavascriptTabInScheme", "java\tscript:alert(1)", ""},
+        AddressCase{"JavascriptLeadingControls", "\x01\x02 javascript:alert(1)", ""},
+        AddressCase{"JavascriptNewlineInScheme", "java\nscript:alert(1)", ""},
+        AddressCase{"Data", "data:text/html,<script>alert(1)</script>", ""},
+        AddressCase{"AboutOther", "about:config", ""},
+        AddressCase{"NoScheme", "example.org", ""},
+        AddressCase{"Empty", "", ""}),
+    [](const ::testing::TestParamInfo<AddressCase>& p) { return p.param.name; });
+
+TEST(ShortcutFile, ReadsBaseUrlOfSectionDefaultOnly) {
+    qmtest::TempDir dir;
+    struct Case {
+        std::string content, expected;
+    } cases[] = {
+        {"[DEFAULT]\r\nBASEURL=http://a/\r\n[InternetShortcut]\r\nURL=http://b/\r\n", "http://a/"},
+        {"[InternetShortcut]\r\nURL=http://b/\r\n", ""},
+        {"[DEFAULT]\r\nBASEURL=\r\n", ""},
+        {std::string("\x00\xFF\xFE[DEFAULT\x00]\n\x01\x02", 10), ""},
+        {"BASEURL=http://nosection/\n", ""},
+        {"[default]\nbaseurl=" + std::string(3000, 'a') + "\n", std::string(2047, 'a')},
+    };
+    for (const Case& c : cases) {
+        qmtest::WriteFile(dir / "s.url", c.content);
+        EXPECT_EQ(qm::ReadShortcutBaseUrl(dir / "s.url"), c.expected);
+    }
+    EXPECT_EQ(qm::ReadShortcutBaseUrl(dir / "missing.url"), "");
+    EXPECT_EQ(qm::ReadShortcutBaseUrl(dir.path()), "") << "a folder reads as nothing";
+}
+
+TEST(ShortcutFile, ExtensionTestIgnoresAsciiCaseOnly) {
+    for (const char* path : {"/a/b.url", "/a/b.URL", "/a/b.Url", "b.uRl"}) {
+        EXPECT_TRUE(qm::IsShortcutFile(path)) << path;
+    }
+    for (const char* path : {"/a/b.urls", "/a.url/b", "/a/b.htm", "/a/b", "/a/b.ｕｒｌ"}) {
+        EXPECT_FALSE(qm::IsShortcutFile(path)) << path;
+    }
+}
+
+}  // namespace
