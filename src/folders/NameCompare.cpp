@@ -1,18 +1,8 @@
 #include "folders/NameCompare.h"
 
-#include <glib.h>
-
-#include <memory>
+#include "platform/GHandles.h"
 
 namespace qm {
-namespace {
-
-struct TGFree {
-    void operator()(gchar* text) const { g_free(text); }
-};
-using TGString = std::unique_ptr<gchar, TGFree>;
-
-}  // namespace
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
     if (!g_utf8_validate(a.data(), static_cast<gssize>(a.size()), nullptr) ||
