@@ -1,0 +1,141 @@
+// The folder tree's answers to the mouse and the keyboard: the arrows, the context menu and
+// renaming a folder in place.
+#include "platform/ShellTreeView.h"
+
+#include "platform/Errors.h"
+#include "platform/FolderEntries.h"
+#include "platform/ShellListView.h"
+
+namespace qm {
+
+bool TShellTreeView::OnButtonPress(GdkEventButton* event) {
+    bool handled = false;
+    Guarded([&] {
+        if (event->window != view_.get_bin_window()->gobj() || event->type != GDK_BUTTON_PRESS) return;
+        Gtk::TreePath path;
+        if (!view_.get_path_at_pos(static_cast<int>(event->x), static_cast<int>(event->y), path)) {
+            handled = event->button == GDK_BUTTON_SECONDARY;
+            return;
+        }
+        if (event->button == GDK_BUTTON_SECONDARY) {
+            // The menu is for the node under the pointer; the selection stays where it is.
+            ShowMenu(reinterpret_cast<const GdkEvent*>(event), store_->get_iter(path));
+            handled = true;
+        } else if (event->button == GDK_BUTTON_PRIMARY) {
+            handled = ToggleIfOnArrow(event, path);
+        }
+    });
+    return handled;
+}
+
+bool TShellTreeView::ToggleIfOnArrow(const GdkEventButton* event, const Gtk::TreePath& path) {
+    Gtk::TreeIter node = store_->get_iter(path);
+    if (IsTopNode(node) || node->children().empty()) return false;
+    Gdk::Rectangle cells;
+    view_.get_cell_area(path, column_, cells);
+    int start = 0, width = 0;
+    if (!column_.get_cell_position(arrowCell_, start, width)) return false;
+    int x = static_cast<int>(event->x) - cells.get_x();
+    if (x < start || x >= start + width) return false;
+    if (view_.row_expanded(path))
+        view_.collapse_row(path);
+    else
+        ExpandOneLevel(node);
+    return true;
+}
+
+bool TShellTreeView::OnKeyPress(GdkEventKey* event) {
+    bool handled = false;
+    Guarded([&] {
+        if (event->state & (GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK)) return;
+        Gtk::TreePath path;
+        Gtk::TreeViewColumn* column = nullptr;
+        view_.get_cursor(path, column);
+        if (path.empty()) return;
+        Gtk::TreeIter node = store_->get_iter(path);
+        switch (event->keyval) {
+        case GDK_KEY_F2:
+            StartRename(node);
+            handled = true;
+            break;
+        case GDK_KEY_Right:
+        case GDK_KEY_KP_Right:
+            if (!view_.row_expanded(path))
+                ExpandOneLevel(node);
+            else if (!node->children().empty())
+                view_.set_cursor(store_->get_path(node->children().begin()));
+            handled = true;
+            break;
+        case GDK_KEY_Left:
+        case GDK_KEY_KP_Left:
+            if (view_.row_expanded(path) && !IsTopNode(node))
+                view_.collapse_row(path);
+            else if (!IsTopNode(node))
+                view_.set_cursor(store_->get_path(node->parent()));
+            handled = true;
+            break;
+        default:
+            break;
+        }
+    });
+    return handled;
+}
+
+bool TShellTreeView::OnPopupMenu() {
+    Guarded([&] {
+        if (Gtk::TreeIter node = SelectedNode()) ShowMenu(nullptr, node);
+    });
+    return true;
+}
+
+void TShellTreeView::ShowMenu(const GdkEvent* event, const Gtk::TreeIter& node) {
+    Gtk::TreeRowReference row(store_, store_->get_path(node));
+    menu_.Popup(event, NodePath(node), [this, row] {
+        if (row.is_valid()) StartRename(store_->get_iter(row.get_path()));
+    });
+}
+
+void TShellTreeView::StartRename(const Gtk::TreeIter& node) {
+    if (IsTopNode(node)) return;
+    Gtk::TreePath path = store_->get_path(node);
+    Gtk::TreePath parent = path;
+    if (parent.up() && parent.size() > 0) view_.expand_to_path(parent);
+    // Editable only while asked for, so that a click on the selected node never renames it.
+    nameCell_.property_editable() = true;
+    view_.set_cursor(path, column_, nameCell_, true);
+}
+
+void TShellTreeView::OnEdited(const Glib::ustring& pathText, const Glib::ustring& newName) {
+    nameCell_.property_editable() = false;
+    Guarded([&] {
+        Gtk::TreeIter node = store_->get_iter(pathText);
+        if (!node || IsTopNode(node) || (*node)[columns_.placeholder]) return;
+        if (newName.empty() || newName == (*node)[columns_.caption]) return;
+        std::string newPath = RenameShellItem(NodePath(node), newName);
+        std::string name = Glib::path_get_basename(newPath);
+        std::string caption = ShownFileName(name);
+        (*node)[columns_.name] = name;
+        (*node)[columns_.caption] = caption;
+        (*node)[columns_.sortKey] = FileNameSortKey(caption);
+        MoveToSortedPlace(node);
+        // The list may show this folder or one below it, under the old path.
+        if (list_ && HasSelection()) list_->SetFolder(Path());
+    });
+}
+
+void TShellTreeView::MoveToSortedPlace(const Gtk::TreeIter& node) {
+    const std::string key = (*node)[columns_.sortKey];
+    const std::string name = (*node)[columns_.name];
+    auto siblings = node->parent()->children();
+    for (Gtk::TreeIter sibling = siblings.begin(); sibling != siblings.end(); ++sibling) {
+        if (sibling == node) continue;
+        const std::string siblingKey = (*sibling)[columns_.sortKey];
+        if (siblingKey > key || (siblingKey == key && std::string((*sibling)[columns_.name]) > name)) {
+            store_->move(node, sibling);
+            return;
+        }
+    }
+    store_->move(node, siblings.end());
+}
+
+}  // namespace qm
