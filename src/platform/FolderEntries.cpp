@@ -60,27 +60,53 @@ int TFolderEntryCollector::ContentTypeIndex(const char* type) {
     return it->second;
 }
 
-TFolderListing TFolderEntryCollector::Finish(bool keepSortKeys) {
-    SortFolderEntries(listing_.entries);
-    if (!keepSortKeys)
-        for (TFolderEntry& entry : listing_.entries) std::string().swap(entry.sortKey);
+TFolderListing TFolderEntryCollector::Take() {
     typeIndex_.clear();
     return std::exchange(listing_, TFolderListing{});
 }
 
-TFolderListing ReadFolderNow(const std::string& folder, TShellObjectTypes types, bool keepSortKeys) {
+TFolderListing MergeFolderListings(std::vector<TFolderListing> parts) {
+    TFolderListing merged;
+    std::unordered_map<std::string, int> typeIndex;
+    std::size_t total = 0;
+    for (const TFolderListing& part : parts) total += part.entries.size();
+    merged.entries.reserve(total);
+    for (TFolderListing& part : parts) {
+        std::vector<int> remap;
+        for (const std::string& type : part.contentTypes) {
+            auto [it, added] = typeIndex.try_emplace(type, static_cast<int>(merged.contentTypes.size()));
+            if (added) merged.contentTypes.push_back(type);
+            remap.push_back(it->second);
+        }
+        for (TFolderEntry& entry : part.entries) {
+            if (entry.contentType >= 0) entry.contentType = remap[static_cast<std::size_t>(entry.contentType)];
+            merged.entries.push_back(std::move(entry));
+        }
+        merged.readable = merged.readable && part.readable;
+    }
+    return merged;
+}
+
+void DropSortKeys(std::vector<TFolderEntry>& entries) {
+    for (TFolderEntry& entry : entries) std::string().swap(entry.sortKey);
+}
+
+TFolderListing ReadSubfoldersNow(const std::string& folder) {
     TGObject<GFile> file(g_file_new_for_path(folder.c_str()));
     TGObject<GFileEnumerator> children(g_file_enumerate_children(
-        file.get(), kFolderEntryAttributes, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
+        file.get(), kSubfolderAttributes, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
     if (!children) {
         TFolderListing unreadable;
         unreadable.readable = false;
         return unreadable;
     }
-    TFolderEntryCollector collector(types);
+    TFolderEntryCollector collector({otFolders, otHidden});
     while (TGObject<GFileInfo> info{g_file_enumerator_next_file(children.get(), nullptr, nullptr)})
         collector.Add(info.get());
-    return collector.Finish(keepSortKeys);
+    TFolderListing listing = collector.Take();
+    SortFolderEntries(listing.entries);
+    DropSortKeys(listing.entries);
+    return listing;
 }
 
 std::string FormatFileSize(std::int64_t bytes) {

@@ -19,6 +19,10 @@ inline constexpr const char* kFolderEntryAttributes =
     "standard::name,standard::display-name,standard::type,standard::size,standard::is-hidden,"
     "time::modified,standard::fast-content-type";
 
+// Enough to list folders with hidden ones included: GIO then takes the type from the
+// directory entry itself and reads no file's status (but a symbolic link's).
+inline constexpr const char* kSubfolderAttributes = "standard::name,standard::type";
+
 struct TFolderEntry {
     std::string name;       // the file-system name, its real bytes
     std::string shownName;  // valid UTF-8, legible even where `name` is not UTF-8
@@ -36,15 +40,16 @@ struct TFolderListing {
     std::vector<std::string> contentTypes;
 };
 
-// Collects entries from GIO file information, one after the other.
+// Collects entries from GIO file information, one after the other. Any thread may collect,
+// so long as one collector stays on one thread.
 class TFolderEntryCollector {
 public:
     explicit TFolderEntryCollector(TShellObjectTypes types) : types_(types) {}
 
     // Takes the item when its kind is wanted; computes its sort key.
     void Add(GFileInfo* info);
-    // Sorts what was collected and hands it over.
-    TFolderListing Finish(bool keepSortKeys);
+    // Hands over what was collected, in the order collected, sort keys included.
+    TFolderListing Take();
 
 private:
     int ContentTypeIndex(const char* type);
@@ -54,16 +59,21 @@ private:
     std::unordered_map<std::string, int> typeIndex_;
 };
 
+// One listing from several, their content types joined and the entries' indices following.
+TFolderListing MergeFolderListings(std::vector<TFolderListing> parts);
+
 // The name shown for a file-system name: itself when it is UTF-8, else a legible rendering.
 std::string ShownFileName(const std::string& name);
 // A key whose byte order is the order in which names are listed (numbers by value, locale).
 std::string FileNameSortKey(const std::string& shownName);
 // Sorts by sort key, then by the real bytes so that the order is total.
 void SortFolderEntries(std::vector<TFolderEntry>& entries);
+// Frees the sort keys once they have served.
+void DropSortKeys(std::vector<TFolderEntry>& entries);
 
-// Reads a folder at once, for small reads on the user-interface thread (a node's subfolders).
+// Reads a folder's subfolders, hidden ones included, at once: for the user-interface thread.
 // An unreadable folder gives a listing that is not readable and holds no entries.
-TFolderListing ReadFolderNow(const std::string& folder, TShellObjectTypes types, bool keepSortKeys);
+TFolderListing ReadSubfoldersNow(const std::string& folder);
 
 // "12 KB": the size in kilobytes rounded up, digits grouped by three.
 std::string FormatFileSize(std::int64_t bytes);

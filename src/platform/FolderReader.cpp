@@ -4,19 +4,23 @@
 #include "platform/GHandles.h"
 
 #include <utility>
+#include <vector>
 
 namespace qm {
 
-// One read. GIO's callbacks each hold a reference, so the job outlives a cancelled reader
-// until GIO has reported back.
+// One read, touched only on the main thread. GIO's callbacks each hold a reference, so the job
+// outlives a cancelled reader until GIO has reported back.
 struct TFolderReadJob {
-    TFolderReadJob(TShellObjectTypes types, TFolderReader::TDone doneWith)
-        : collector(types), done(std::move(doneWith)), cancellable(g_cancellable_new()) {}
+    TFolderReadJob(TShellObjectTypes typesWanted, TFolderReader::TDone doneWith)
+        : types(typesWanted), done(std::move(doneWith)), cancellable(g_cancellable_new()) {}
 
-    TFolderEntryCollector collector;
+    TShellObjectTypes types;
     TFolderReader::TDone done;  // emptied when the read is abandoned
     TGObject<GCancellable> cancellable;
     TGObject<GFileEnumerator> enumerator;
+    std::vector<TFolderListing> parts;
+    int batchesInWork = 0;
+    bool enumerated = false;
 };
 
 namespace {
@@ -27,13 +31,74 @@ using TJobRef = std::shared_ptr<TFolderReadJob>;
 gpointer HandOver(const TJobRef& job) { return std::make_unique<TJobRef>(job).release(); }
 TJobRef TakeBack(gpointer data) { return std::move(*std::unique_ptr<TJobRef>(static_cast<TJobRef*>(data))); }
 
-void Finish(const TJobRef& job, bool readable) {
-    TFolderListing listing = job->collector.Finish(false);
-    listing.readable = readable;
-    job->enumerator.reset();
+void Deliver(const TJobRef& job, TFolderListing listing) {
     TFolderReader::TDone done = std::exchange(job->done, nullptr);
     if (done) done(std::move(listing));
 }
+
+// Work for a worker thread: Run() there, touching nothing but itself, then Finish(job) back
+// on the main thread.
+template <class Work>
+void OnWorkDone(GObject*, GAsyncResult* result, gpointer data) {
+    TJobRef job = TakeBack(data);
+    Guarded([&] { static_cast<Work*>(g_task_get_task_data(G_TASK(result)))->Finish(job); });
+}
+
+template <class Work>
+void RunInThread(const TJobRef& job, std::unique_ptr<Work> work) {
+    TGObject<GTask> task(g_task_new(nullptr, nullptr, OnWorkDone<Work>, HandOver(job)));
+    g_task_set_task_data(task.get(), work.release(),
+                         [](gpointer data) { std::unique_ptr<Work>(static_cast<Work*>(data)); });
+    g_task_run_in_thread(task.get(), [](GTask* self, gpointer, gpointer data, GCancellable*) {
+        Quietly([&] { static_cast<Work*>(data)->Run(); });
+        g_task_return_boolean(self, TRUE);
+    });
+}
+
+// The whole read, merged and sorted.
+struct TMergeWork {
+    std::vector<TFolderListing> parts;
+    TFolderListing merged;
+
+    void Run() {
+        merged = MergeFolderListings(std::move(parts));
+        SortFolderEntries(merged.entries);
+        DropSortKeys(merged.entries);
+    }
+    void Finish(const TJobRef& job) {
+        job->enumerator.reset();
+        Deliver(job, std::move(merged));
+    }
+};
+
+void MergeWhenAllIn(const TJobRef& job) {
+    if (!job->enumerated || job->batchesInWork > 0 || !job->done) return;
+    auto work = std::make_unique<TMergeWork>();
+    work->parts = std::move(job->parts);
+    RunInThread(job, std::move(work));
+}
+
+// One batch of GIO's file information, filtered and given sort keys.
+struct TBatchWork {
+    TBatchWork(GList* batch, TShellObjectTypes types) : files(batch), collector(types) {}
+    ~TBatchWork() { g_list_free_full(files, g_object_unref); }
+    TBatchWork(const TBatchWork&) = delete;
+    TBatchWork& operator=(const TBatchWork&) = delete;
+
+    void Run() {
+        for (GList* item = files; item; item = item->next) collector.Add(G_FILE_INFO(item->data));
+        part = collector.Take();
+    }
+    void Finish(const TJobRef& job) {
+        --job->batchesInWork;
+        job->parts.push_back(std::move(part));
+        MergeWhenAllIn(job);
+    }
+
+    GList* files;
+    TFolderEntryCollector collector;
+    TFolderListing part;
+};
 
 void OnFiles(GObject* source, GAsyncResult* result, gpointer data);
 
@@ -55,12 +120,13 @@ void OnFiles(GObject* source, GAsyncResult* result, gpointer data) {
         }
         if (!files) {
             // The end, or a folder that went away while being read: show what was read.
-            Finish(job, true);
+            job->enumerated = true;
+            MergeWhenAllIn(job);
             return;
         }
-        RequestFiles(job);  // GIO reads the next batch while this one is sorted in
-        for (GList* item = files; item; item = item->next) job->collector.Add(G_FILE_INFO(item->data));
-        g_list_free_full(files, g_object_unref);
+        RequestFiles(job);
+        ++job->batchesInWork;
+        RunInThread(job, std::make_unique<TBatchWork>(files, job->types));
     });
 }
 
@@ -73,7 +139,9 @@ void OnEnumerating(GObject* source, GAsyncResult* result, gpointer data) {
         job->enumerator.reset(enumerator);
         if (!job->done) return;
         if (!enumerator) {
-            Finish(job, false);
+            TFolderListing unreadable;
+            unreadable.readable = false;
+            Deliver(job, std::move(unreadable));
             return;
         }
         RequestFiles(job);

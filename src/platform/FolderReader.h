@@ -1,7 +1,8 @@
 #pragma once
 // Reads a folder's items without blocking the main loop: GIO enumerates on its worker thread
-// in large batches; each batch is filtered and given its sort keys here while GIO reads the
-// next one, and the whole is sorted once at the end.
+// in large batches; each batch is filtered and given its sort keys on a worker thread while
+// GIO reads the next one, and the whole is merged and sorted on a worker thread at the end.
+// The main loop only passes batches along.
 
 #include "platform/FolderEntries.h"
 #include "platform/ShellObjectTypes.h"

@@ -5,6 +5,8 @@
 #include "platform/ShellTreeView.h"
 
 #include <chrono>
+#include <memory>
+#include <utility>
 
 namespace qm {
 namespace {
@@ -12,13 +14,23 @@ namespace {
 // Main-loop time given to filling rows per idle call, so that the window stays responsive.
 constexpr auto kFillSlice = std::chrono::milliseconds(8);
 
+TGObject<GtkListStore> NewRowStore() { return TGObject<GtkListStore>(gtk_list_store_new(1, G_TYPE_INT)); }
+
+// Lets go of the rows of a large folder in a later idle call, apart from the work that
+// replaced them, so that the two never add up to one long stall.
+template <class T>
+void ReleaseLater(T&& rows) {
+    auto held = std::make_shared<T>(std::forward<T>(rows));
+    Glib::signal_idle().connect_once([held] {}, Glib::PRIORITY_LOW);
+}
+
 }  // namespace
 
-TShellListView::TShellListView() : store_(Gtk::ListStore::create(columns_)), menu_(view_) {
+TShellListView::TShellListView() : menu_(view_) {
     set_shadow_type(Gtk::SHADOW_IN);
     set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
-    view_.set_model(store_);
     BuildColumns();
+    SetModel(NewRowStore());
     add(view_);
     selectionChanged_ = view_.get_selection()->signal_changed().connect(
         sigc::mem_fun(*this, &TShellListView::OnSelectionChanged));
@@ -37,9 +49,12 @@ TShellListView::~TShellListView() {
     SetTreeView(nullptr);
 }
 
-std::string TShellListView::ItemPath(int row) const {
-    return JoinPath(folder_, rows_.at(static_cast<std::size_t>(row)).name);
+const TFolderEntry& TShellListView::Row(int row) const {
+    if (row < 0 || row >= RowCount()) throw std::out_of_range("no row " + std::to_string(row) + " in the file list");
+    return rows_[static_cast<std::size_t>(row)];
 }
+
+std::string TShellListView::ItemPath(int row) const { return JoinPath(folder_, Row(row).name); }
 
 void TShellListView::SetTreeView(TShellTreeView* tree) {
     if (tree_ == tree) return;
@@ -82,55 +97,57 @@ void TShellListView::ReadAgain() {
 
 void TShellListView::Read() {
     fillIdle_.disconnect();
-    incomingStore_.reset();
-    incoming_ = TFolderListing{};
     readAgainAfterThis_ = false;
     if (folder_.empty()) {
         reader_.Cancel();
-        OnListing(TFolderListing{});
+        ShowListing(TFolderListing{});
         return;
     }
     loaded_ = false;
-    reader_.Start(folder_, objectTypes_, [this](TFolderListing listing) { OnListing(std::move(listing)); });
+    reader_.Start(folder_, objectTypes_, [this](TFolderListing listing) { ShowListing(std::move(listing)); });
 }
 
-void TShellListView::OnListing(TFolderListing listing) {
-    incoming_ = std::move(listing);
-    incomingStore_ = Gtk::ListStore::create(columns_);
+void TShellListView::ShowListing(TFolderListing listing) {
+    ClearSelection();
+    ReleaseLater(std::exchange(rows_, std::move(listing.entries)));
+    contentTypeNames_ = std::move(listing.contentTypes);
+    contentTypes_.assign(contentTypeNames_.size(), std::nullopt);
+    // The first rows go into a store that no view shows yet, which is the cheap way; the view
+    // then takes it, and the rest follow a slice per idle call, so that attaching 100,000
+    // rows at once never holds up the window.
+    TGObject<GtkListStore> store = NewRowStore();
     filled_ = 0;
-    if (FillSomeRows())
+    FillRows(store.get());
+    SetModel(std::move(store));
+    selected_.reset();
+    if (filled_ < rows_.size())
         fillIdle_ = Glib::signal_idle().connect(sigc::mem_fun(*this, &TShellListView::FillSomeRows));
+    else
+        FinishLoading();
+}
+
+void TShellListView::FillRows(GtkListStore* store) {
+    auto deadline = std::chrono::steady_clock::now() + kFillSlice;
+    const std::size_t count = rows_.size();
+    while (filled_ < count) {
+        for (std::size_t end = std::min(count, filled_ + 256); filled_ < end; ++filled_)
+            gtk_list_store_insert_with_values(store, nullptr, -1, 0, static_cast<int>(filled_), -1);
+        if (std::chrono::steady_clock::now() > deadline) return;
+    }
 }
 
 bool TShellListView::FillSomeRows() {
-    bool more = true;
+    bool more = false;
     Guarded([&] {
-        auto deadline = std::chrono::steady_clock::now() + kFillSlice;
-        GtkListStore* store = incomingStore_->gobj();
-        const int column = columns_.row.index();
-        const std::size_t count = incoming_.entries.size();
-        while (filled_ < count) {
-            for (std::size_t end = std::min(count, filled_ + 512); filled_ < end; ++filled_)
-                gtk_list_store_insert_with_values(store, nullptr, -1, column, static_cast<int>(filled_), -1);
-            if (std::chrono::steady_clock::now() > deadline) return;
-        }
-        more = false;
-        ShowFilledRows();
+        FillRows(store_.get());
+        more = filled_ < rows_.size();
+        if (!more) FinishLoading();
     });
     return more;
 }
 
-void TShellListView::ShowFilledRows() {
-    ClearSelection();
-    rows_ = std::move(incoming_.entries);
-    contentTypeNames_ = std::move(incoming_.contentTypes);
-    contentTypes_.assign(contentTypeNames_.size(), std::nullopt);
-    incoming_ = TFolderListing{};
-    store_ = std::move(incomingStore_);
-    view_.set_model(store_);
-    selected_.reset();
+void TShellListView::FinishLoading() {
     loaded_ = true;
-
     std::vector<std::function<void()>> waiting = std::move(whenLoaded_);
     whenLoaded_.clear();
     for (auto& then : waiting) Guarded(then);
@@ -139,12 +156,18 @@ void TShellListView::ShowFilledRows() {
 
 void TShellListView::ClearRows() {
     ClearSelection();
-    rows_.clear();
+    fillIdle_.disconnect();
+    ReleaseLater(std::exchange(rows_, {}));
+    filled_ = 0;
     contentTypeNames_.clear();
     contentTypes_.clear();
-    store_ = Gtk::ListStore::create(columns_);
-    view_.set_model(store_);
+    SetModel(NewRowStore());
     selected_.reset();
+}
+
+void TShellListView::SetModel(TGObject<GtkListStore> store) {
+    gtk_tree_view_set_model(view_.gobj(), GTK_TREE_MODEL(store.get()));
+    ReleaseLater(std::exchange(store_, std::move(store)));
 }
 
 void TShellListView::OnWatchReport() {

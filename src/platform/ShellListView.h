@@ -36,11 +36,12 @@ public:
     // Shows another folder; the same folder again is not read again.
     void SetFolder(const std::string& folder);
 
-    int RowCount() const { return static_cast<int>(rows_.size()); }
+    // The rows shown so far (all of them once Loaded()).
+    int RowCount() const { return static_cast<int>(filled_); }
     // The item's full path, its real bytes.
     std::string ItemPath(int row) const;
     // The row's caption, valid UTF-8.
-    const std::string& ShownName(int row) const { return rows_.at(static_cast<std::size_t>(row)).shownName; }
+    const std::string& ShownName(int row) const { return Row(row).shownName; }
     std::optional<int> SelectedRow() const { return selected_; }
     void SelectRow(int row);
     void ClearSelection();
@@ -60,28 +61,32 @@ public:
     Gtk::TreeView& View() { return view_; }
 
 private:
-    struct TColumns : Gtk::TreeModelColumnRecord {
-        TColumns() { add(row); }
-        Gtk::TreeModelColumn<int> row;  // index into rows_, which holds what is shown
-    };
     struct TContentType {
         Glib::ustring description;
         Glib::RefPtr<Gio::Icon> icon;
     };
+    using TRender = void (TShellListView::*)(GtkCellRenderer*, const TFolderEntry&);
 
     void BuildColumns();
-    Gtk::TreeViewColumn& AddColumn(Gtk::TreeViewColumn& column, Gtk::CellRenderer& cell, int width,
-                                   void (TShellListView::*render)(Gtk::CellRenderer*, const Gtk::TreeIter&));
-    int RowOf(const Gtk::TreeIter& iter) const { return (*iter)[columns_.row]; }
+    void AddColumn(Gtk::TreeViewColumn& column, Gtk::CellRenderer& cell, int width);
+    template <TRender render>
+    void SetRender(Gtk::TreeViewColumn& column, Gtk::CellRenderer& cell);
+    template <TRender render>
+    static void RenderCell(GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeModel* model, GtkTreeIter* iter,
+                           gpointer self);
+    static gboolean SearchEqual(GtkTreeModel* model, gint, const gchar* key, GtkTreeIter* iter, gpointer self);
     const TContentType& ContentType(int index);
+    void SetModel(TGObject<GtkListStore> store);
 
     // Reads the folder again, keeping the shown rows until the new ones are ready.
     void Read();
     void ReadAgain();
-    void OnListing(TFolderListing listing);
+    void ShowListing(TFolderListing listing);
+    void FillRows(GtkListStore* store);
     bool FillSomeRows();
-    void ShowFilledRows();
+    void FinishLoading();
     void ClearRows();
+    const TFolderEntry& Row(int row) const;
     void OnWatchReport();
 
     void OnSelectionChanged();
@@ -91,15 +96,16 @@ private:
     void StartRename(int row);
     void OnEdited(const Glib::ustring& pathText, const Glib::ustring& newName);
 
-    void RenderIcon(Gtk::CellRenderer* cell, const Gtk::TreeIter& iter);
-    void RenderName(Gtk::CellRenderer* cell, const Gtk::TreeIter& iter);
-    void RenderSize(Gtk::CellRenderer* cell, const Gtk::TreeIter& iter);
-    void RenderType(Gtk::CellRenderer* cell, const Gtk::TreeIter& iter);
-    void RenderModified(Gtk::CellRenderer* cell, const Gtk::TreeIter& iter);
+    void RenderIcon(GtkCellRenderer* cell, const TFolderEntry& entry);
+    void RenderName(GtkCellRenderer* cell, const TFolderEntry& entry);
+    void RenderSize(GtkCellRenderer* cell, const TFolderEntry& entry);
+    void RenderType(GtkCellRenderer* cell, const TFolderEntry& entry);
+    void RenderModified(GtkCellRenderer* cell, const TFolderEntry& entry);
 
-    TColumns columns_;
     Gtk::TreeView view_;
-    Glib::RefPtr<Gtk::ListStore> store_;
+    // One number per row, its index into rows_: plain GTK stores, which GTK walks much faster
+    // than gtkmm's own.
+    TGObject<GtkListStore> store_;
     Gtk::TreeViewColumn nameColumn_{"名前"}, sizeColumn_{"サイズ"}, typeColumn_{"種類"}, modifiedColumn_{"更新日時"};
     Gtk::CellRendererPixbuf iconCell_;
     Gtk::CellRendererText nameCell_, sizeCell_, typeCell_, modifiedCell_;
@@ -118,10 +124,7 @@ private:
     bool readAgainAfterThis_ = false;
     std::vector<std::function<void()>> whenLoaded_;
 
-    // The next rows, filled into a store that no view shows yet, a slice per idle call.
-    TFolderListing incoming_;
-    Glib::RefPtr<Gtk::ListStore> incomingStore_;
-    std::size_t filled_ = 0;
+    std::size_t filled_ = 0;  // rows_ in the store so far
     sigc::connection fillIdle_;
     sigc::connection selectionChanged_;
 

@@ -2,17 +2,47 @@
 // from the rows that the list holds, so that its store needs only one number per row.
 #include "platform/ShellListView.h"
 
+#include "platform/Errors.h"
+
 #include <gio/gio.h>
 
 namespace qm {
+namespace {
+
+int RowAt(GtkTreeModel* model, GtkTreeIter* iter) {
+    int row = -1;
+    gtk_tree_model_get(model, iter, 0, &row, -1);
+    return row;
+}
+
+}  // namespace
+
+template <TShellListView::TRender render>
+void TShellListView::SetRender(Gtk::TreeViewColumn& column, Gtk::CellRenderer& cell) {
+    gtk_tree_view_column_set_cell_data_func(column.gobj(), cell.gobj(), RenderCell<render>, this, nullptr);
+}
+
+template <TShellListView::TRender render>
+void TShellListView::RenderCell(GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeModel* model, GtkTreeIter* iter,
+                                gpointer self) {
+    auto* list = static_cast<TShellListView*>(self);
+    Guarded([&] {
+        int row = RowAt(model, iter);
+        if (row >= 0 && row < list->RowCount()) (list->*render)(cell, list->Row(row));
+    });
+}
 
 void TShellListView::BuildColumns() {
     nameColumn_.pack_start(iconCell_, false);
-    nameColumn_.set_cell_data_func(iconCell_, sigc::mem_fun(*this, &TShellListView::RenderIcon));
-    AddColumn(nameColumn_, nameCell_, 220, &TShellListView::RenderName);
-    AddColumn(sizeColumn_, sizeCell_, 90, &TShellListView::RenderSize);
-    AddColumn(typeColumn_, typeCell_, 150, &TShellListView::RenderType);
-    AddColumn(modifiedColumn_, modifiedCell_, 130, &TShellListView::RenderModified);
+    SetRender<&TShellListView::RenderIcon>(nameColumn_, iconCell_);
+    AddColumn(nameColumn_, nameCell_, 220);
+    SetRender<&TShellListView::RenderName>(nameColumn_, nameCell_);
+    AddColumn(sizeColumn_, sizeCell_, 90);
+    SetRender<&TShellListView::RenderSize>(sizeColumn_, sizeCell_);
+    AddColumn(typeColumn_, typeCell_, 150);
+    SetRender<&TShellListView::RenderType>(typeColumn_, typeCell_);
+    AddColumn(modifiedColumn_, modifiedCell_, 130);
+    SetRender<&TShellListView::RenderModified>(modifiedColumn_, modifiedCell_);
     sizeCell_.property_xalign() = 1.0;
     sizeColumn_.set_alignment(1.0);
 
@@ -20,28 +50,31 @@ void TShellListView::BuildColumns() {
     view_.set_fixed_height_mode(true);
     view_.set_headers_clickable(false);
     view_.get_selection()->set_mode(Gtk::SELECTION_SINGLE);
-    view_.set_search_column(columns_.row);
-    view_.set_search_equal_func([this](const Glib::RefPtr<Gtk::TreeModel>&, int, const Glib::ustring& key,
-                                       const Gtk::TreeIter& iter) {
-        int row = RowOf(iter);
-        if (row < 0 || row >= RowCount()) return true;
-        // False means a match: the typed text begins the name, letter case aside.
-        return Glib::ustring(rows_[static_cast<std::size_t>(row)].shownName).casefold().compare(
-                   0, key.casefold().size(), key.casefold()) != 0;
-    });
+    gtk_tree_view_set_search_column(view_.gobj(), 0);
+    gtk_tree_view_set_search_equal_func(view_.gobj(), SearchEqual, this, nullptr);
 }
 
-Gtk::TreeViewColumn& TShellListView::AddColumn(Gtk::TreeViewColumn& column, Gtk::CellRenderer& cell, int width,
-                                               void (TShellListView::*render)(Gtk::CellRenderer*,
-                                                                              const Gtk::TreeIter&)) {
+void TShellListView::AddColumn(Gtk::TreeViewColumn& column, Gtk::CellRenderer& cell, int width) {
     column.pack_start(cell, true);
-    column.set_cell_data_func(cell, sigc::mem_fun(*this, render));
     column.set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
     column.set_fixed_width(width);
     column.set_resizable(true);
     column.set_clickable(false);
     view_.append_column(column);
-    return column;
+}
+
+gboolean TShellListView::SearchEqual(GtkTreeModel* model, gint, const gchar* key, GtkTreeIter* iter, gpointer self) {
+    auto* list = static_cast<TShellListView*>(self);
+    bool differs = true;
+    Guarded([&] {
+        int row = RowAt(model, iter);
+        if (row < 0 || row >= list->RowCount()) return;
+        // The typed text begins the name, letter case aside.
+        Glib::ustring typed = Glib::ustring(key).casefold();
+        Glib::ustring name = Glib::ustring(list->ShownName(row)).casefold();
+        differs = name.compare(0, typed.size(), typed) != 0;
+    });
+    return differs;
 }
 
 const TShellListView::TContentType& TShellListView::ContentType(int index) {
@@ -51,44 +84,29 @@ const TShellListView::TContentType& TShellListView::ContentType(int index) {
     if (!type) {
         const std::string& name = contentTypeNames_[static_cast<std::size_t>(index)];
         TGString description(g_content_type_get_description(name.c_str()));
-        type = TContentType{description ? description.get() : name,
-                            Glib::wrap(g_content_type_get_icon(name.c_str()))};
+        type = TContentType{description ? description.get() : name, Glib::wrap(g_content_type_get_icon(name.c_str()))};
     }
     return *type;
 }
 
-void TShellListView::RenderIcon(Gtk::CellRenderer* cell, const Gtk::TreeIter& iter) {
-    int row = RowOf(iter);
-    if (row >= RowCount()) return;
-    static_cast<Gtk::CellRendererPixbuf*>(cell)->property_gicon() =
-        ContentType(rows_[static_cast<std::size_t>(row)].contentType).icon;
+void TShellListView::RenderIcon(GtkCellRenderer* cell, const TFolderEntry& entry) {
+    g_object_set(cell, "gicon", ContentType(entry.contentType).icon->gobj(), nullptr);
 }
 
-void TShellListView::RenderName(Gtk::CellRenderer* cell, const Gtk::TreeIter& iter) {
-    int row = RowOf(iter);
-    if (row >= RowCount()) return;
-    static_cast<Gtk::CellRendererText*>(cell)->property_text() = rows_[static_cast<std::size_t>(row)].shownName;
+void TShellListView::RenderName(GtkCellRenderer* cell, const TFolderEntry& entry) {
+    g_object_set(cell, "text", entry.shownName.c_str(), nullptr);
 }
 
-void TShellListView::RenderSize(Gtk::CellRenderer* cell, const Gtk::TreeIter& iter) {
-    int row = RowOf(iter);
-    if (row >= RowCount()) return;
-    static_cast<Gtk::CellRendererText*>(cell)->property_text() =
-        FormatFileSize(rows_[static_cast<std::size_t>(row)].size);
+void TShellListView::RenderSize(GtkCellRenderer* cell, const TFolderEntry& entry) {
+    g_object_set(cell, "text", FormatFileSize(entry.size).c_str(), nullptr);
 }
 
-void TShellListView::RenderType(Gtk::CellRenderer* cell, const Gtk::TreeIter& iter) {
-    int row = RowOf(iter);
-    if (row >= RowCount()) return;
-    static_cast<Gtk::CellRendererText*>(cell)->property_text() =
-        ContentType(rows_[static_cast<std::size_t>(row)].contentType).description;
+void TShellListView::RenderType(GtkCellRenderer* cell, const TFolderEntry& entry) {
+    g_object_set(cell, "text", ContentType(entry.contentType).description.c_str(), nullptr);
 }
 
-void TShellListView::RenderModified(Gtk::CellRenderer* cell, const Gtk::TreeIter& iter) {
-    int row = RowOf(iter);
-    if (row >= RowCount()) return;
-    static_cast<Gtk::CellRendererText*>(cell)->property_text() =
-        FormatModifiedTime(rows_[static_cast<std::size_t>(row)].modified);
+void TShellListView::RenderModified(GtkCellRenderer* cell, const TFolderEntry& entry) {
+    g_object_set(cell, "text", FormatModifiedTime(entry.modified).c_str(), nullptr);
 }
 
 }  // namespace qm

@@ -26,7 +26,13 @@ void TShellListView::ClearSelection() { view_.get_selection()->unselect_all(); }
 void TShellListView::OnSelectionChanged() {
     Guarded([&] {
         std::optional<int> now;
-        if (Gtk::TreeIter iter = view_.get_selection()->get_selected()) now = RowOf(iter);
+        GtkTreeModel* model = nullptr;
+        GtkTreeIter iter;
+        if (gtk_tree_selection_get_selected(gtk_tree_view_get_selection(view_.gobj()), &model, &iter)) {
+            int row = -1;
+            gtk_tree_model_get(model, &iter, 0, &row, -1);
+            now = row;
+        }
         if (now == selected_) return;
         // The row that lost the selection is reported first, while none is selected.
         std::optional<int> before = std::exchange(selected_, std::nullopt);
@@ -87,12 +93,14 @@ void TShellListView::OnEdited(const Glib::ustring& pathText, const Glib::ustring
         if (path.empty()) return;
         int row = path.front();
         if (row < 0 || row >= RowCount()) return;
-        TFolderEntry& entry = rows_[static_cast<std::size_t>(row)];
+        TFolderEntry& entry = rows_[static_cast<std::size_t>(row)];  // row < RowCount()
         if (newName.empty() || newName.raw() == entry.shownName) return;
         std::string newPath = RenameShellItem(ItemPath(row), newName);
         entry.name = Glib::path_get_basename(newPath);
         entry.shownName = ShownFileName(entry.name);
-        if (Gtk::TreeIter iter = store_->get_iter(path)) store_->row_changed(path, iter);
+        GtkTreeIter iter;
+        if (gtk_tree_model_get_iter(GTK_TREE_MODEL(store_.get()), &iter, path.gobj()))
+            gtk_tree_model_row_changed(GTK_TREE_MODEL(store_.get()), path.gobj(), &iter);
         change_.emit(row, ctText);
     });
 }

@@ -40,7 +40,11 @@ std::string AbsolutePath(const std::string& path) {
 
 }  // namespace
 
-TShellTreeView::TShellTreeView() : store_(Gtk::TreeStore::create(columns_)), menu_(view_) {
+TShellTreeView::TShellTreeView()
+    // A plain GTK store in gtkmm's clothes: gtkmm's own type routes every call GTK makes on the
+    // model through C++, which makes expanding a large folder several times slower.
+    : store_(Glib::wrap(gtk_tree_store_newv(static_cast<gint>(columns_.size()), const_cast<GType*>(columns_.types())))),
+      menu_(view_) {
     set_shadow_type(Gtk::SHADOW_IN);
     set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
     view_.set_model(store_);
@@ -48,7 +52,7 @@ TShellTreeView::TShellTreeView() : store_(Gtk::TreeStore::create(columns_)), men
     view_.set_show_expanders(false);  // our own arrows, so that the top node has none
     view_.set_level_indentation(kIndent);
     view_.get_selection()->set_mode(Gtk::SELECTION_SINGLE);
-    view_.set_search_column(columns_.caption);
+    view_.set_search_column(columns_.name);
     BuildColumn();
     add(view_);
 
@@ -56,6 +60,10 @@ TShellTreeView::TShellTreeView() : store_(Gtk::TreeStore::create(columns_)), men
     selectionChanged_ = view_.get_selection()->signal_changed().connect(
         sigc::mem_fun(*this, &TShellTreeView::OnSelectionChanged));
     view_.signal_test_collapse_row().connect(sigc::mem_fun(*this, &TShellTreeView::OnTestCollapseRow), false);
+    view_.signal_row_expanded().connect(
+        [this](const Gtk::TreeIter& node, const Gtk::TreePath&) { (*node)[columns_.expanded] = true; });
+    view_.signal_row_collapsed().connect(
+        [this](const Gtk::TreeIter& node, const Gtk::TreePath&) { (*node)[columns_.expanded] = false; });
     view_.signal_row_activated().connect(sigc::mem_fun(*this, &TShellTreeView::OnRowActivated));
     view_.signal_button_press_event().connect(sigc::mem_fun(*this, &TShellTreeView::OnButtonPress), false);
     view_.signal_key_press_event().connect(sigc::mem_fun(*this, &TShellTreeView::OnKeyPress), false);
@@ -63,7 +71,6 @@ TShellTreeView::TShellTreeView() : store_(Gtk::TreeStore::create(columns_)), men
 
     Gtk::TreeIter top = store_->append();
     (*top)[columns_.name] = "/";
-    (*top)[columns_.caption] = "/";
     AddPlaceholder(top);
     ExpandOneLevel(top);
     Select(top);
@@ -81,7 +88,7 @@ void TShellTreeView::BuildColumn() {
     column_.pack_start(arrowCell_, false);
     column_.pack_start(iconCell_, false);
     column_.pack_start(nameCell_, true);
-    column_.add_attribute(nameCell_.property_text(), columns_.caption);
+    column_.set_cell_data_func(nameCell_, sigc::mem_fun(*this, &TShellTreeView::RenderName));
     column_.set_cell_data_func(arrowCell_, sigc::mem_fun(*this, &TShellTreeView::RenderArrow));
     column_.set_cell_data_func(iconCell_, sigc::mem_fun(*this, &TShellTreeView::RenderIcon));
     view_.append_column(column_);
@@ -95,13 +102,17 @@ void TShellTreeView::RenderArrow(Gtk::CellRenderer* cell, const Gtk::TreeIter& n
         arrow->property_gicon() = Glib::RefPtr<Gio::Icon>();
         return;
     }
-    bool expanded = view_.row_expanded(store_->get_path(node));
+    bool expanded = node->get_value(columns_.expanded);
     arrow->property_gicon() = SharedThemedIcon(expanded ? "pan-down-symbolic" : "pan-end-symbolic");
 }
 
+void TShellTreeView::RenderName(Gtk::CellRenderer* cell, const Gtk::TreeIter& node) {
+    static_cast<Gtk::CellRendererText*>(cell)->property_text() = Caption(node);
+}
+
 void TShellTreeView::RenderIcon(Gtk::CellRenderer* cell, const Gtk::TreeIter& node) {
-    const char* name = IsTopNode(node) ? "drive-harddisk"
-                       : view_.get_selection()->is_selected(node) ? "folder-open"
+    const char* name = IsTopNode(node)                          ? "drive-harddisk"
+                       : node.gobj()->user_data == selectedNode_ ? "folder-open"
                                                                   : "folder";
     static_cast<Gtk::CellRendererPixbuf*>(cell)->property_gicon() = SharedThemedIcon(name);
 }
@@ -114,6 +125,17 @@ std::string TShellTreeView::NodePath(const Gtk::TreeIter& node) const {
     return path;
 }
 
+Glib::ustring TShellTreeView::Caption(const Gtk::TreeIter& node) const {
+    Glib::ustring caption = node->get_value(columns_.caption);
+    return caption.empty() ? Glib::ustring(node->get_value(columns_.name)) : caption;
+}
+
+void TShellTreeView::SetName(const Gtk::TreeIter& node, const std::string& name) {
+    std::string shown = ShownFileName(name);
+    (*node)[columns_.name] = name;
+    (*node)[columns_.caption] = shown == name ? Glib::ustring() : Glib::ustring(shown);
+}
+
 void TShellTreeView::AddPlaceholder(const Gtk::TreeIter& node) {
     (*store_->append(node->children()))[columns_.placeholder] = true;
 }
@@ -122,17 +144,16 @@ void TShellTreeView::FillChildren(const Gtk::TreeIter& node) {
     auto children = node->children();
     if (children.empty() || !(*children.begin())[columns_.placeholder]) return;
     Gtk::TreeIter placeholder = children.begin();
-    TFolderListing listing = ReadFolderNow(NodePath(node), {otFolders, otHidden}, true);
+    TFolderListing listing = ReadSubfoldersNow(NodePath(node));
 
     // Straight into the C store, each child put in front so that no insert walks its siblings.
     GtkTreeStore* store = store_->gobj();
     GtkTreeIter parent = *node.get_gobject_if_not_end();
     for (auto entry = listing.entries.rbegin(); entry != listing.entries.rend(); ++entry) {
         GtkTreeIter child, childPlaceholder;
-        gtk_tree_store_insert_with_values(store, &child, &parent, 0,
-                                          columns_.name.index(), entry->name.c_str(),
-                                          columns_.caption.index(), entry->shownName.c_str(),
-                                          columns_.sortKey.index(), entry->sortKey.c_str(), -1);
+        gtk_tree_store_insert_with_values(store, &child, &parent, 0, columns_.name.index(), entry->name.c_str(), -1);
+        if (entry->shownName != entry->name)
+            gtk_tree_store_set(store, &child, columns_.caption.index(), entry->shownName.c_str(), -1);
         gtk_tree_store_insert_with_values(store, &childPlaceholder, &child, 0,
                                           columns_.placeholder.index(), TRUE, -1);
     }
@@ -223,6 +244,8 @@ bool TShellTreeView::OnTestCollapseRow(const Gtk::TreeIter& node, const Gtk::Tre
 }
 
 void TShellTreeView::OnSelectionChanged() {
+    Gtk::TreeIter selected = SelectedNode();
+    selectedNode_ = selected ? selected.gobj()->user_data : nullptr;
     Guarded([&] {
         if (list_ && HasSelection()) list_->SetFolder(Path());
         selectionSignal_.emit();

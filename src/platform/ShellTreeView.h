@@ -45,17 +45,19 @@ private:
         TColumns() {
             add(name);
             add(caption);
-            add(sortKey);
             add(placeholder);
+            add(expanded);
         }
         Gtk::TreeModelColumn<std::string> name;  // real bytes; "/" for the top node
-        Gtk::TreeModelColumn<Glib::ustring> caption;
-        Gtk::TreeModelColumn<std::string> sortKey;
+        Gtk::TreeModelColumn<Glib::ustring> caption;  // only where the name is not UTF-8
         Gtk::TreeModelColumn<bool> placeholder;  // stands for children not read yet
+        Gtk::TreeModelColumn<bool> expanded;     // kept here: asking the view costs a walk
     };
 
     void BuildColumn();
     std::string NodePath(const Gtk::TreeIter& node) const;
+    Glib::ustring Caption(const Gtk::TreeIter& node) const;
+    void SetName(const Gtk::TreeIter& node, const std::string& name);
     Gtk::TreeIter SelectedNode() const;
     bool IsTopNode(const Gtk::TreeIter& node) const { return !node->parent(); }
     void AddPlaceholder(const Gtk::TreeIter& node);
@@ -80,6 +82,7 @@ private:
     void MoveToSortedPlace(const Gtk::TreeIter& node);
 
     void RenderArrow(Gtk::CellRenderer* cell, const Gtk::TreeIter& node);
+    void RenderName(Gtk::CellRenderer* cell, const Gtk::TreeIter& node);
     void RenderIcon(Gtk::CellRenderer* cell, const Gtk::TreeIter& node);
 
     TColumns columns_;
@@ -91,6 +94,7 @@ private:
     Gtk::CellRendererText nameCell_;
     TShellItemMenu menu_;
     TShellListView* list_ = nullptr;
+    gpointer selectedNode_ = nullptr;  // the selected row's identity, for drawing its icon
     sigc::signal<void()> selectionSignal_;
     sigc::connection selectionChanged_;
 };

@@ -110,13 +110,9 @@ void TShellTreeView::OnEdited(const Glib::ustring& pathText, const Glib::ustring
     Guarded([&] {
         Gtk::TreeIter node = store_->get_iter(pathText);
         if (!node || IsTopNode(node) || (*node)[columns_.placeholder]) return;
-        if (newName.empty() || newName == (*node)[columns_.caption]) return;
+        if (newName.empty() || newName == Caption(node)) return;
         std::string newPath = RenameShellItem(NodePath(node), newName);
-        std::string name = Glib::path_get_basename(newPath);
-        std::string caption = ShownFileName(name);
-        (*node)[columns_.name] = name;
-        (*node)[columns_.caption] = caption;
-        (*node)[columns_.sortKey] = FileNameSortKey(caption);
+        SetName(node, Glib::path_get_basename(newPath));
         MoveToSortedPlace(node);
         // The list may show this folder or one below it, under the old path.
         if (list_ && HasSelection()) list_->SetFolder(Path());
@@ -124,13 +120,14 @@ void TShellTreeView::OnEdited(const Glib::ustring& pathText, const Glib::ustring
 }
 
 void TShellTreeView::MoveToSortedPlace(const Gtk::TreeIter& node) {
-    const std::string key = (*node)[columns_.sortKey];
-    const std::string name = (*node)[columns_.name];
+    // Keys are made here rather than kept per node: a rename is rare, a large folder is not.
+    const std::string key = FileNameSortKey(Caption(node));
+    const std::string name = node->get_value(columns_.name);
     auto siblings = node->parent()->children();
     for (Gtk::TreeIter sibling = siblings.begin(); sibling != siblings.end(); ++sibling) {
         if (sibling == node) continue;
-        const std::string siblingKey = (*sibling)[columns_.sortKey];
-        if (siblingKey > key || (siblingKey == key && std::string((*sibling)[columns_.name]) > name)) {
+        const std::string siblingKey = FileNameSortKey(Caption(sibling));
+        if (siblingKey > key || (siblingKey == key && sibling->get_value(columns_.name) > name)) {
             store_->move(node, sibling);
             return;
         }

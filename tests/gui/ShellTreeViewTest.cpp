@@ -157,6 +157,8 @@ TEST_F(ShellTree, RenameMovesTheListAlongAndARefusalReachesTheErrorHook) {
     EXPECT_TRUE(qm::DirectoryExists(dir / "z"));
     EXPECT_EQ(tree.Path(), dir / "z");
     EXPECT_EQ(list.Folder(), dir / "z");
+    Gtk::TreePath renamed = SelectedPath(tree);
+    EXPECT_EQ(renamed[renamed.size() - 1], 1) << "the node moves to its place by name, after \"y\"";
 }
 
 TEST_F(ShellTree, RightClickOpensTheMenuWithoutMovingTheSelection) {

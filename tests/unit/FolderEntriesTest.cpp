@@ -12,9 +12,11 @@ struct TInfo {
     std::string name;
     GFileType type = G_FILE_TYPE_REGULAR;
     bool hidden = false;
+    std::string contentType = "text/plain";
 };
 
-qm::TFolderListing Collect(qm::TShellObjectTypes types, const std::vector<TInfo>& items) {
+// The items as GIO would give them, collected in that order.
+qm::TFolderListing CollectUnsorted(qm::TShellObjectTypes types, const std::vector<TInfo>& items) {
     qm::TFolderEntryCollector collector(types);
     for (const TInfo& item : items) {
         qm::TGObject<GFileInfo> info(g_file_info_new());
@@ -23,10 +25,17 @@ qm::TFolderListing Collect(qm::TShellObjectTypes types, const std::vector<TInfo>
         g_file_info_set_is_hidden(info.get(), item.hidden);
         g_file_info_set_size(info.get(), 100);
         g_file_info_set_attribute_string(info.get(), G_FILE_ATTRIBUTE_STANDARD_FAST_CONTENT_TYPE,
-                                         item.type == G_FILE_TYPE_DIRECTORY ? "inode/directory" : "text/plain");
+                                         item.contentType.c_str());
         collector.Add(info.get());
     }
-    return collector.Finish(false);
+    return collector.Take();
+}
+
+qm::TFolderListing Collect(qm::TShellObjectTypes types, const std::vector<TInfo>& items) {
+    qm::TFolderListing listing = CollectUnsorted(types, items);
+    qm::SortFolderEntries(listing.entries);
+    qm::DropSortKeys(listing.entries);
+    return listing;
 }
 
 std::vector<std::string> Names(const qm::TFolderListing& listing) {
@@ -55,7 +64,21 @@ TEST(FolderEntryCollector, SortsNumbersByValueAndSharesContentTypes) {
     for (const qm::TFolderEntry& entry : listing.entries) {
         EXPECT_EQ(entry.contentType, 0);
         EXPECT_EQ(entry.size, 100);
-        EXPECT_TRUE(entry.sortKey.empty()) << "keys are dropped once sorted";
+    }
+}
+
+TEST(MergeFolderListings, JoinsContentTypesAndKeepsEachEntrysOwn) {
+    std::vector<qm::TFolderListing> parts;
+    parts.push_back(CollectUnsorted({qm::otNonFolders}, {{"a.htm", G_FILE_TYPE_REGULAR, false, "text/html"}, {"b.txt"}}));
+    parts.push_back(CollectUnsorted({qm::otNonFolders}, {{"c.txt"}, {"d.png", G_FILE_TYPE_REGULAR, false, "image/png"}, {"e.htm", G_FILE_TYPE_REGULAR, false, "text/html"}}));
+    qm::TFolderListing merged = qm::MergeFolderListings(std::move(parts));
+    ASSERT_EQ(merged.entries.size(), 5u);
+    EXPECT_EQ(merged.contentTypes.size(), 3u);
+    for (const qm::TFolderEntry& entry : merged.entries) {
+        std::string expected = entry.name.ends_with(".htm")   ? "text/html"
+                               : entry.name.ends_with(".png") ? "image/png"
+                                                              : "text/plain";
+        EXPECT_EQ(merged.contentTypes.at(static_cast<std::size_t>(entry.contentType)), expected) << entry.name;
     }
 }
 
