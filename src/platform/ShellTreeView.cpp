@@ -253,12 +253,7 @@ void TShellTreeView::OnSelectionChanged() {
 }
 
 void TShellTreeView::OnRowActivated(const Gtk::TreePath& path, Gtk::TreeViewColumn*) {
-    Guarded([&] {
-        if (view_.row_expanded(path))
-            view_.collapse_row(path);
-        else
-            ExpandOneLevel(store_->get_iter(path));
-    });
+    Guarded([&] { Toggle(path); });
 }
 
 }  // namespace qm

@@ -74,7 +74,8 @@ private:
     bool OnButtonPress(GdkEventButton* event);
     bool OnKeyPress(GdkEventKey* event);
     bool OnPopupMenu();
-    bool ToggleIfOnArrow(const GdkEventButton* event, const Gtk::TreePath& path);
+    bool OnArrow(const GdkEventButton* event, const Gtk::TreePath& path);
+    void Toggle(const Gtk::TreePath& path);
     void ShowMenu(const GdkEvent* event, const Gtk::TreeIter& node);
 
     void StartRename(const Gtk::TreeIter& node);

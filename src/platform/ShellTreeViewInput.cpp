@@ -11,24 +11,27 @@ namespace qm {
 bool TShellTreeView::OnButtonPress(GdkEventButton* event) {
     bool handled = false;
     Guarded([&] {
-        if (event->window != view_.get_bin_window()->gobj() || event->type != GDK_BUTTON_PRESS) return;
+        if (event->window != view_.get_bin_window()->gobj()) return;
+        bool single = event->type == GDK_BUTTON_PRESS;
         Gtk::TreePath path;
         if (!view_.get_path_at_pos(static_cast<int>(event->x), static_cast<int>(event->y), path)) {
             handled = event->button == GDK_BUTTON_SECONDARY;
             return;
         }
-        if (event->button == GDK_BUTTON_SECONDARY) {
+        if (event->button == GDK_BUTTON_SECONDARY && single) {
             // The menu is for the node under the pointer; the selection stays where it is.
             ShowMenu(reinterpret_cast<const GdkEvent*>(event), store_->get_iter(path));
             handled = true;
-        } else if (event->button == GDK_BUTTON_PRIMARY) {
-            handled = ToggleIfOnArrow(event, path);
+        } else if (event->button == GDK_BUTTON_PRIMARY && OnArrow(event, path)) {
+            // Each click on an arrow toggles once; a double click is two clicks, not an activation.
+            if (single) Toggle(path);
+            handled = true;
         }
     });
     return handled;
 }
 
-bool TShellTreeView::ToggleIfOnArrow(const GdkEventButton* event, const Gtk::TreePath& path) {
+bool TShellTreeView::OnArrow(const GdkEventButton* event, const Gtk::TreePath& path) {
     Gtk::TreeIter node = store_->get_iter(path);
     if (IsTopNode(node) || node->children().empty()) return false;
     Gdk::Rectangle cells;
@@ -36,12 +39,14 @@ bool TShellTreeView::ToggleIfOnArrow(const GdkEventButton* event, const Gtk::Tre
     int start = 0, width = 0;
     if (!column_.get_cell_position(arrowCell_, start, width)) return false;
     int x = static_cast<int>(event->x) - cells.get_x();
-    if (x < start || x >= start + width) return false;
+    return x >= start && x < start + width;
+}
+
+void TShellTreeView::Toggle(const Gtk::TreePath& path) {
     if (view_.row_expanded(path))
         view_.collapse_row(path);
     else
-        ExpandOneLevel(node);
-    return true;
+        ExpandOneLevel(store_->get_iter(path));
 }
 
 bool TShellTreeView::OnKeyPress(GdkEventKey* event) {

@@ -218,14 +218,7 @@ TEST_F(ShellList, OwnNavigationIsOffADoubleClickOnlyRaisesTheSignal) {
     EXPECT_EQ(list.Folder(), dir.path());
     EXPECT_EQ(list.SelectedRow(), 0);
 
-    GdkEvent* click = gdk_event_new(GDK_2BUTTON_PRESS);
-    click->button.window = GDK_WINDOW(g_object_ref(list.View().get_bin_window()->gobj()));
-    click->button.button = GDK_BUTTON_PRIMARY;
-    click->button.x = 20;
-    click->button.y = 200;  // below the only row
-    gdk_event_set_device(click, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
-    gtk_widget_event(GTK_WIDGET(list.View().gobj()), click);
-    gdk_event_free(click);
+    Press(list.View(), 20, 200, GDK_BUTTON_PRIMARY, GDK_2BUTTON_PRESS);  // below the only row
     EXPECT_EQ(doubleClicks, 1);
     EXPECT_EQ(list.Folder(), dir.path());
 }

@@ -172,21 +172,36 @@ TEST_F(ShellTree, RightClickOpensTheMenuWithoutMovingTheSelection) {
     Gdk::Rectangle cell;
     tree.View().get_cell_area(child, *tree.View().get_column(0), cell);
 
-    GdkEvent* press = gdk_event_new(GDK_BUTTON_PRESS);
-    press->button.window = GDK_WINDOW(g_object_ref(tree.View().get_bin_window()->gobj()));
-    press->button.button = GDK_BUTTON_SECONDARY;
-    press->button.x = cell.get_x() + cell.get_width() / 2.0;
-    press->button.y = cell.get_y() + cell.get_height() / 2.0;
-    press->button.time = GDK_CURRENT_TIME;
-    gdk_event_set_device(press, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
-    gtk_widget_event(GTK_WIDGET(tree.View().gobj()), press);
-    gdk_event_free(press);
+    Press(tree.View(), cell.get_x() + cell.get_width() / 2.0, cell.get_y() + cell.get_height() / 2.0,
+          GDK_BUTTON_SECONDARY);
 
     EXPECT_EQ(tree.Path(), dir.path());
     GList* menus = gtk_menu_get_for_attach_widget(GTK_WIDGET(tree.View().gobj()));
     ASSERT_NE(menus, nullptr);
     EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(menus->data)));
     gtk_menu_popdown(GTK_MENU(menus->data));
+}
+
+TEST_F(ShellTree, ArrowClickTogglesTheNodeWithoutSelectingIt) {
+    MakeFolder(dir / "a");
+    MakeFolder(dir / "a/inner");
+    tree.SetPath(dir.path());
+    Drain();
+    Gtk::TreePath a = SelectedPath(tree);
+    a.push_back(0);
+    Gtk::TreeViewColumn& column = *tree.View().get_column(0);
+    Gdk::Rectangle cell;
+    tree.View().get_cell_area(a, column, cell);
+    int start = 0, width = 0;
+    ASSERT_TRUE(column.get_cell_position(*column.get_cells().front(), start, width));
+    const double x = cell.get_x() + start + width / 2.0, y = cell.get_y() + cell.get_height() / 2.0;
+
+    Press(tree.View(), x, y, GDK_BUTTON_PRIMARY);
+    EXPECT_TRUE(tree.View().row_expanded(a));
+    Press(tree.View(), x, y, GDK_BUTTON_PRIMARY);
+    Press(tree.View(), x, y, GDK_BUTTON_PRIMARY, GDK_2BUTTON_PRESS);
+    EXPECT_FALSE(tree.View().row_expanded(a)) << "the second click of a double click only collapses";
+    EXPECT_EQ(tree.Path(), dir.path());
 }
 
 }  // namespace

@@ -43,6 +43,19 @@ protected:
 
     void MakeFolder(const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0) << path; }
 
+    // Delivers a mouse button press to a view's rows, as the window system would.
+    static void Press(Gtk::TreeView& view, double x, double y, guint button, GdkEventType type = GDK_BUTTON_PRESS) {
+        GdkEvent* press = gdk_event_new(type);
+        press->button.window = GDK_WINDOW(g_object_ref(view.get_bin_window()->gobj()));
+        press->button.button = button;
+        press->button.x = x;
+        press->button.y = y;
+        press->button.time = GDK_CURRENT_TIME;
+        gdk_event_set_device(press, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+        gtk_widget_event(GTK_WIDGET(view.gobj()), press);
+        gdk_event_free(press);
+    }
+
     std::vector<std::string> reported;
     Gtk::Window window;
     Gtk::Box box{Gtk::ORIENTATION_VERTICAL};
