@@ -84,7 +84,7 @@ void MakeFolders(const std::string& folder, int count) {
 
 // GIO alone: the same attributes and batch size, nothing done with what it gives.
 struct TFloorState {
-    GFileEnumerator* enumerator = nullptr;
+    qm::TGObject<GFileEnumerator> enumerator;
     bool done = false;
 };
 
@@ -95,15 +95,15 @@ void OnFloorFiles(GObject* source, GAsyncResult* result, gpointer data) {
         state->done = true;
         return;
     }
-    g_file_enumerator_next_files_async(state->enumerator, qm::TFolderReader::kBatchSize, G_PRIORITY_DEFAULT,
+    g_file_enumerator_next_files_async(state->enumerator.get(), qm::TFolderReader::kBatchSize, G_PRIORITY_DEFAULT,
                                        nullptr, OnFloorFiles, state);
     g_list_free_full(files, g_object_unref);
 }
 
 void OnFloorEnumerating(GObject* source, GAsyncResult* result, gpointer data) {
     auto* state = static_cast<TFloorState*>(data);
-    state->enumerator = g_file_enumerate_children_finish(G_FILE(source), result, nullptr);
-    g_file_enumerator_next_files_async(state->enumerator, qm::TFolderReader::kBatchSize, G_PRIORITY_DEFAULT,
+    state->enumerator.reset(g_file_enumerate_children_finish(G_FILE(source), result, nullptr));
+    g_file_enumerator_next_files_async(state->enumerator.get(), qm::TFolderReader::kBatchSize, G_PRIORITY_DEFAULT,
                                        nullptr, OnFloorFiles, state);
 }
 
@@ -115,9 +115,7 @@ TRun FloorRun(const std::string& folder, TStallMeter& meter) {
     g_file_enumerate_children_async(file.get(), qm::kFolderEntryAttributes, G_FILE_QUERY_INFO_NONE,
                                     G_PRIORITY_DEFAULT, nullptr, OnFloorEnumerating, &state);
     qmtest::RunUntil([&] { return state.done; }, std::chrono::minutes(5));
-    TRun run{Seconds(Clock::now() - start), meter.Longest()};
-    g_object_unref(state.enumerator);
-    return run;
+    return TRun{Seconds(Clock::now() - start), meter.Longest()};
 }
 
 bool SortedAndComplete(qm::TShellListView& list, int count) {
