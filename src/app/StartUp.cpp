@@ -22,6 +22,7 @@ void TMainForm::FormCreate() {
         StartLocation start =
             ResolveStartLocation(FEnvironment.args, rememberedFolder, FEnvironment.documentsFolder);
         if (start.isFile) ShellListView.set_sensitive(true);
+        OpenLocation(start.path);
         WebBrowser->Navigate("about:blank");
     });
 }

@@ -7,6 +7,8 @@
 #include "mainwindow/StatusBar.h"
 #include "mainwindow/WindowPlacement.h"
 #include "platform/Errors.h"
+#include "platform/ShellListView.h"
+#include "platform/ShellTreeView.h"
 #include "platform/WebBrowser.h"
 
 #include <gtkmm.h>
@@ -138,18 +140,24 @@ public:
     void btnPathClick();
 
     // --- Folder panes ------------------------------------------------------------------------
-    // Stand-ins until the folder views are wired in.
-    Gtk::Frame ShellTreeView;
-    Gtk::Frame ShellListView;
-    std::string TreePath() const { return {}; }
-    void ClearFileSelection() {}
-    void ShowFolderInTree(const std::string&) {}
+    TShellTreeView ShellTreeView;
+    TShellListView ShellListView;
+    std::string TreePath() const { return ShellTreeView.Path(); }
+    void ClearFileSelection() { ShellListView.ClearSelection(); }
+    // Moves the tree to a folder and scrolls it into view.
+    void ShowFolderInTree(const std::string& folder);
+
+    void OpenLocation(const std::string& path);
+    void WMDropFiles(const std::vector<std::string>& uris);
+    void ShellListViewChange(int row, TShellListView::TItemChange change);
+    void ShellListViewDblClick();
 
 private:
     // Each subsystem joins its handlers to the controls and the browser's events.
     void ConnectNavigation();
     void ConnectPageCommands();
     void ConnectFavorites();
+    void ConnectFolderPanes();
 
     void BuildControls();
     void BuildMenu();

@@ -30,6 +30,7 @@ TMainForm::TMainForm(TEnvironment environment) : FEnvironment(std::move(environm
     BuildMenu();
     ConnectNavigation();
     ConnectFavorites();
+    ConnectFolderPanes();
     DesignedLayout();
     pnlRoot.show_all();
     FormCreate();
@@ -106,18 +107,21 @@ void TMainForm::BuildControls() {
     // Left side: folder tree above the file list; browser pane on the right.
     splMain.get_style_context()->add_class("qm-splmain");
     splLeft.get_style_context()->add_class("qm-splleft");
-    splMain.pack1(pnlLeft, false, false);
+    // The panes may shrink below their children's wishes; the layout rules hold them at 30.
+    splMain.pack1(pnlLeft, false, true);
     splMain.pack2(pnlClient, true, false);
     pnlLeft.set_size_request(30, -1);
     pnlClient.set_size_request(30, -1);
     pnlLeft.pack_start(splLeft, Gtk::PACK_EXPAND_WIDGET);
-    splLeft.pack1(pnlLeftTop, false, false);
-    splLeft.pack2(ShellListView, true, false);
+    splLeft.pack1(pnlLeftTop, false, true);
+    splLeft.pack2(ShellListView, true, true);
     pnlLeftTop.set_size_request(-1, 30);
     ShellListView.set_size_request(-1, 30);
     pnlLeftTop.pack_start(ShellTreeView, Gtk::PACK_EXPAND_WIDGET);
-    SetPanel(ShellTreeView, "qm-sunken");
-    SetPanel(ShellListView, "qm-flat");
+    for (Gtk::ScrolledWindow* pane : std::initializer_list<Gtk::ScrolledWindow*>{&ShellTreeView, &ShellListView}) {
+        pane->set_shadow_type(Gtk::SHADOW_IN);
+        pane->get_style_context()->add_class("qm-pane");
+    }
     ShellListView.set_sensitive(false);
     pnlClient.pack_start(WebBrowser->Widget(), Gtk::PACK_EXPAND_WIDGET);
 

@@ -16,6 +16,8 @@ frame.qm-blank > border { border: 1px solid transparent; border-radius: 0; }
 frame.qm-sunken > border { border: 1px solid; border-color: #a0a0a0 #ffffff #ffffff #a0a0a0;
   box-shadow: inset 1px 1px #696969; border-radius: 0; }
 frame.qm-flat > border { border: 1px solid #a0a0a0; border-radius: 0; }
+scrolledwindow.qm-pane scrollbar.horizontal slider { min-width: 8px; }
+scrolledwindow.qm-pane scrollbar.vertical slider { min-height: 8px; }
 button.qm-tool { padding: 2px; margin: 0; min-width: 0; min-height: 0; border-radius: 2px; }
 button.qm-tool:disabled image { opacity: 0.35; }
 combobox.qm-address entry { min-height: 0; padding-top: 1px; padding-bottom: 1px; border-radius: 0; }

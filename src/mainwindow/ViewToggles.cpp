@@ -19,6 +19,8 @@ void TMainForm::mnHiddenClick() {
     Quietly([&] {
         bool show = !mnHidden.Checked();
         mnHidden.SetChecked(show);
+        TShellObjectTypes types = ShellListView.ObjectTypes();
+        ShellListView.SetObjectTypes(show ? types.With(otHidden) : types.Without(otHidden));
     });
 }
 
