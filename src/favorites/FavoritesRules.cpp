@@ -1,6 +1,5 @@
 #include "favorites/FavoritesRules.h"
 
-#include "platform/TextCompare.h"
 
 namespace qm {
 
@@ -10,10 +9,6 @@ std::string DuplicateFolderMessage(const std::string& path) {
 
 std::string DeleteFolderQuestion(const std::string& path) {
     return path + "\r" + "を削除します。よろしいですか？";
-}
-
-bool SameFolderIgnoringCase(const std::string& a, const std::string& b) {
-    return SameTextIgnoringCase(a, b);
 }
 
 int PathColumnWidth(int listOuterWidth, int entries, int scrollBarWidth) {

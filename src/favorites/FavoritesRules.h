@@ -14,10 +14,6 @@ std::string DuplicateFolderMessage(const std::string& path);
 // "<path>", a line break, "を削除します。よろしいですか？"
 std::string DeleteFolderQuestion(const std::string& path);
 
-// Whether two folder paths are equal ignoring letter case under the user's locale. Text that
-// is not valid UTF-8 has no letter case we can trust and is compared byte for byte.
-bool SameFolderIgnoringCase(const std::string& a, const std::string& b);
-
 // The list shows its entries without a horizontal scroll bar: the column is the list's outer
 // width less its frame, less a vertical scroll bar once more than ten entries are listed.
 int PathColumnWidth(int listOuterWidth, int entries, int scrollBarWidth);

@@ -3,6 +3,7 @@
 #include "favorites/PathForm.h"
 
 #include "favorites/FavoritesRules.h"
+#include "platform/TextCompare.h"
 #include "favorites/FavoritesStore.h"
 #include "platform/MessageDialog.h"
 #include "platform/ScrollBarMetrics.h"
@@ -24,7 +25,7 @@ void TPathForm::btnAddClick() {
     std::optional<std::string> chosen = pickFolder_(*this);
     if (!chosen) return;
     for (const std::string& folder : Folders()) {
-        if (SameFolderIgnoringCase(*chosen, folder)) {
+        if (SameTextIgnoringCase(*chosen, folder)) {
             MessageDlg(this, DuplicateFolderMessage(*chosen), MsgKind::Warning, MsgButtons::OK);
             return;
         }

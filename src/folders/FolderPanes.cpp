@@ -1,8 +1,8 @@
-#include "folders/NameCompare.h"
 #include "folders/PathRules.h"
 #include "mainwindow/Main.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderEntries.h"
+#include "platform/TextCompare.h"
 
 namespace qm {
 
@@ -49,7 +49,7 @@ void TMainForm::OpenLocation(const std::string& path) {
             Quietly([&] {
                 const int rows = ShellListView.RowCount();
                 for (int row = 0; row < rows; ++row) {
-                    if (SameNameIgnoringCase(ShellListView.ShownName(row), shown)) {
+                    if (SameTextIgnoringCase(ShellListView.ShownName(row), shown)) {
                         ShellListView.SelectRow(row);
                     }
                 }

@@ -1,4 +1,5 @@
 #include "favorites/FavoritesRules.h"
+#include "platform/TextCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,8 @@ class SameFolderTest : public ::testing::TestWithParam<CompareCase> {};
 
 TEST_P(SameFolderTest, IgnoresLetterCaseOnly) {
     const CompareCase& c = GetParam();
-    EXPECT_EQ(qm::SameFolderIgnoringCase(c.a, c.b), c.same);
-    EXPECT_EQ(qm::SameFolderIgnoringCase(c.b, c.a), c.same);
+    EXPECT_EQ(qm::SameTextIgnoringCase(c.a, c.b), c.same);
+    EXPECT_EQ(qm::SameTextIgnoringCase(c.b, c.a), c.same);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,4 @@
-#include "folders/NameCompare.h"
+#include "platform/TextCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +17,16 @@ void PrintTo(const TNameCase& c, std::ostream* out) { *out << c.name; }
 
 std::string CaseName(const ::testing::TestParamInfo<TNameCase>& info) { return info.param.name; }
 
-class SameNameIgnoringCase : public ::testing::TestWithParam<TNameCase> {};
+class SameTextIgnoringCase : public ::testing::TestWithParam<TNameCase> {};
 
-TEST_P(SameNameIgnoringCase, Compares) {
+TEST_P(SameTextIgnoringCase, Compares) {
     const TNameCase& c = GetParam();
-    EXPECT_EQ(qm::SameNameIgnoringCase(c.a, c.b), c.same);
-    EXPECT_EQ(qm::SameNameIgnoringCase(c.b, c.a), c.same);
+    EXPECT_EQ(qm::SameTextIgnoringCase(c.a, c.b), c.same);
+    EXPECT_EQ(qm::SameTextIgnoringCase(c.b, c.a), c.same);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, SameNameIgnoringCase,
+    Table, SameTextIgnoringCase,
     ::testing::Values(
         TNameCase{"Identical", "page.htm", "page.htm", true},
         TNameCase{"AsciiCase", "Page.HTM", "page.htm", true},
