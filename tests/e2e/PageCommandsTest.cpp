@@ -23,7 +23,7 @@ std::vector<std::string> MarkedSizes(qm::TMainForm& f) {
 }
 
 bool OpenTextSizes(qm::TMainForm& f) {
-    return OpenFromMenuBar(f, GDK_KEY_v, f.menuViewMenu) &&
+    return OpenFromMenuBar(f, f.menuMain, GDK_KEY_v, f.menuViewMenu) &&
            PressInMenu(f.menuViewMenu, GDK_KEY_x, &f.mnFontSizeMenu);
 }
 
@@ -72,14 +72,14 @@ TEST(PageCommandsOnTheEngine, TextSizesAndCopyingThePage) {
     EXPECT_EQ(MarkedSizes(f), std::vector<std::string>{"最大(_G)"});
     CloseMenus(f);
 
-    ASSERT_TRUE(OpenFromMenuBar(f, GDK_KEY_e, f.menuEditMenu));
+    ASSERT_TRUE(OpenFromMenuBar(f, f.menuMain, GDK_KEY_e, f.menuEditMenu));
     EXPECT_TRUE(f.mnSelect.get_sensitive());
     ASSERT_TRUE(PressInMenu(f.menuEditMenu, GDK_KEY_a)) << "choosing select all";
     // The engine reports the new selection on its own time.
     EXPECT_TRUE(RunUntil(
         [&] { return f.WebBrowser->QueryStatusWB(qm::OLECMDID_COPY) & qm::OLECMDF_ENABLED; },
         std::chrono::seconds(10)));
-    ASSERT_TRUE(OpenFromMenuBar(f, GDK_KEY_e, f.menuEditMenu));
+    ASSERT_TRUE(OpenFromMenuBar(f, f.menuMain, GDK_KEY_e, f.menuEditMenu));
     EXPECT_TRUE(f.mnCopy.get_sensitive());
     ASSERT_TRUE(PressInMenu(f.menuEditMenu, GDK_KEY_c)) << "choosing copy";
     std::string copied;

@@ -21,13 +21,16 @@ protected:
     // Opens a menu of the menu bar, or the text-size submenu inside the View menu, from the
     // keyboard; the entries' states are read while it is open.
     void Open(Gtk::MenuItem& title) {
-        CloseMenus();
         TMainForm& f = *form;
-        bool opened = &title == &f.menuFile   ? OpenFromMenuBar(f, GDK_KEY_f, f.menuFileMenu)
-                      : &title == &f.menuEdit ? OpenFromMenuBar(f, GDK_KEY_e, f.menuEditMenu)
-                                              : OpenFromMenuBar(f, GDK_KEY_v, f.menuViewMenu) &&
-                                                    PressInMenu(f.menuViewMenu, GDK_KEY_x,
-                                                                &f.mnFontSizeMenu);
+        bool opened = false;
+        if (&title == &f.menuFile) {
+            opened = OpenFromMenuBar(f, f.menuMain, GDK_KEY_f, f.menuFileMenu);
+        } else if (&title == &f.menuEdit) {
+            opened = OpenFromMenuBar(f, f.menuMain, GDK_KEY_e, f.menuEditMenu);
+        } else {
+            opened = OpenFromMenuBar(f, f.menuMain, GDK_KEY_v, f.menuViewMenu) &&
+                     PressInMenu(f.menuViewMenu, GDK_KEY_x, &f.mnFontSizeMenu);
+        }
         EXPECT_TRUE(opened) << title.get_label() << " did not open";
     }
     void CloseMenus() {

@@ -14,10 +14,18 @@ inline Gtk::Window& MenuWindow(Gtk::Menu& menu) {
     return *dynamic_cast<Gtk::Window*>(menu.get_toplevel());
 }
 
-// Alt+key in `window`; true once `menu` is on screen.
-inline bool OpenFromMenuBar(Gtk::Window& window, guint accessKey, Gtk::Menu& menu) {
-    SendKey(window, accessKey, GDK_MOD1_MASK);
-    return RunUntil([&] { return menu.get_mapped(); }, std::chrono::seconds(5));
+// Alt+key in `window`; true once `menu` is on screen. A menu cannot open while another program
+// holds the pointer and keyboard (tests running side by side on one display), so it is asked
+// again until it opens.
+inline bool OpenFromMenuBar(Gtk::Window& window, Gtk::MenuShell& bar, guint accessKey,
+                            Gtk::Menu& menu) {
+    return RunUntil(
+        [&] {
+            bar.deactivate();
+            SendKey(window, accessKey, GDK_MOD1_MASK);
+            return RunUntil([&] { return menu.get_mapped(); }, std::chrono::milliseconds(500));
+        },
+        std::chrono::seconds(10));
 }
 
 // The access key in the open menu `in`: chooses its entry, or opens its submenu `opens`.
