@@ -29,6 +29,7 @@ TMainForm::TMainForm(TEnvironment environment) : FEnvironment(std::move(environm
     BuildControls();
     BuildMenu();
     ConnectNavigation();
+    ConnectPageCommands();
     ConnectFavorites();
     ConnectFolderPanes();
     DesignedLayout();
