@@ -24,7 +24,7 @@ bool IsUtf8(const std::string& s) {
 
 bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
     if (!IsUtf8(a) || !IsUtf8(b)) return a == b;
-    return g_utf8_collate(CaseFolded(a).get(), CaseFolded(b).get()) == 0;
+    return std::string(CaseFolded(a).get()) == CaseFolded(b).get();
 }
 
 }  // namespace qm

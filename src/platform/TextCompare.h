@@ -5,7 +5,7 @@
 namespace qm {
 
 // Whether two texts are equal ignoring letter case under the user's locale (Unicode case
-// folding, then the locale's collation). Text that is not valid UTF-8 has no letter case we can trust and is compared
+// folding). Text that is not valid UTF-8 has no letter case we can trust and is compared
 // byte for byte.
 bool SameTextIgnoringCase(const std::string& a, const std::string& b);
 
