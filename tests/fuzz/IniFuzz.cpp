@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <fstream>
 #include <map>
 #include <string>
@@ -25,11 +27,23 @@ Values ReadEverything(const qm::TIniFile& ini) {
     return values;
 }
 
+std::string scratchDir;
+
 const std::string& ScratchFile() {
     static const std::string path = [] {
-        char dir[] = "/tmp/ini-fuzz-XXXXXX";
-        if (!mkdtemp(dir)) std::abort();
-        return std::string(dir) + "/Quillmere.ini";
+        std::atexit([] {
+            std::remove((scratchDir + "/Quillmere.ini").c_str());
+            std::remove(scratchDir.c_str());
+        });
+        // Memory-backed when the system has it: every run commits (and syncs) the file.
+        char dir[] = "/dev/shm/ini-fuzz-XXXXXX";
+        char fallback[] = "/tmp/ini-fuzz-XXXXXX";
+        if (!mkdtemp(dir)) {
+            std::copy(std::begin(fallback), std::end(fallback), std::begin(dir));
+            if (!mkdtemp(dir)) std::abort();
+        }
+        scratchDir = dir;
+        return scratchDir + "/Quillmere.ini";
     }();
     return path;
 }
