@@ -131,3 +131,26 @@ TEST_F(FolderPanes, AFavouriteMovesTheTreeToAFolderDeepBelowCollapsedNodes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FolderPanes, AnHttpLocationOrTheAddressBoxClearsTheFileSelection) {
+    qm::TMainForm& f = StartOn(folder + "/b-Page.htm");
+    struct Case {
+        std::string location;
+        bool clears;
+    } cases[] = {{"HTTP://example.org/", false}, {dir / "x.htm", false},
+                 {"http://example.org/", true}, {"https://example.org/", true}};
+    for (const Case& c : cases) {
+        f.ShellListView.SelectRow(1);
+        ASSERT_EQ(Selected(), "b-Page.htm");
+        Browser().CompleteNavigation(c.location);
+        EXPECT_EQ(Selected().empty(), c.clears) << c.location;
+    }
+    f.ShellListView.SelectRow(1);
+    f.cmbAddr.get_entry()->set_text("/tmp");
+    f.btnGoClick();
+    EXPECT_EQ(Selected(), "");
+}
+
+}  // namespace
