@@ -36,7 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
         TNameCase{"HiddenExtension", "page", "page.htm", false},
         TNameCase{"NotUtf8Identical", "caf\xE9.txt", "caf\xE9.txt", true},
         TNameCase{"NotUtf8ByBytes", "CAF\xE9.txt", "caf\xE9.txt", false},
-        TNameCase{"OneNotUtf8", "caf\xC3\xA9.txt", "caf\xE9.txt", false}),
+        TNameCase{"OneNotUtf8", "caf\xC3\xA9.txt", "caf\xE9.txt", false},
+        TNameCase{"GreekCase", "/\xCE\xA3", "/\xCF\x83", true},
+        TNameCase{"TrailingSlash", "/a", "/a/", false},
+        TNameCase{"FullWidthIsNotAscii", "/A", "/\xEF\xBC\xA1", false}),
     CaseName);
 
 }  // namespace
