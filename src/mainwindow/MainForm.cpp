@@ -21,12 +21,11 @@ void SetPanel(Gtk::Frame& frame, const char* look) {
 }  // namespace
 
 TMainForm::TMainForm(TEnvironment environment) : FEnvironment(std::move(environment)) {
-    // First: the engine's web process then starts while the rest of the window is built.
-    WebBrowser = FEnvironment.makeBrowser();
     set_title("Quillmere");
     set_icon(AppIconPixbuf(48));
     get_style_context()->add_class("qm-main");
     ApplyStyle();
+    WebBrowser = FEnvironment.makeBrowser();
     BuildControls();
     BuildMenu();
     ConnectNavigation();
