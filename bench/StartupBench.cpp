@@ -2,7 +2,7 @@
 // showing "about:blank". The two are started in turn, each as a fresh process on settings,
 // cache and data folders of its own, and compared pair by pair.
 //
-//   quillmere_startup_bench FLOOR PROGRAM [--pairs N]
+//   quillmere_startup_bench FLOOR PROGRAM [--pairs N]   (N: 12 by default, 10 at least)
 
 #include "SubjectRun.h"
 
@@ -48,6 +48,7 @@ private:
 struct Subject {
     const char* name;
     fs::path program;
+    fs::path settingsFile;  // removed before each start; empty for the floor, which has none
     std::vector<qmbench::RunResult> runs;
 };
 
@@ -80,8 +81,7 @@ std::vector<std::string> RunEnvironment(const fs::path& home) {
 }
 
 qmbench::RunResult RunFresh(const Subject& subject, const fs::path& work, int number) {
-    // The program keeps its settings file beside itself: none is left from an earlier run.
-    fs::remove(subject.program.parent_path() / "Quillmere.ini");
+    if (!subject.settingsFile.empty()) fs::remove(subject.settingsFile);
     fs::path home = work / ("run-" + std::to_string(number));
     qmbench::RunRequest request;
     request.program = subject.program.string();
@@ -142,8 +142,9 @@ int Run(const fs::path& floorProgram, const fs::path& quillmere, int pairs) {
     fs::create_directories(app);
     fs::copy_file(quillmere, app / quillmere.filename());
 
-    Subject floor{"floor", floorProgram, {}};
-    Subject program{"quillmere", app / quillmere.filename(), {}};
+    Subject floor{"floor", floorProgram, {}, {}};
+    // The program keeps its settings file beside itself: no run finds one left by another.
+    Subject program{"quillmere", app / quillmere.filename(), app / "Quillmere.ini", {}};
     int number = 0;
     // One start each first, unmeasured, so both find the libraries in the page cache.
     RunFresh(floor, work.path(), ++number);
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
     }
     int pairs = 12;
     for (int i = 3; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--pairs") == 0) pairs = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--pairs") == 0) pairs = std::max(10, std::atoi(argv[i + 1]));
     }
     if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
         // Without one, each subject would start a bus of its own that outlives it.
