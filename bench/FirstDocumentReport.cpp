@@ -1,0 +1,50 @@
+#include "FirstDocumentReport.h"
+
+#include <glibmm/main.h>
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+
+namespace qmbench {
+
+FirstDocumentReport::FirstDocumentReport(Gtk::Window& window) {
+    mapped_ = window.signal_map_event().connect([this](GdkEventAny*) {
+        shown_ = true;
+        ReportWhenReady();
+        return false;
+    });
+}
+
+FirstDocumentReport::~FirstDocumentReport() {
+    mapped_.disconnect();
+    input_.disconnect();
+}
+
+void FirstDocumentReport::DocumentComplete() {
+    loaded_ = true;
+    ReportWhenReady();
+}
+
+void FirstDocumentReport::ReportWhenReady() {
+    if (reported_ || !shown_ || !loaded_) return;
+    reported_ = true;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("first-document %lld\n",
+                static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fflush(stdout);
+    input_ = Glib::signal_io().connect(sigc::mem_fun(*this, &FirstDocumentReport::OnInput),
+                                       STDIN_FILENO, Glib::IO_IN | Glib::IO_HUP | Glib::IO_ERR);
+}
+
+// Whatever arrives is read and dropped; the end of the input ends the program.
+bool FirstDocumentReport::OnInput(Glib::IOCondition) {
+    char buffer[256];
+    if (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) return true;
+    gtk_main_quit();
+    return false;
+}
+
+}  // namespace qmbench

@@ -1,0 +1,33 @@
+#pragma once
+// What a start-up subject tells the runner: one line, "first-document <ns>" (CLOCK_MONOTONIC),
+// once its first document has finished loading in a window that is on screen. It then keeps
+// running until its standard input closes, so the runner can read its memory first.
+
+#include <gtkmm/window.h>
+#include <sigc++/connection.h>
+
+namespace qmbench {
+
+class FirstDocumentReport {
+public:
+    // Made before the main loop runs, so the window's first map event is not missed.
+    explicit FirstDocumentReport(Gtk::Window& window);
+    ~FirstDocumentReport();
+    FirstDocumentReport(const FirstDocumentReport&) = delete;
+    FirstDocumentReport& operator=(const FirstDocumentReport&) = delete;
+
+    // The browser's document-complete event; only the first counts.
+    void DocumentComplete();
+
+private:
+    void ReportWhenReady();
+    bool OnInput(Glib::IOCondition condition);
+
+    bool shown_ = false;
+    bool loaded_ = false;
+    bool reported_ = false;
+    sigc::connection mapped_;
+    sigc::connection input_;
+};
+
+}  // namespace qmbench

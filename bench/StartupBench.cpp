@@ -1,0 +1,191 @@
+// Start-up benchmark: Quillmere against its floor, a bare window with one web view, both
+// showing "about:blank". The two are started in turn, each as a fresh process on settings,
+// cache and data folders of its own, and compared pair by pair.
+//
+//   quillmere_startup_bench FLOOR PROGRAM [--pairs N]   (N: 12 by default, 10 at least)
+
+#include "SubjectRun.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kGoalRatio = 1.25;
+constexpr double kGoalExtraMiB = 25;
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "qm-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+struct Subject {
+    const char* name;
+    fs::path program;
+    fs::path settingsFile;  // removed before each start; empty for the floor, which has none
+    std::vector<qmbench::RunResult> runs;
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double MiB(long kib) { return static_cast<double>(kib) / 1024; }
+
+// The inherited environment with the user's settings, cache and data folders moved into `home`,
+// so neither subject reads or writes the real ones.
+std::vector<std::string> RunEnvironment(const fs::path& home) {
+    const char* moved[] = {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"};
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string text = *entry;
+        bool replaced = std::any_of(std::begin(moved), std::end(moved), [&](const char* name) {
+            return text.rfind(std::string(name) + "=", 0) == 0;
+        });
+        if (!replaced) environment.push_back(text);
+    }
+    for (const char* name : moved) {
+        fs::path folder = home / name;
+        fs::create_directories(folder);
+        environment.push_back(std::string(name) + "=" + folder.string());
+    }
+    return environment;
+}
+
+qmbench::RunResult RunFresh(const Subject& subject, const fs::path& work, int number) {
+    if (!subject.settingsFile.empty()) fs::remove(subject.settingsFile);
+    fs::path home = work / ("run-" + std::to_string(number));
+    qmbench::RunRequest request;
+    request.program = subject.program.string();
+    request.environment = RunEnvironment(home);
+    request.logPath = (home / "stderr.log").string();
+    qmbench::RunResult result = qmbench::RunOnce(request);
+    fs::remove_all(home);
+    return result;
+}
+
+std::vector<double> Field(const Subject& subject, double (*of)(const qmbench::RunResult&)) {
+    std::vector<double> values;
+    for (const auto& run : subject.runs) values.push_back(of(run));
+    return values;
+}
+
+void PrintSummary(const Subject& floor, const Subject& program) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < floor.runs.size(); ++i) {
+        ratios.push_back(program.runs[i].seconds / floor.runs[i].seconds);
+    }
+    double ratio = Median(ratios);
+    auto seconds = [](const qmbench::RunResult& r) { return r.seconds; };
+    auto peak = [](const qmbench::RunResult& r) { return MiB(r.peakKiB); };
+    double floorPeak = Median(Field(floor, peak));
+    double programPeak = Median(Field(program, peak));
+
+    std::printf("\nfirst document, median    %-9s %6.3f s   %-9s %6.3f s\n", floor.name,
+                Median(Field(floor, seconds)), program.name, Median(Field(program, seconds)));
+    std::printf("median ratio              %.3f   (goal <= %.2f: %s)\n", ratio, kGoalRatio,
+                ratio <= kGoalRatio ? "met" : "MISSED");
+    std::printf("peak memory (VmHWM), UI process, median\n");
+    std::printf("                          %-9s %6.1f MiB %-9s %6.1f MiB  %+.1f MiB (goal <= +%.0f: %s)\n",
+                floor.name, floorPeak, program.name, programPeak, programPeak - floorPeak,
+                kGoalExtraMiB, programPeak - floorPeak <= kGoalExtraMiB ? "met" : "MISSED");
+
+    bool allPss = true;
+    for (const Subject* s : {&floor, &program}) {
+        for (const auto& run : s->runs) allPss = allPss && run.treePssKiB.has_value();
+    }
+    if (!allPss) {
+        std::printf("PSS of the process tree: not readable here\n");
+        return;
+    }
+    auto pss = [](const qmbench::RunResult& r) { return MiB(*r.treePssKiB); };
+    double floorPss = Median(Field(floor, pss));
+    double programPss = Median(Field(program, pss));
+    std::printf("PSS, UI + web + network processes, median\n");
+    std::printf("                          %-9s %6.1f MiB %-9s %6.1f MiB  %+.1f MiB\n", floor.name,
+                floorPss, program.name, programPss, programPss - floorPss);
+}
+
+int Run(const fs::path& floorProgram, const fs::path& quillmere, int pairs) {
+    qmbench::AdoptOrphans();
+    TempFolder work;
+    // The program runs from a folder of its own, where its settings file goes.
+    fs::path app = work.path() / "app";
+    fs::create_directories(app);
+    fs::copy_file(quillmere, app / quillmere.filename());
+
+    Subject floor{"floor", floorProgram, {}, {}};
+    // The program keeps its settings file beside itself: no run finds one left by another.
+    Subject program{"quillmere", app / quillmere.filename(), app / "Quillmere.ini", {}};
+    int number = 0;
+    // One start each first, unmeasured, so both find the libraries in the page cache.
+    RunFresh(floor, work.path(), ++number);
+    RunFresh(program, work.path(), ++number);
+
+    std::printf("pair   floor (s)  quillmere (s)  ratio   peak MiB floor/quillmere\n");
+    for (int pair = 1; pair <= pairs; ++pair) {
+        // Which goes first alternates, so neither always follows the other's exit.
+        Subject* order[2] = {&floor, &program};
+        if (pair % 2 == 0) std::swap(order[0], order[1]);
+        for (Subject* subject : order) subject->runs.push_back(RunFresh(*subject, work.path(), ++number));
+        const auto& f = floor.runs.back();
+        const auto& q = program.runs.back();
+        std::printf("%4d   %9.3f  %13.3f  %5.3f   %6.1f / %6.1f\n", pair, f.seconds, q.seconds,
+                    q.seconds / f.seconds, MiB(f.peakKiB), MiB(q.peakKiB));
+        std::fflush(stdout);
+    }
+    PrintSummary(floor, program);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s FLOOR PROGRAM [--pairs N]\n", argv[0]);
+        return 2;
+    }
+    int pairs = 12;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--pairs") == 0) pairs = std::max(10, std::atoi(argv[i + 1]));
+    }
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
+        // Without one, each subject would start a bus of its own that outlives it.
+        std::fprintf(stderr, "%s: run it in a D-Bus session (dbus-run-session)\n", argv[0]);
+        return 2;
+    }
+    try {
+        return Run(fs::absolute(argv[1]), fs::absolute(argv[2]), pairs);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quillmere_startup_bench: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,41 @@
+// The floor of the start-up benchmark: the least a program can do to show "about:blank" in
+// WebKitGTK, a bare gtkmm window holding one web view, with the engine set up as Quillmere
+// sets it (no hardware acceleration), so that the difference is the program's own work.
+
+#include "FirstDocumentReport.h"
+#include "platform/Errors.h"
+#include "platform/GObjectRef.h"
+
+#include <gtkmm/main.h>
+#include <gtkmm/window.h>
+#include <webkit2/webkit2.h>
+
+namespace {
+
+void LoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer report) {
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    qm::Guarded([&] { static_cast<qmbench::FirstDocumentReport*>(report)->DocumentComplete(); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    gtk_init(&argc, &argv);
+    Gtk::Main::init_gtkmm_internals();
+
+    auto settings = qm::GObjectRef<WebKitSettings>::Adopt(webkit_settings_new());
+    webkit_settings_set_hardware_acceleration_policy(settings.get(),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    Gtk::Window window;
+    window.set_default_size(800, 600);
+    // The window takes the view's floating reference and destroys it with itself.
+    GtkWidget* view = webkit_web_view_new_with_settings(settings.get());
+    gtk_container_add(GTK_CONTAINER(window.gobj()), view);
+    window.show_all();
+
+    qmbench::FirstDocumentReport report(window);
+    qm::SignalHandler loadChanged(view, "load-changed", G_CALLBACK(LoadChanged), &report);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "about:blank");
+    gtk_main();
+    return 0;
+}
