@@ -38,6 +38,17 @@ void EnableEncodingDetector(WebKitSettings* settings) {
     webkit_feature_list_unref(features);
 }
 
+const char* EditingCommand(int cmd) {
+    switch (cmd) {
+    case OLECMDID_CUT: return WEBKIT_EDITING_COMMAND_CUT;
+    case OLECMDID_COPY: return WEBKIT_EDITING_COMMAND_COPY;
+    case OLECMDID_PASTE: return WEBKIT_EDITING_COMMAND_PASTE;
+    default: return WEBKIT_EDITING_COMMAND_SELECT_ALL;
+    }
+}
+
+}  // namespace
+
 GObjectRef<WebKitSettings> BrowserSettings() {
     auto settings = GObjectRef<WebKitSettings>::Adopt(webkit_settings_new());
     // Local pages stay confined to themselves, as the engine has them by default.
@@ -50,17 +61,6 @@ GObjectRef<WebKitSettings> BrowserSettings() {
     EnableEncodingDetector(settings.get());
     return settings;
 }
-
-const char* EditingCommand(int cmd) {
-    switch (cmd) {
-    case OLECMDID_CUT: return WEBKIT_EDITING_COMMAND_CUT;
-    case OLECMDID_COPY: return WEBKIT_EDITING_COMMAND_COPY;
-    case OLECMDID_PASTE: return WEBKIT_EDITING_COMMAND_PASTE;
-    default: return WEBKIT_EDITING_COMMAND_SELECT_ALL;
-    }
-}
-
-}  // namespace
 
 // The engine's C signals, each reaching the browser under a catch-all.
 struct WebKitBrowserEvents {

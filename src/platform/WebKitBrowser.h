@@ -23,6 +23,9 @@ namespace qm {
 
 class PagePrintJob;
 
+// The engine settings of every browser pane; the preview benchmark's bare view takes them too.
+GObjectRef<WebKitSettings> BrowserSettings();
+
 class WebKitBrowser : public TWebBrowser {
 public:
     WebKitBrowser();
