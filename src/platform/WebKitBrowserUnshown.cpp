@@ -4,6 +4,7 @@
 #include "platform/WebKitBrowser.h"
 
 #include <glib/gstdio.h>
+#include <sys/stat.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
@@ -26,7 +27,8 @@ TUnshownResource Describe(WebKitURIResponse* response, const std::string& uri) {
     resource.typeDescription = ContentTypeDescription(resource.mimeType);
     if (resource.local) {
         GStatBuf status;
-        if (g_stat(resource.location.c_str(), &status) == 0) resource.size = static_cast<std::uint64_t>(status.st_size);
+        if (g_stat(resource.location.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            resource.size = static_cast<std::uint64_t>(status.st_size);
     } else {
         const char* suggested = webkit_uri_response_get_suggested_filename(response);
         resource.suggestedName = suggested ? suggested : "";
