@@ -10,6 +10,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstring>
+#include <utility>
 
 namespace qm {
 namespace {
@@ -37,6 +38,17 @@ void EnableEncodingDetector(WebKitSettings* settings) {
     webkit_feature_list_unref(features);
 }
 
+const char* EditingCommand(int cmd) {
+    switch (cmd) {
+    case OLECMDID_CUT: return WEBKIT_EDITING_COMMAND_CUT;
+    case OLECMDID_COPY: return WEBKIT_EDITING_COMMAND_COPY;
+    case OLECMDID_PASTE: return WEBKIT_EDITING_COMMAND_PASTE;
+    default: return WEBKIT_EDITING_COMMAND_SELECT_ALL;
+    }
+}
+
+}  // namespace
+
 GObjectRef<WebKitSettings> BrowserSettings() {
     auto settings = GObjectRef<WebKitSettings>::Adopt(webkit_settings_new());
     // Local pages stay confined to themselves, as the engine has them by default.
@@ -50,17 +62,6 @@ GObjectRef<WebKitSettings> BrowserSettings() {
     return settings;
 }
 
-const char* EditingCommand(int cmd) {
-    switch (cmd) {
-    case OLECMDID_CUT: return WEBKIT_EDITING_COMMAND_CUT;
-    case OLECMDID_COPY: return WEBKIT_EDITING_COMMAND_COPY;
-    case OLECMDID_PASTE: return WEBKIT_EDITING_COMMAND_PASTE;
-    default: return WEBKIT_EDITING_COMMAND_SELECT_ALL;
-    }
-}
-
-}  // namespace
-
 // The engine's C signals, each reaching the browser under a catch-all.
 struct WebKitBrowserEvents {
     static WebKitBrowser& Of(gpointer data) { return *static_cast<WebKitBrowser*>(data); }
@@ -68,10 +69,17 @@ struct WebKitBrowserEvents {
     static void LoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         Guarded([&] { Of(data).OnLoadChanged(event); });
     }
-    static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*,
+    static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                gpointer data) {
-        Guarded([&] { Of(data).OnLoadFailed(uri); });
+        Guarded([&] { Of(data).OnLoadFailed(uri, error); });
         return FALSE;  // the engine shows its own error page
+    }
+    static gboolean DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer data) {
+        if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+        gboolean decided = FALSE;
+        Guarded([&] { decided = Of(data).OnResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision)); });
+        return decided;
     }
     static void MouseTargetChanged(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data) {
         Guarded([&] {
@@ -102,6 +110,8 @@ WebKitBrowser::WebKitBrowser()
     handlers_.emplace_back(view, "load-changed", G_CALLBACK(WebKitBrowserEvents::LoadChanged),
                            this);
     handlers_.emplace_back(view, "load-failed", G_CALLBACK(WebKitBrowserEvents::LoadFailed),
+                           this);
+    handlers_.emplace_back(view, "decide-policy", G_CALLBACK(WebKitBrowserEvents::DecidePolicy),
                            this);
     handlers_.emplace_back(view, "mouse-target-changed",
                            G_CALLBACK(WebKitBrowserEvents::MouseTargetChanged), this);
@@ -170,10 +180,12 @@ void WebKitBrowser::OnLoadChanged(int event) {
         Deliver(StatusTextChange, std::string(kLoadingText));
         break;
     case WEBKIT_LOAD_COMMITTED:
+        replacingResponse_ = false;
         hasDocument_ = true;
         Deliver(NavigateComplete2, LocationURL());
         break;
     case WEBKIT_LOAD_FINISHED: {
+        if (std::exchange(skipFinished_, false)) break;
         // A failed load finishes too, reporting the address it failed on.
         std::string url = failedUri_.empty() ? LocationURL() : UriToLocation(failedUri_);
         failedUri_.clear();
@@ -186,7 +198,14 @@ void WebKitBrowser::OnLoadChanged(int event) {
     }
 }
 
-void WebKitBrowser::OnLoadFailed(const char* uri) {
+void WebKitBrowser::OnLoadFailed(const char* uri, const GError* error) {
+    // The response we replaced ends as a failure; our page's own load reports in its stead.
+    if (std::exchange(replacingResponse_, false) &&
+        g_error_matches(error, WEBKIT_POLICY_ERROR,
+                        WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+        skipFinished_ = true;
+        return;
+    }
     failedUri_ = uri ? uri : "";
 }
 

@@ -17,10 +17,14 @@
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitSettings WebKitSettings;
+typedef struct _WebKitResponsePolicyDecision WebKitResponsePolicyDecision;
 
 namespace qm {
 
 class PagePrintJob;
+
+// The engine settings of every browser pane; the preview benchmark's bare view takes them too.
+GObjectRef<WebKitSettings> BrowserSettings();
 
 class WebKitBrowser : public TWebBrowser {
 public:
@@ -59,7 +63,9 @@ private:
 
     // Engine events.
     void OnLoadChanged(int event);
-    void OnLoadFailed(const char* uri);
+    void OnLoadFailed(const char* uri, const GError* error);
+    // A response the engine cannot show, or one it would save, is replaced by a page of our own.
+    bool OnResponse(WebKitResponsePolicyDecision* decision);
     void OnMouseTargetChanged(const std::string& linkUri);
     void OnHistoryChanged();
     GtkWidget* OnCreate(WebKitWebView* opener);
@@ -89,6 +95,8 @@ private:
     bool hasDocument_ = false;
     bool linkShown_ = false;
     std::string failedUri_;
+    bool replacingResponse_ = false;  // our page is on its way in place of an ignored response
+    bool skipFinished_ = false;       // the ignored load's end, which the program must not hear
     std::vector<std::unique_ptr<PagePrintJob>> printJobs_;
     OwnedWindows windows_;
     std::vector<SignalHandler> handlers_;

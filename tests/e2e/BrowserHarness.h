@@ -27,6 +27,41 @@ inline void PrintTo(const BrowserEvent& event, std::ostream* out) {
     *out << event.kind << "(" << event.text << ")";
 }
 
+struct AsyncText {
+    bool done = false;
+    std::string text;
+};
+
+namespace detail {
+
+inline void ScriptDone(GObject* view, GAsyncResult* asyncResult, gpointer data) {
+    std::unique_ptr<std::shared_ptr<AsyncText>> result(static_cast<std::shared_ptr<AsyncText>*>(data));
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), asyncResult, &error);
+    if (value) {
+        gchar* text = jsc_value_to_string(value);
+        (*result)->text = text;
+        g_free(text);
+        g_object_unref(value);
+    } else {
+        (*result)->text = std::string("script error: ") + error->message;
+        g_error_free(error);
+    }
+    (*result)->done = true;
+}
+
+}  // namespace detail
+
+// Runs a script in the page of `view` and gives its result as text.
+inline std::string EvaluateScript(WebKitWebView* view, const std::string& script) {
+    auto result = std::make_shared<AsyncText>();
+    auto forCallback = std::make_unique<std::shared_ptr<AsyncText>>(result);
+    webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, detail::ScriptDone,
+                                        forCallback.release());
+    EXPECT_TRUE(RunUntil([&] { return result->done; })) << "script did not finish: " << script;
+    return result->text;
+}
+
 class BrowserHarness {
 public:
     BrowserHarness() {
@@ -91,14 +126,7 @@ public:
     }
 
     // Runs a script in the page and gives its result as text.
-    std::string Evaluate(const std::string& script) {
-        auto result = std::make_shared<AsyncText>();
-        auto forCallback = std::make_unique<std::shared_ptr<AsyncText>>(result);
-        webkit_web_view_evaluate_javascript(browser.View(), script.c_str(), -1, nullptr, nullptr,
-                                            nullptr, ScriptDone, forCallback.release());
-        EXPECT_TRUE(RunUntil([&] { return result->done; })) << "script did not finish: " << script;
-        return result->text;
-    }
+    std::string Evaluate(const std::string& script) { return EvaluateScript(browser.View(), script); }
 
     // The clipboard's text, once it contains `expected` (or whatever it holds at the bound).
     std::string ClipboardTextContaining(const std::string& expected) {
@@ -120,28 +148,6 @@ public:
     std::vector<BrowserEvent> events;
 
 private:
-    struct AsyncText {
-        bool done = false;
-        std::string text;
-    };
-    static void ScriptDone(GObject* view, GAsyncResult* asyncResult, gpointer data) {
-        std::unique_ptr<std::shared_ptr<AsyncText>> result(
-            static_cast<std::shared_ptr<AsyncText>*>(data));
-        GError* error = nullptr;
-        JSCValue* value =
-            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), asyncResult, &error);
-        if (value) {
-            gchar* text = jsc_value_to_string(value);
-            (*result)->text = text;
-            g_free(text);
-            g_object_unref(value);
-        } else {
-            (*result)->text = std::string("script error: ") + error->message;
-            g_error_free(error);
-        }
-        (*result)->done = true;
-    }
-
     Gtk::Window window_;
 };
 

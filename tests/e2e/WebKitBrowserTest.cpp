@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 
 #include <glib.h>
+#include <libsoup/soup.h>
 
 #include <algorithm>
 #include <array>
@@ -107,27 +108,126 @@ TEST(WebKitBrowser, FailedLoadStillCompletesWithItsAddress) {
     EXPECT_EQ(h.Of("Navigate").front().text, missing);
 }
 
-// A file the engine cannot show (an archive selected in the file list) is neither shown nor
-// saved anywhere; the page shown stays, and the program still hears that the load ended.
-TEST(WebKitBrowser, AFileTheEngineCannotShowEndsItsLoadAndLeavesThePage) {
+// Counts the downloads the engine starts while it lives.
+class DownloadCounter {
+public:
+    DownloadCounter()
+        : started_(webkit_web_context_get_default(), "download-started",
+                   G_CALLBACK(+[](WebKitWebContext*, WebKitDownload*, gpointer count) {
+                       ++*static_cast<int*>(count);
+                   }),
+                   &count_) {}
+    int Count() const { return count_; }
+
+private:
+    int count_ = 0;
+    qm::SignalHandler started_;
+};
+
+// A file the engine cannot show (an archive selected in the file list) is neither saved nor
+// offered to another program: a page of our own names it under its own address, and the
+// program hears of one completed document, as for any other file.
+TEST(WebKitBrowser, AFileTheEngineCannotShowGetsAPageNamingIt) {
     TempDir dir;
-    WriteFile(dir / "page.html", Page("Shown", "stays"));
-    WriteFile(dir / "archive.zip",
-              std::string("PK\x03\x04\x14\0\0\0\0\0", 10) + std::string(200, '\x01'));
-    int downloads = 0;
-    qm::SignalHandler started(webkit_web_context_get_default(), "download-started",
-                              G_CALLBACK(+[](WebKitWebContext*, WebKitDownload*, gpointer count) {
-                                  ++*static_cast<int*>(count);
-                              }),
-                              &downloads);
+    WriteFile(dir / "page.html", Page("Shown", "before"));
+    const std::string archive = dir / "R&D <1>.zip";
+    WriteFile(archive, std::string("PK\x03\x04\x14\0\0\0\0\0", 10) + std::string(2038, '\x01'));
+    DownloadCounter downloads;
     BrowserHarness h;
     ASSERT_TRUE(h.Load(dir / "page.html"));
-    ASSERT_TRUE(h.Load(dir / "archive.zip"));
-    EXPECT_EQ(h.Of("Document").back().text, dir / "archive.zip");
+    ASSERT_TRUE(h.Load(archive));
     qmtest::Drain(std::chrono::milliseconds(300));
-    EXPECT_EQ(downloads, 0);
-    EXPECT_EQ(h.browser.LocationURL(), dir / "page.html");
-    EXPECT_EQ(h.Evaluate("document.body.innerText"), "stays");
+
+    EXPECT_EQ(h.Of("Document").size(), 2u) << "one report for the archive";
+    EXPECT_EQ(h.Of("Document").back().text, archive);
+    EXPECT_EQ(h.Of("Navigate").back().text, archive);
+    EXPECT_EQ(h.browser.LocationURL(), archive);
+    EXPECT_EQ(h.Evaluate("document.querySelector('h1').textContent"), "R&D <1>.zip");
+    std::string text = h.Evaluate("document.body.innerText");
+    for (const char* part : {"表示できません", "2.00 KB (2,048 バイト)", "application/zip"}) {
+        EXPECT_NE(text.find(part), std::string::npos) << part << " in: " << text;
+    }
+    EXPECT_NE(text.find(dir.path()), std::string::npos) << "its folder";
+    EXPECT_EQ(h.Evaluate("document.querySelectorAll('script').length"), "0");
+    EXPECT_EQ(downloads.Count(), 0);
+
+    std::size_t documents = h.Of("Document").size();
+    h.browser.GoBack();
+    ASSERT_TRUE(h.WaitForDocuments(documents + 1));
+    EXPECT_EQ(h.Evaluate("document.body.innerText"), "before") << "the page before is back";
+}
+
+// A web server that answers every path with `body` as `type`, optionally as an attachment.
+class LocalWebServer {
+public:
+    LocalWebServer() : server_(qm::GObjectRef<SoupServer>::Adopt(soup_server_new(nullptr, nullptr))) {
+        soup_server_add_handler(server_.get(), nullptr, Answer, this, nullptr);
+        GError* error = nullptr;
+        if (!soup_server_listen_local(server_.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+            ADD_FAILURE() << error->message;
+            g_error_free(error);
+            return;
+        }
+        GSList* uris = soup_server_get_uris(server_.get());
+        gchar* text = g_uri_to_string(static_cast<GUri*>(uris->data));
+        root_ = text;
+        g_free(text);
+        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    }
+    // "http://127.0.0.1:port/"
+    const std::string& Root() const { return root_; }
+
+    std::string type = "text/html";
+    std::string body;
+    std::string disposition;
+
+private:
+    static void Answer(SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer self) {
+        auto& server = *static_cast<LocalWebServer*>(self);
+        soup_server_message_set_status(message, 200, nullptr);
+        if (!server.disposition.empty()) {
+            soup_message_headers_append(soup_server_message_get_response_headers(message),
+                                        "Content-Disposition", server.disposition.c_str());
+        }
+        soup_server_message_set_response(message, server.type.c_str(), SOUP_MEMORY_COPY, server.body.data(),
+                                         server.body.size());
+    }
+
+    qm::GObjectRef<SoupServer> server_;
+    std::string root_;
+};
+
+// From the web, what the engine would save (an archive, or anything the server sends as an
+// attachment) is named by its address instead, and nothing is written anywhere.
+TEST(WebKitBrowser, AWebDownloadIsNamedNotSaved) {
+    struct Case {
+        const char* path;
+        const char* type;
+        const char* disposition;
+        const char* heading;
+    } cases[] = {
+        {"files/%E8%B3%87%E6%96%99.zip?v=2", "application/zip", "", "資料.zip"},
+        {"notes", "text/plain", "attachment; filename=\"notes & more.txt\"", "notes & more.txt"},
+    };
+    LocalWebServer server;
+    DownloadCounter downloads;
+    BrowserHarness h;
+    for (const Case& c : cases) {
+        server.type = c.type;
+        server.disposition = c.disposition;
+        server.body = std::string(3000, 'x');
+        const std::string address = server.Root() + c.path;
+        ASSERT_TRUE(h.Load(address)) << address;
+        EXPECT_EQ(h.Of("Document").back().text, address);
+        EXPECT_EQ(h.browser.LocationURL(), address);
+        EXPECT_EQ(h.Evaluate("document.querySelector('h1').textContent"), c.heading);
+        std::string text = h.Evaluate("document.body.innerText");
+        EXPECT_NE(text.find("ダウンロードはしていません。"), std::string::npos) << text;
+        EXPECT_NE(text.find(address), std::string::npos) << text;
+    }
+    qmtest::Drain(std::chrono::milliseconds(300));
+    EXPECT_EQ(downloads.Count(), 0);
+    EXPECT_EQ(h.Of("Document").size(), std::size(cases));
 }
 
 struct EncodingCase {

@@ -36,6 +36,21 @@ inline void SendKey(Gtk::Window& window, guint keyval, guint state = 0) {
     g_free(keys);
 }
 
+// A press of mouse `button` at (x, y) of a tree view's rows; GDK_2BUTTON_PRESS is the press
+// that completes a double-click.
+inline void PressOnRows(Gtk::TreeView& view, double x, double y, guint button = GDK_BUTTON_PRIMARY,
+                        GdkEventType type = GDK_BUTTON_PRESS) {
+    GdkEvent* press = gdk_event_new(type);
+    press->button.window = GDK_WINDOW(g_object_ref(view.get_bin_window()->gobj()));
+    press->button.button = button;
+    press->button.x = x;
+    press->button.y = y;
+    press->button.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(press, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_widget_event(GTK_WIDGET(view.gobj()), press);
+    gdk_event_free(press);
+}
+
 // What the window manager sends when the title bar's close button is pressed.
 inline void SendClose(Gtk::Window& window) {
     GdkEvent* event = gdk_event_new(GDK_DELETE);
