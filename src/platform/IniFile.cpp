@@ -67,7 +67,8 @@ bool WriteAll(int fd, std::string_view data) {
 // Reads the whole file; false when it exists but cannot be read.
 bool ReadAll(const std::string& path, std::string& content, bool& exists) {
     exists = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe of that name cannot hold the program up; it is no file.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR;
     exists = true;
     struct stat st {};

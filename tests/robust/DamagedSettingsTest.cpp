@@ -156,6 +156,20 @@ TEST_F(UnreachableSettings, AFolderWhereTheFileShouldBeStaysUntouched) {
     EXPECT_EQ(TempFilesBeside(SettingsPath()), 0);
 }
 
+TEST_F(UnreachableSettings, APipeWhereTheFileShouldBeHoldsNothingUp) {
+    ASSERT_EQ(::mkfifo(SettingsPath().c_str(), 0644), 0);
+    qm::TMainForm& f = Start();
+    EXPECT_EQ(f.Placement().NormalBounds(), (qm::TBounds{240, 212, 800, 600})) << "laid out as with no file";
+    EditFavorites([&] { editor.AppendFolder(dir.path()); }, true);
+    EXPECT_EQ(boxes, std::vector<std::string>{RefusedWriteBox(SettingsPath())});
+    boxes.clear();
+    CloseWindow();
+    EXPECT_TRUE(boxes.empty());
+    struct stat st {};
+    ASSERT_EQ(::lstat(SettingsPath().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST_F(UnreachableSettings, AFileThatCannotBeReadIsNeverOverwritten) {
     const std::string original = "[Window]\r\nWidth=700\r\n[FavoritesFolders]\r\n1=" + dir.path() + "\r\n";
     WriteFile(SettingsPath(), original);

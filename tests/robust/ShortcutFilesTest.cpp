@@ -81,6 +81,23 @@ INSTANTIATE_TEST_SUITE_P(Files, ShortcutFiles, ::testing::ValuesIn(kCases),
 
 using UnreadableShortcut = RobustTest;
 
+TEST_F(UnreadableShortcut, APipeOrADeviceIsShownItselfWithoutWaiting) {
+    ASSERT_EQ(::mkfifo((dir / "pipe.url").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (dir / "zero.url").c_str()), 0);
+    FormOptions options;
+    options.args = {dir.path()};
+    Start(options);
+    ASSERT_TRUE(WaitListLoaded());
+    Browser().SetHasDocument(true);
+    // Neither is a file to the existence test, so each is chosen by hand in the list.
+    ASSERT_EQ(form->ShellListView.RowCount(), 2);
+    for (int row : {0, 1}) {
+        Browser().ClearCalls();
+        form->ShellListView.SelectRow(row);
+        EXPECT_EQ(Browser().Navigations(), std::vector<std::string>{form->ShellListView.ItemPath(row)});
+    }
+}
+
 TEST_F(UnreadableShortcut, ShowsTheFileItself) {
     const std::string file = dir / "locked.url";
     WriteFile(file, "[DEFAULT]\r\nBASEURL=http://example.com/\r\n");
