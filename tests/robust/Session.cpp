@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
     const bool failed = !session || session->Failed();
     std::printf("session: %d files previewed, %d dialogs answered, %s\n", session ? session->Previewed() : 0,
                 session ? session->DialogsAnswered() : 0, failed ? "failed" : "done");
+    std::fflush(stdout);  // the leak check ends the process without flushing
     session.reset();
     return exitCode != 0 || failed ? 1 : 0;
 }

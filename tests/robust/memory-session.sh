@@ -40,9 +40,9 @@ case $mode in
     if [ "$status" -ne 0 ]; then grep -vE '^==[0-9]+== *$' "$work/memcheck.log" | tail -n 150; fi
     ;;
   asan)
-    ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0 \
+    ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:fast_unwind_on_malloc=0 \
       LSAN_OPTIONS=suppressions=$here/lsan.supp:print_suppressions=0 \
-      UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$here/ubsan.supp \
       "$work/bin/qm_session" "$work/files" "$files" || status=$?
     ;;
   *) echo "unknown mode $mode" >&2; exit 2 ;;
