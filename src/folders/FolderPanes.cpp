@@ -2,6 +2,7 @@
 #include "mainwindow/Main.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderEntries.h"
+#include "platform/GHandles.h"
 #include "platform/TextCompare.h"
 
 namespace qm {
@@ -62,9 +63,15 @@ void TMainForm::OpenLocation(const std::string& path) {
 void TMainForm::WMDropFiles(const std::vector<std::string>& uris) {
     Quietly([&] {
         if (uris.empty()) return;
-        // Only the first item counts, and only when it is a local file or folder.
-        std::string path = Glib::filename_from_uri(uris.front());
-        OpenLocation(path);
+        // Only the first item counts, and only when it is a file or folder of this machine: a
+        // file URI naming another host must not show the local file of the same path.
+        // (glibmm's filename_from_uri with a host frees the path twice: the C call is used.)
+        char* host = nullptr;
+        TGString path(g_filename_from_uri(uris.front().c_str(), &host, nullptr));
+        TGString hostOwner(host);
+        if (!path) return;
+        if (host && g_strcmp0(host, "localhost") != 0 && g_strcmp0(host, g_get_host_name()) != 0) return;
+        OpenLocation(path.get());
     });
 }
 

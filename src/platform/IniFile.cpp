@@ -1,17 +1,22 @@
 #include "platform/IniFile.h"
 
+#include "platform/StaleTempFiles.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace qm {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kNewLine = "\r\n";
+// A temporary file this old belongs to no save that is still running: it was left by a killed one.
+constexpr std::chrono::minutes kStaleTempFileAge{10};
 
 std::string_view TrimBlanks(std::string_view s) {
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -62,7 +67,8 @@ bool WriteAll(int fd, std::string_view data) {
 // Reads the whole file; false when it exists but cannot be read.
 bool ReadAll(const std::string& path, std::string& content, bool& exists) {
     exists = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe of that name cannot hold the program up; it is no file.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR;
     exists = true;
     struct stat st {};
@@ -265,6 +271,7 @@ void TIniFile::UpdateFile() {
     if (auto slash = path_.rfind('/'); slash != std::string::npos) {
         dir = slash == 0 ? "/" : path_.substr(0, slash);
     }
+    RemoveStaleTempFiles(path_, kStaleTempFileAge);
     std::string temp = path_ + ".XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) FailWrite();

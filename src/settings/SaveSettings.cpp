@@ -24,8 +24,12 @@ void TMainForm::SaveSettings() {
         write(SettingKey::ToolBar, mnToolBar.Checked() ? 1 : 0);
         write(SettingKey::StatusBar, mnStatusBar.Checked() ? 1 : 0);
         write(SettingKey::Hidden, mnHidden.Checked() ? 1 : 0);
+        // A line break cannot be stored in the file; such a folder is not remembered, and
+        // the layout is saved all the same.
+        std::string folder = TreePath();
+        if (folder.find_first_of("\r\n") != std::string::npos) folder.clear();
         const SettingDef& last = Setting(SettingKey::Last);
-        ini.WriteString(last.section, last.name, TreePath());
+        ini.WriteString(last.section, last.name, folder);
         ini.UpdateFile();
     });
 }

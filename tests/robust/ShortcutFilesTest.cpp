@@ -1,0 +1,120 @@
+// Internet-shortcut files that are binary, huge, without sections, with a very long address or
+// with one that would run script: the preview follows a web or file address and otherwise
+// shows the shortcut file itself.
+#include "RobustFixture.h"
+
+#include <random>
+
+using namespace qmtest;
+using namespace std::string_literals;
+
+namespace {
+
+constexpr const char* kOwnPath = "";  // the preview loads the shortcut file itself
+
+struct ShortcutCase {
+    const char* name;
+    std::string content;
+    std::string followed;  // the address loaded, or kOwnPath
+};
+
+std::string Binary() {
+    std::mt19937 random(11);
+    std::string bytes(4096, '\0');
+    for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+    return "\x00\x01\xFF[DEFAULT]\r"s + bytes;
+}
+
+std::string TenMegabytes(const std::string& tail) {
+    std::string text;
+    text.reserve(10'500'000);
+    while (text.size() < 10'000'000) text += std::string(99, 'x') + "\r\n";
+    return text + tail;
+}
+
+const std::string kLongAddress = "http://example.com/" + std::string(2981, 'a');
+
+const ShortcutCase kCases[] = {
+    {"Binary", Binary(), kOwnPath},
+    {"Empty", "", kOwnPath},
+    {"TenMegabytesWithTheAddressLast", TenMegabytes("[DEFAULT]\r\nBASEURL=http://example.com/far\r\n"),
+     "http://example.com/far"},
+    {"TenMegabytesOfNothing", TenMegabytes(""), kOwnPath},
+    {"WithoutSections", "BASEURL=http://example.com/\r\nURL=http://example.com/\r\n", kOwnPath},
+    {"BaseUrlOf3000Bytes", "[DEFAULT]\r\nBASEURL=" + kLongAddress + "\r\n", kLongAddress.substr(0, 2047)},
+    {"JavaScript", "[DEFAULT]\r\nBASEURL=javascript:alert(1)\r\n", kOwnPath},
+    {"JavaScriptInCapitals", "[DEFAULT]\r\nBASEURL=JavaScript:alert(1)\r\n", kOwnPath},
+    {"JavaScriptSplitByATab", "[DEFAULT]\r\nBASEURL=java\tscript:alert(1)\r\n", kOwnPath},
+    {"JavaScriptAfterAControlCharacter", "[DEFAULT]\r\nBASEURL=\x01javascript:alert(1)\r\n", kOwnPath},
+    {"DataAddress", "[DEFAULT]\r\nBASEURL=data:text/html,<script>alert(1)</script>\r\n", kOwnPath},
+    {"WebAddress", "[DEFAULT]\r\nBASEURL=  https://example.com/ok  \r\n", "https://example.com/ok"},
+};
+
+class ShortcutFiles : public RobustTest, public ::testing::WithParamInterface<ShortcutCase> {
+protected:
+    void Preview(const std::string& file) {
+        FormOptions options;
+        options.args = {dir.path()};
+        qm::TMainForm& f = Start(options);
+        ASSERT_TRUE(WaitListLoaded());
+        Browser().SetHasDocument(true);
+        Browser().ClearCalls();
+        f.OpenLocation(file);
+        ASSERT_TRUE(WaitListLoaded());
+        ASSERT_EQ(SelectedItem(), file);
+    }
+    std::vector<std::string> Navigations() { return Browser().Navigations(); }
+};
+
+TEST_P(ShortcutFiles, FollowsOnlyWebAndFileAddresses) {
+    const ShortcutCase& c = GetParam();
+    const std::string file = dir / (std::string(c.name) + ".URL");
+    WriteFile(file, c.content);
+    Preview(file);
+    const std::string expected = c.followed.empty() ? file : c.followed;
+    EXPECT_EQ(Navigations(), std::vector<std::string>{expected});
+    EXPECT_TRUE(boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ShortcutFiles, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ShortcutCase>& test) { return std::string(test.param.name); });
+
+using UnreadableShortcut = RobustTest;
+
+TEST_F(UnreadableShortcut, APipeOrADeviceIsShownItselfWithoutWaiting) {
+    ASSERT_EQ(::mkfifo((dir / "pipe.url").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (dir / "zero.url").c_str()), 0);
+    FormOptions options;
+    options.args = {dir.path()};
+    Start(options);
+    ASSERT_TRUE(WaitListLoaded());
+    Browser().SetHasDocument(true);
+    // Neither is a file to the existence test, so each is chosen by hand in the list.
+    ASSERT_EQ(form->ShellListView.RowCount(), 2);
+    for (int row : {0, 1}) {
+        Browser().ClearCalls();
+        form->ShellListView.SelectRow(row);
+        EXPECT_EQ(Browser().Navigations(), std::vector<std::string>{form->ShellListView.ItemPath(row)});
+    }
+}
+
+TEST_F(UnreadableShortcut, ShowsTheFileItself) {
+    const std::string file = dir / "locked.url";
+    WriteFile(file, "[DEFAULT]\r\nBASEURL=http://example.com/\r\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0000), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    TAsNobody nobody;
+    if (!nobody.Active()) GTEST_SKIP() << TAsNobody::SkipReason();
+    FormOptions options;
+    options.args = {file};
+    Start(options);
+    ASSERT_TRUE(WaitListLoaded());
+    ASSERT_EQ(SelectedItem(), file);
+    Browser().SetHasDocument(true);
+    form->ShellListView.ClearSelection();
+    form->ShellListView.SelectRow(0);
+    EXPECT_EQ(Browser().Navigations(), (std::vector<std::string>{"about:blank", file}));
+    EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
