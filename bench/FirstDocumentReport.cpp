@@ -12,7 +12,7 @@ namespace qmbench {
 FirstDocumentReport::FirstDocumentReport(Gtk::Window& window) {
     mapped_ = window.signal_map_event().connect([this](GdkEventAny*) {
         shown_ = true;
-        ReportWhenReady();
+        report_when_ready();
         return false;
     });
 }
@@ -22,12 +22,12 @@ FirstDocumentReport::~FirstDocumentReport() {
     input_.disconnect();
 }
 
-void FirstDocumentReport::DocumentComplete() {
+void FirstDocumentReport::document_complete() {
     loaded_ = true;
-    ReportWhenReady();
+    report_when_ready();
 }
 
-void FirstDocumentReport::ReportWhenReady() {
+void FirstDocumentReport::report_when_ready() {
     if (reported_ || !shown_ || !loaded_) return;
     reported_ = true;
     timespec now{};
@@ -35,12 +35,12 @@ void FirstDocumentReport::ReportWhenReady() {
     std::printf("first-document %lld\n",
                 static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
     std::fflush(stdout);
-    input_ = Glib::signal_io().connect(sigc::mem_fun(*this, &FirstDocumentReport::OnInput),
+    input_ = Glib::signal_io().connect(sigc::mem_fun(*this, &FirstDocumentReport::on_input),
                                        STDIN_FILENO, Glib::IO_IN | Glib::IO_HUP | Glib::IO_ERR);
 }
 
 // Whatever arrives is read and dropped; the end of the input ends the program.
-bool FirstDocumentReport::OnInput(Glib::IOCondition) {
+bool FirstDocumentReport::on_input(Glib::IOCondition) {
     char buffer[256];
     if (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) return true;
     gtk_main_quit();

@@ -17,11 +17,11 @@ public:
     FirstDocumentReport& operator=(const FirstDocumentReport&) = delete;
 
     // The browser's document-complete event; only the first counts.
-    void DocumentComplete();
+    void document_complete();
 
 private:
-    void ReportWhenReady();
-    bool OnInput(Glib::IOCondition condition);
+    void report_when_ready();
+    bool on_input(Glib::IOCondition condition);
 
     bool shown_ = false;
     bool loaded_ = false;

@@ -2,8 +2,8 @@
 // document completing, for a 1 MB HTML file and a 2 MB text file, against a bare WebKit view
 // with the same settings loading the same file in the same run. Pairs alternate which side
 // goes first; prints each time, the medians and their median ratio.
-#include "mainwindow/Main.h"
-#include "platform/WebKitBrowser.h"
+#include "mainwindow/MainWindow.h"
+#include "browser/engine/WebKitBrowser.h"
 
 #include "support/MainLoop.h"
 #include "support/TempDir.h"
@@ -23,16 +23,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kLoadBound = std::chrono::seconds(60);
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double Median(std::vector<double> values) {
+double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // About `bytes` of running Japanese and English prose.
-std::string Prose(std::size_t bytes, const std::string& lineStart, const std::string& lineEnd) {
+std::string prose(std::size_t bytes, const std::string& lineStart, const std::string& lineEnd) {
     static const std::string sentence =
         "日本語の文章と English words が交じった段落です。The quick brown fox jumps over the lazy dog. ";
     std::string text;
@@ -48,27 +48,27 @@ std::string Prose(std::size_t bytes, const std::string& lineStart, const std::st
 class BareView {
 public:
     BareView(int width, int height)
-        : settings_(qm::BrowserSettings()),
+        : settings_(qm::browser_settings()),
           view_(WEBKIT_WEB_VIEW(webkit_web_view_new_with_settings(settings_.get()))) {
         window_.set_default_size(width, height);
         window_.add(*Glib::wrap(GTK_WIDGET(view_)));
         window_.show_all();
-        handler_ = qm::SignalHandler(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
+        handler_ = qm::SignalHandler(view_, "load-changed", G_CALLBACK(on_load_changed), this);
     }
     // Loads the file and gives the time to the load's end.
-    double Load(const std::string& path) {
+    double load(const std::string& path) {
         finished_ = false;
         auto start = Clock::now();
         webkit_web_view_load_uri(view_, Glib::filename_to_uri(path).c_str());
-        if (!qmtest::RunUntil([&] { return finished_; }, kLoadBound)) std::abort();
-        return Seconds(finishedAt_ - start);
+        if (!qmtest::run_until([&] { return finished_; }, kLoadBound)) std::abort();
+        return seconds(finished_at_ - start);
     }
 
 private:
-    static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
         if (event != WEBKIT_LOAD_FINISHED) return;
         auto* bare = static_cast<BareView*>(self);
-        bare->finishedAt_ = Clock::now();
+        bare->finished_at_ = Clock::now();
         bare->finished_ = true;
     }
 
@@ -77,53 +77,53 @@ private:
     WebKitWebView* view_;  // owned by the window
     qm::SignalHandler handler_;
     bool finished_ = false;
-    Clock::time_point finishedAt_;
+    Clock::time_point finished_at_;
 };
 
 // The program's main window on the real engine, its file list showing the folder.
 class Program {
 public:
     Program(const std::string& folder, const std::string& settingsPath) {
-        qm::TEnvironment environment;
+        qm::Environment environment;
         environment.settingsPath = settingsPath;
         environment.screen = Gdk::Rectangle(0, 0, 1280, 1024);
         environment.documentsFolder = [] { return std::string("/"); };
         environment.makeBrowser = [] { return std::make_unique<qm::WebKitBrowser>(); };
-        form_ = std::make_unique<qm::TMainForm>(std::move(environment));
+        form_ = std::make_unique<qm::MainWindow>(std::move(environment));
         form_->show();
-        form_->WebBrowser->DocumentComplete.connect([this](const std::string& url) {
+        form_->browser->document_complete.connect([this](const std::string& url) {
             completed_.push_back(url);
-            completedAt_ = Clock::now();
+            completed_at_ = Clock::now();
         });
-        if (!qmtest::RunUntil([&] { return form_->WebBrowser->HasDocument(); }, kLoadBound)) std::abort();
-        form_->OpenLocation(folder + "/");
-        auto& list = form_->ShellListView;
-        if (!qmtest::RunUntil([&] { return list.Folder() == folder && list.Loaded(); })) std::abort();
+        if (!qmtest::run_until([&] { return form_->browser->has_document(); }, kLoadBound)) std::abort();
+        form_->open_location(folder + "/");
+        auto& list = form_->file_list;
+        if (!qmtest::run_until([&] { return list.folder() == folder && list.loaded(); })) std::abort();
     }
-    Gtk::Widget& Pane() { return form_->WebBrowser->Widget(); }
+    Gtk::Widget& pane() { return form_->browser->Widget(); }
 
     // Chooses the file's row and gives the time to its document's completion.
-    double Preview(const std::string& path) {
-        auto& list = form_->ShellListView;
+    double preview(const std::string& path) {
+        auto& list = form_->file_list;
         int row = 0;
-        while (row < list.RowCount() && list.ItemPath(row) != path) ++row;
-        if (row == list.RowCount()) std::abort();
-        form_->ClearFileSelection();
+        while (row < list.row_count() && list.item_path(row) != path) ++row;
+        if (row == list.row_count()) std::abort();
+        form_->clear_file_selection();
         completed_.clear();
         auto start = Clock::now();
-        list.SelectRow(row);
-        if (!qmtest::RunUntil([&] { return !completed_.empty() && completed_.back() == path; }, kLoadBound))
+        list.select_row(row);
+        if (!qmtest::run_until([&] { return !completed_.empty() && completed_.back() == path; }, kLoadBound))
             std::abort();
-        return Seconds(completedAt_ - start);
+        return seconds(completed_at_ - start);
     }
 
 private:
-    std::unique_ptr<qm::TMainForm> form_;
+    std::unique_ptr<qm::MainWindow> form_;
     std::vector<std::string> completed_;
-    Clock::time_point completedAt_;
+    Clock::time_point completed_at_;
 };
 
-struct TFileRuns {
+struct FileRuns {
     const char* label;
     std::string path;
     std::vector<double> program, floor;
@@ -141,38 +141,38 @@ int main(int argc, char** argv) {
 
     qmtest::TempDir folder, settings;
     const std::string blank = folder / "0 blank.html";
-    qmtest::WriteFile(blank, "<!DOCTYPE html><title>blank</title>");
-    std::vector<TFileRuns> files = {{"1 MB HTML", folder / "page.html", {}, {}},
+    qmtest::write_file(blank, "<!DOCTYPE html><title>blank</title>");
+    std::vector<FileRuns> files = {{"1 MB HTML", folder / "page.html", {}, {}},
                                     {"2 MB text", folder / "notes.txt", {}, {}}};
-    qmtest::WriteFile(files[0].path, "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>1 MB</title></head><body>\n" +
-                                         Prose(1 << 20, "<p>", "</p>\n") + "</body></html>\n");
-    qmtest::WriteFile(files[1].path, Prose(2 << 20, "", "\n"));
+    qmtest::write_file(files[0].path, "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>1 MB</title></head><body>\n" +
+                                         prose(1 << 20, "<p>", "</p>\n") + "</body></html>\n");
+    qmtest::write_file(files[1].path, prose(2 << 20, "", "\n"));
 
     Program program(folder.path(), settings / "Quillmere.ini");
-    qmtest::Drain(std::chrono::milliseconds(300));
-    Gtk::Allocation pane = program.Pane().get_allocation();
+    qmtest::drain(std::chrono::milliseconds(300));
+    Gtk::Allocation pane = program.pane().get_allocation();
     BareView bare(pane.get_width(), pane.get_height());
-    qmtest::Drain(std::chrono::milliseconds(300));
+    qmtest::drain(std::chrono::milliseconds(300));
     std::printf("browser pane %d x %d; %d pairs per file, alternating which side goes first\n",
                 pane.get_width(), pane.get_height(), pairs);
 
     // Each side shows the small page between two measured loads, so every load is a new one.
-    auto measureProgram = [&](TFileRuns& file) {
-        program.Preview(blank);
-        file.program.push_back(program.Preview(file.path));
+    auto measureProgram = [&](FileRuns& file) {
+        program.preview(blank);
+        file.program.push_back(program.preview(file.path));
     };
-    auto measureFloor = [&](TFileRuns& file) {
-        bare.Load(blank);
-        file.floor.push_back(bare.Load(file.path));
+    auto measureFloor = [&](FileRuns& file) {
+        bare.load(blank);
+        file.floor.push_back(bare.load(file.path));
     };
-    for (TFileRuns& file : files) {  // warm-up, not counted
+    for (FileRuns& file : files) {  // warm-up, not counted
         measureProgram(file);
         measureFloor(file);
         file.program.clear();
         file.floor.clear();
     }
     for (int pair = 0; pair < pairs; ++pair) {
-        for (TFileRuns& file : files) {
+        for (FileRuns& file : files) {
             if (pair % 2 == 0) {
                 measureProgram(file);
                 measureFloor(file);
@@ -187,14 +187,14 @@ int main(int argc, char** argv) {
     }
 
     std::vector<double> allRatios;
-    for (const TFileRuns& file : files) {
+    for (const FileRuns& file : files) {
         std::vector<double> ratios;
         for (std::size_t i = 0; i < file.program.size(); ++i) ratios.push_back(file.program[i] / file.floor[i]);
         allRatios.insert(allRatios.end(), ratios.begin(), ratios.end());
         std::printf("%-9s  program median %.3f s  bare view median %.3f s  median ratio %.3f\n", file.label,
-                    Median(file.program), Median(file.floor), Median(ratios));
+                    median(file.program), median(file.floor), median(ratios));
     }
-    const double ratio = Median(allRatios);
+    const double ratio = median(allRatios);
     std::printf("preview against a bare WebKit view: median ratio %.3f (goal at most 1.15: %s)\n", ratio,
                 ratio <= 1.15 ? "met" : "NOT met");
     return 0;

@@ -10,7 +10,7 @@ namespace qmbench {
 namespace {
 
 // The number after `key` in a "Key:   123 kB" line of a /proc file.
-std::optional<long> KiBField(const std::string& path, const std::string& key) {
+std::optional<long> ki_b_field(const std::string& path, const std::string& key) {
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
@@ -23,7 +23,7 @@ std::optional<long> KiBField(const std::string& path, const std::string& key) {
 }
 
 // The parent of a process, from /proc/<pid>/stat; the name before it may hold spaces and ')'.
-std::optional<pid_t> ParentOf(pid_t pid) {
+std::optional<pid_t> parent_of(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string stat;
     std::getline(in, stat);
@@ -38,18 +38,18 @@ std::optional<pid_t> ParentOf(pid_t pid) {
 
 }  // namespace
 
-std::optional<long> PeakResidentKiB(pid_t pid) {
-    return KiBField("/proc/" + std::to_string(pid) + "/status", "VmHWM:");
+std::optional<long> peak_resident_ki_b(pid_t pid) {
+    return ki_b_field("/proc/" + std::to_string(pid) + "/status", "VmHWM:");
 }
 
-std::vector<pid_t> ProcessTree(pid_t root) {
+std::vector<pid_t> process_tree(pid_t root) {
     std::multimap<pid_t, pid_t> children;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         pid_t pid = static_cast<pid_t>(std::stol(name));
-        if (auto parent = ParentOf(pid)) children.emplace(*parent, pid);
+        if (auto parent = parent_of(pid)) children.emplace(*parent, pid);
     }
     std::vector<pid_t> tree{root};
     for (std::size_t i = 0; i < tree.size(); ++i) {
@@ -59,18 +59,18 @@ std::vector<pid_t> ProcessTree(pid_t root) {
     return tree;
 }
 
-std::optional<long> TreeProportionalKiB(pid_t root) {
+std::optional<long> tree_proportional_ki_b(pid_t root) {
     long total = 0;
-    for (pid_t pid : ProcessTree(root)) {
+    for (pid_t pid : process_tree(root)) {
         const std::string dir = "/proc/" + std::to_string(pid);
-        auto pss = KiBField(dir + "/smaps_rollup", "Pss:");
+        auto pss = ki_b_field(dir + "/smaps_rollup", "Pss:");
         if (pss) {
             total += *pss;
             continue;
         }
         // One that has ended (gone, or a zombie with no memory) costs nothing; one that runs
         // but cannot be read would leave the sum short.
-        if (KiBField(dir + "/status", "VmSize:")) return std::nullopt;
+        if (ki_b_field(dir + "/status", "VmSize:")) return std::nullopt;
     }
     return total;
 }

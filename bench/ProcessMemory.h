@@ -9,14 +9,14 @@
 namespace qmbench {
 
 // The process's peak resident memory so far (VmHWM), in KiB.
-std::optional<long> PeakResidentKiB(pid_t pid);
+std::optional<long> peak_resident_ki_b(pid_t pid);
 
 // The process and every process started under it (the engine's web and network processes and
 // their sandbox helpers).
-std::vector<pid_t> ProcessTree(pid_t root);
+std::vector<pid_t> process_tree(pid_t root);
 
 // The proportional set size (PSS) of the process and its descendants, in KiB: shared pages
 // counted once across them, so the sum is what the tree costs the machine.
-std::optional<long> TreeProportionalKiB(pid_t root);
+std::optional<long> tree_proportional_ki_b(pid_t root);
 
 }  // namespace qmbench

@@ -1,4 +1,4 @@
-// Start-up benchmark: Quillmere against its floor, a bare window with one web view, both
+// start-up benchmark: Quillmere against its floor, a bare window with one web view, both
 // showing "about:blank". The two are started in turn, each as a fresh process on settings,
 // cache and data folders of its own, and compared pair by pair.
 //
@@ -52,17 +52,17 @@ struct Subject {
     std::vector<qmbench::RunResult> runs;
 };
 
-double Median(std::vector<double> values) {
+double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-double MiB(long kib) { return static_cast<double>(kib) / 1024; }
+double mi_b(long kib) { return static_cast<double>(kib) / 1024; }
 
 // The inherited environment with the user's settings, cache and data folders moved into `home`,
 // so neither subject reads or writes the real ones.
-std::vector<std::string> RunEnvironment(const fs::path& home) {
+std::vector<std::string> run_environment(const fs::path& home) {
     const char* moved[] = {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"};
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
@@ -80,37 +80,37 @@ std::vector<std::string> RunEnvironment(const fs::path& home) {
     return environment;
 }
 
-qmbench::RunResult RunFresh(const Subject& subject, const fs::path& work, int number) {
+qmbench::RunResult run_fresh(const Subject& subject, const fs::path& work, int number) {
     if (!subject.settingsFile.empty()) fs::remove(subject.settingsFile);
     fs::path home = work / ("run-" + std::to_string(number));
     qmbench::RunRequest request;
     request.program = subject.program.string();
-    request.environment = RunEnvironment(home);
+    request.environment = run_environment(home);
     request.logPath = (home / "stderr.log").string();
-    qmbench::RunResult result = qmbench::RunOnce(request);
+    qmbench::RunResult result = qmbench::run_once(request);
     fs::remove_all(home);
     return result;
 }
 
-std::vector<double> Field(const Subject& subject, double (*of)(const qmbench::RunResult&)) {
+std::vector<double> field(const Subject& subject, double (*of)(const qmbench::RunResult&)) {
     std::vector<double> values;
     for (const auto& run : subject.runs) values.push_back(of(run));
     return values;
 }
 
-void PrintSummary(const Subject& floor, const Subject& program) {
+void print_summary(const Subject& floor, const Subject& program) {
     std::vector<double> ratios;
     for (std::size_t i = 0; i < floor.runs.size(); ++i) {
         ratios.push_back(program.runs[i].seconds / floor.runs[i].seconds);
     }
-    double ratio = Median(ratios);
+    double ratio = median(ratios);
     auto seconds = [](const qmbench::RunResult& r) { return r.seconds; };
-    auto peak = [](const qmbench::RunResult& r) { return MiB(r.peakKiB); };
-    double floorPeak = Median(Field(floor, peak));
-    double programPeak = Median(Field(program, peak));
+    auto peak = [](const qmbench::RunResult& r) { return mi_b(r.peakKiB); };
+    double floorPeak = median(field(floor, peak));
+    double programPeak = median(field(program, peak));
 
     std::printf("\nfirst document, median    %-9s %6.3f s   %-9s %6.3f s\n", floor.name,
-                Median(Field(floor, seconds)), program.name, Median(Field(program, seconds)));
+                median(field(floor, seconds)), program.name, median(field(program, seconds)));
     std::printf("median ratio              %.3f   (goal <= %.2f: %s)\n", ratio, kGoalRatio,
                 ratio <= kGoalRatio ? "met" : "MISSED");
     std::printf("peak memory (VmHWM), UI process, median\n");
@@ -126,16 +126,16 @@ void PrintSummary(const Subject& floor, const Subject& program) {
         std::printf("PSS of the process tree: not readable here\n");
         return;
     }
-    auto pss = [](const qmbench::RunResult& r) { return MiB(*r.treePssKiB); };
-    double floorPss = Median(Field(floor, pss));
-    double programPss = Median(Field(program, pss));
+    auto pss = [](const qmbench::RunResult& r) { return mi_b(*r.treePssKiB); };
+    double floorPss = median(field(floor, pss));
+    double programPss = median(field(program, pss));
     std::printf("PSS, UI + web + network processes, median\n");
     std::printf("                          %-9s %6.1f MiB %-9s %6.1f MiB  %+.1f MiB\n", floor.name,
                 floorPss, program.name, programPss, programPss - floorPss);
 }
 
-int Run(const fs::path& floorProgram, const fs::path& quillmere, int pairs) {
-    qmbench::AdoptOrphans();
+int run(const fs::path& floorProgram, const fs::path& quillmere, int pairs) {
+    qmbench::adopt_orphans();
     TempFolder work;
     // The program runs from a folder of its own, where its settings file goes.
     fs::path app = work.path() / "app";
@@ -147,22 +147,22 @@ int Run(const fs::path& floorProgram, const fs::path& quillmere, int pairs) {
     Subject program{"quillmere", app / quillmere.filename(), app / "Quillmere.ini", {}};
     int number = 0;
     // One start each first, unmeasured, so both find the libraries in the page cache.
-    RunFresh(floor, work.path(), ++number);
-    RunFresh(program, work.path(), ++number);
+    run_fresh(floor, work.path(), ++number);
+    run_fresh(program, work.path(), ++number);
 
     std::printf("pair   floor (s)  quillmere (s)  ratio   peak MiB floor/quillmere\n");
     for (int pair = 1; pair <= pairs; ++pair) {
         // Which goes first alternates, so neither always follows the other's exit.
         Subject* order[2] = {&floor, &program};
         if (pair % 2 == 0) std::swap(order[0], order[1]);
-        for (Subject* subject : order) subject->runs.push_back(RunFresh(*subject, work.path(), ++number));
+        for (Subject* subject : order) subject->runs.push_back(run_fresh(*subject, work.path(), ++number));
         const auto& f = floor.runs.back();
         const auto& q = program.runs.back();
         std::printf("%4d   %9.3f  %13.3f  %5.3f   %6.1f / %6.1f\n", pair, f.seconds, q.seconds,
-                    q.seconds / f.seconds, MiB(f.peakKiB), MiB(q.peakKiB));
+                    q.seconds / f.seconds, mi_b(f.peakKiB), mi_b(q.peakKiB));
         std::fflush(stdout);
     }
-    PrintSummary(floor, program);
+    print_summary(floor, program);
     return 0;
 }
 
@@ -178,12 +178,12 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--pairs") == 0) pairs = std::max(10, std::atoi(argv[i + 1]));
     }
     if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
-        // Without one, each subject would start a bus of its own that outlives it.
+        // without one, each subject would start a bus of its own that outlives it.
         std::fprintf(stderr, "%s: run it in a D-Bus session (dbus-run-session)\n", argv[0]);
         return 2;
     }
     try {
-        return Run(fs::absolute(argv[1]), fs::absolute(argv[2]), pairs);
+        return run(fs::absolute(argv[1]), fs::absolute(argv[2]), pairs);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quillmere_startup_bench: %s\n", e.what());
         return 1;

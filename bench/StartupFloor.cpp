@@ -3,8 +3,8 @@
 // sets it (no hardware acceleration), so that the difference is the program's own work.
 
 #include "FirstDocumentReport.h"
-#include "platform/Errors.h"
-#include "platform/GObjectRef.h"
+#include "base/Errors.h"
+#include "base/GObjectRef.h"
 
 #include <gtkmm/main.h>
 #include <gtkmm/window.h>
@@ -12,9 +12,9 @@
 
 namespace {
 
-void LoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer report) {
+void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer report) {
     if (event != WEBKIT_LOAD_FINISHED) return;
-    qm::Guarded([&] { static_cast<qmbench::FirstDocumentReport*>(report)->DocumentComplete(); });
+    qm::guarded([&] { static_cast<qmbench::FirstDocumentReport*>(report)->document_complete(); });
 }
 
 }  // namespace
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     gtk_init(&argc, &argv);
     Gtk::Main::init_gtkmm_internals();
 
-    auto settings = qm::GObjectRef<WebKitSettings>::Adopt(webkit_settings_new());
+    auto settings = qm::GObjectRef<WebKitSettings>::adopt(webkit_settings_new());
     webkit_settings_set_hardware_acceleration_policy(settings.get(),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     Gtk::Window window;
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     window.show_all();
 
     qmbench::FirstDocumentReport report(window);
-    qm::SignalHandler loadChanged(view, "load-changed", G_CALLBACK(LoadChanged), &report);
+    qm::SignalHandler loadChanged(view, "load-changed", G_CALLBACK(load_changed), &report);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "about:blank");
     gtk_main();
     return 0;

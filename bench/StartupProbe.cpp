@@ -3,17 +3,17 @@
 
 #include "FirstDocumentReport.h"
 #include "app/App.h"
-#include "mainwindow/Main.h"
+#include "mainwindow/MainWindow.h"
 
 #include <memory>
 
 int main(int argc, char** argv) {
     std::unique_ptr<qmbench::FirstDocumentReport> report;
     sigc::connection documentComplete;
-    int code = qm::RunQuillmere(argc, argv, [&](qm::TMainForm& form) {
+    int code = qm::run_quillmere(argc, argv, [&](qm::MainWindow& form) {
         report = std::make_unique<qmbench::FirstDocumentReport>(form);
-        documentComplete = form.WebBrowser->DocumentComplete.connect(
-            [&](const std::string&) { report->DocumentComplete(); });
+        documentComplete = form.browser->document_complete.connect(
+            [&](const std::string&) { report->document_complete(); });
     });
     documentComplete.disconnect();
     return code;

@@ -30,16 +30,16 @@ public:
     UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     UniqueFd& operator=(UniqueFd&& other) noexcept {
         if (this != &other) {
-            Close();
+            close();
             fd_ = std::exchange(other.fd_, -1);
         }
         return *this;
     }
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd() { Close(); }
+    ~UniqueFd() { close(); }
     int get() const { return fd_; }
-    void Close() {
+    void close() {
         if (fd_ >= 0) ::close(std::exchange(fd_, -1));
     }
 
@@ -51,19 +51,19 @@ struct Pipe {
     UniqueFd read, write;
 };
 
-Pipe MakePipe() {
+Pipe make_pipe() {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
     return {UniqueFd(fds[0]), UniqueFd(fds[1])};
 }
 
-long long MonotonicNs() {
+long long monotonic_ns() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-std::string Tail(const std::string& path) {
+std::string tail(const std::string& path) {
     std::ifstream in(path);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return text.size() > 2000 ? text.substr(text.size() - 2000) : text;
@@ -87,7 +87,7 @@ public:
     Spawn(const Spawn&) = delete;
     Spawn& operator=(const Spawn&) = delete;
 
-    pid_t Start() {
+    pid_t start() {
         char* argv[] = {const_cast<char*>(request_.program.c_str()), nullptr};
         pid_t pid = 0;
         int error = posix_spawn(&pid, request_.program.c_str(), &actions_, nullptr, argv,
@@ -105,7 +105,7 @@ private:
 };
 
 // The subject's report line, or nothing when it ended or the time ran out first.
-std::optional<long long> ReadReport(int fd, long long deadlineNs) {
+std::optional<long long> read_report(int fd, long long deadlineNs) {
     std::string text;
     for (;;) {
         if (auto end = text.find('\n'); end != std::string::npos) {
@@ -115,7 +115,7 @@ std::optional<long long> ReadReport(int fd, long long deadlineNs) {
             if (line.rfind(key, 0) == 0) return std::stoll(line.substr(key.size()));
             continue;
         }
-        long long left = (deadlineNs - MonotonicNs()) / 1000000;
+        long long left = (deadlineNs - monotonic_ns()) / 1000000;
         if (left <= 0) return std::nullopt;
         pollfd waiting{fd, POLLIN, 0};
         int ready = ::poll(&waiting, 1, static_cast<int>(left));
@@ -128,7 +128,7 @@ std::optional<long long> ReadReport(int fd, long long deadlineNs) {
     }
 }
 
-bool Running(pid_t pid) {
+bool running(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string stat;
     if (!std::getline(in, stat)) return false;
@@ -138,13 +138,13 @@ bool Running(pid_t pid) {
 
 // Reaps the subject and, as their subreaper, the engine's processes; kills what is left of
 // `tree` when it does not end in time.
-void WaitForTree(const std::vector<pid_t>& tree, std::chrono::seconds timeout) {
+void wait_for_tree(const std::vector<pid_t>& tree, std::chrono::seconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     bool killed = false;
     for (;;) {
         while (::waitpid(-1, nullptr, WNOHANG) > 0) {
         }
-        if (std::none_of(tree.begin(), tree.end(), Running)) return;
+        if (std::none_of(tree.begin(), tree.end(), running)) return;
         if (!killed && std::chrono::steady_clock::now() > deadline) {
             for (pid_t pid : tree) ::kill(pid, SIGKILL);
             killed = true;
@@ -155,36 +155,36 @@ void WaitForTree(const std::vector<pid_t>& tree, std::chrono::seconds timeout) {
 
 }  // namespace
 
-void AdoptOrphans() {
+void adopt_orphans() {
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
 }
 
-RunResult RunOnce(const RunRequest& request) {
-    Pipe input = MakePipe();
-    Pipe output = MakePipe();
+RunResult run_once(const RunRequest& request) {
+    Pipe input = make_pipe();
+    Pipe output = make_pipe();
     Spawn spawn(request, input.read.get(), output.write.get());
 
-    const long long started = MonotonicNs();
-    pid_t pid = spawn.Start();
-    input.read.Close();
-    output.write.Close();
+    const long long started = monotonic_ns();
+    pid_t pid = spawn.start();
+    input.read.close();
+    output.write.close();
 
     std::optional<long long> reported =
-        ReadReport(output.read.get(), started + request.timeout.count() * 1000000000LL);
+        read_report(output.read.get(), started + request.timeout.count() * 1000000000LL);
     RunResult result;
-    std::vector<pid_t> tree = ProcessTree(pid);
+    std::vector<pid_t> tree = process_tree(pid);
     if (reported) {
         result.seconds = static_cast<double>(*reported - started) / 1e9;
-        result.peakKiB = PeakResidentKiB(pid).value_or(0);
-        result.treePssKiB = TreeProportionalKiB(pid);
+        result.peakKiB = peak_resident_ki_b(pid).value_or(0);
+        result.treePssKiB = tree_proportional_ki_b(pid);
     } else {
         ::kill(pid, SIGKILL);
     }
-    input.write.Close();
-    WaitForTree(tree, std::chrono::seconds(15));
+    input.write.close();
+    wait_for_tree(tree, std::chrono::seconds(15));
     if (!reported) {
         throw std::runtime_error(request.program + " gave no first-document line; its errors:\n" +
-                                 Tail(request.logPath));
+                                 tail(request.logPath));
     }
     return result;
 }

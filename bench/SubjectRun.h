@@ -24,9 +24,9 @@ struct RunRequest {
 
 // Spawns, measures, then closes the subject's input and waits for it and everything it started
 // to end, so the next run starts on a quiet machine. Throws std::runtime_error on a failure.
-RunResult RunOnce(const RunRequest& request);
+RunResult run_once(const RunRequest& request);
 
 // Lets the runner wait for the engine's processes, which are orphaned when the subject ends.
-void AdoptOrphans();
+void adopt_orphans();
 
 }  // namespace qmbench

@@ -1,11 +1,11 @@
 #include "app/App.h"
 
-#include "app/StartLocation.h"
-#include "mainwindow/Main.h"
-#include "favorites/PathForm.h"
-#include "mainwindow/Version.h"
-#include "platform/Errors.h"
-#include "platform/WebKitBrowser.h"
+#include "mainwindow/StartLocation.h"
+#include "mainwindow/MainWindow.h"
+#include "favorites/FavoritesEditor.h"
+#include "mainwindow/AboutDialog.h"
+#include "base/Errors.h"
+#include "browser/engine/WebKitBrowser.h"
 #include "settings/SettingsPath.h"
 
 #include <gtk/gtk.h>
@@ -14,16 +14,16 @@
 
 namespace qm {
 
-TEnvironment DefaultEnvironment(const std::vector<std::string>& args) {
-    TEnvironment environment;
+Environment default_environment(const std::vector<std::string>& args) {
+    Environment environment;
     environment.args = args;
-    environment.settingsPath = SettingsFilePath();
-    environment.documentsFolder = DocumentsFolder;
+    environment.settingsPath = settings_file_path();
+    environment.documentsFolder = documents_folder;
     environment.makeBrowser = [] { return std::make_unique<WebKitBrowser>(); };
     return environment;
 }
 
-int RunQuillmere(int argc, char** argv, const std::function<void(TMainForm&)>& started) {
+int run_quillmere(int argc, char** argv, const std::function<void(MainWindow&)>& started) {
     Glib::set_application_name("Quillmere");
     g_set_prgname("quillmere");
     if (!gtk_init_check(&argc, &argv)) {
@@ -32,17 +32,17 @@ int RunQuillmere(int argc, char** argv, const std::function<void(TMainForm&)>& s
         return 1;
     }
     Gtk::Main::init_gtkmm_internals();
-    InstallExceptionHook();
+    install_exception_hook();
 
     std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
-    TMainForm MainForm(DefaultEnvironment(args));
-    TfrmVersion frmVersion;
-    MainForm.SetVersionForm(&frmVersion);
-    TPathForm PathForm;
-    MainForm.SetPathForm(&PathForm);
-    MainForm.signal_hide().connect([] { gtk_main_quit(); });
-    MainForm.show();
-    if (started) started(MainForm);
+    MainWindow main_form(default_environment(args));
+    AboutDialog about_dialog_;
+    main_form.set_about_dialog(&about_dialog_);
+    FavoritesEditor favorites_editor_;
+    main_form.set_favorites_editor(&favorites_editor_);
+    main_form.signal_hide().connect([] { gtk_main_quit(); });
+    main_form.show();
+    if (started) started(main_form);
     gtk_main();
     return 0;
 }

@@ -1,3 +1,3 @@
 #include "app/App.h"
 
-int main(int argc, char** argv) { return qm::RunQuillmere(argc, argv); }
+int main(int argc, char** argv) { return qm::run_quillmere(argc, argv); }

@@ -1,12 +1,12 @@
 #include "browser/AddressHistory.h"
 
-#include "platform/TextCompare.h"
+#include "base/TextCompare.h"
 
 #include <algorithm>
 
 namespace qm {
 
-std::string AddressToGo(const std::string& boxText) {
+std::string address_to_go(const std::string& boxText) {
     auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
     auto first = std::find_if_not(boxText.begin(), boxText.end(), blank);
     auto last = std::find_if_not(boxText.rbegin(), boxText.rend(), blank).base();
@@ -14,7 +14,7 @@ std::string AddressToGo(const std::string& boxText) {
     return std::string(first, last);
 }
 
-void AddToHistory(std::vector<std::string>& history, const std::string& location) {
+void add_to_history(std::vector<std::string>& history, const std::string& location) {
     auto same = std::find_if(history.begin(), history.end(), [&](const std::string& entry) {
         return SameTextIgnoringCase(entry, location);
     });
@@ -23,6 +23,6 @@ void AddToHistory(std::vector<std::string>& history, const std::string& location
     history.insert(history.begin(), location);
 }
 
-bool BeginsWithHttp(const std::string& location) { return location.starts_with("http"); }
+bool begins_with_http(const std::string& location) { return location.starts_with("http"); }
 
 }  // namespace qm

@@ -11,13 +11,13 @@ inline constexpr std::size_t kHistoryLength = 10;
 // The address to load for the box's text: bytes up to 32 (blanks and control characters) are
 // removed from both ends; nothing left gives "about:blank". Other bytes, such as those of a
 // full-width space, are kept.
-std::string AddressToGo(const std::string& boxText);
+std::string address_to_go(const std::string& boxText);
 
 // Puts a completed location at the top of the history: an entry equal to it ignoring letter
 // case goes first, and the history never holds more than ten entries.
-void AddToHistory(std::vector<std::string>& history, const std::string& location);
+void add_to_history(std::vector<std::string>& history, const std::string& location);
 
 // Whether a location begins with "http", byte for byte (the https scheme included).
-bool BeginsWithHttp(const std::string& location);
+bool begins_with_http(const std::string& location);
 
 }  // namespace qm

@@ -1,118 +1,118 @@
 #include "browser/AddressHistory.h"
-#include "mainwindow/Main.h"
-#include "platform/DisplayText.h"
+#include "mainwindow/MainWindow.h"
+#include "base/DisplayText.h"
 
 #include <array>
 
 namespace qm {
 
-void TMainForm::ConnectNavigation() {
-    btnGo.signal_clicked().connect(sigc::mem_fun(*this, &TMainForm::btnGoClick));
-    cmbAddr.signal_changed().connect(sigc::mem_fun(*this, &TMainForm::cmbAddrClick));
-    cmbAddr.get_entry()->signal_key_press_event().connect(
-        sigc::mem_fun(*this, &TMainForm::cmbAddrKeyDown), false);
+void MainWindow::connect_navigation() {
+    go_button.signal_clicked().connect(sigc::mem_fun(*this, &MainWindow::go_to_address));
+    address_box.signal_changed().connect(sigc::mem_fun(*this, &MainWindow::on_address_box_changed));
+    address_box.get_entry()->signal_key_press_event().connect(
+        sigc::mem_fun(*this, &MainWindow::on_address_entry_key_press), false);
     const std::pair<Gtk::Button*, Gtk::MenuItem*> commands[] = {
-        {&btnGoBack, &mnGoBack}, {&btnGoForward, &mnGoForward}, {&btnStop, &mnStop},
-        {&btnRefresh, &mnRefresh}, {&btnGoHome, &mnGoHome}};
-    const std::array<void (TMainForm::*)(), 5> handlers{
-        &TMainForm::btnGoBackClick, &TMainForm::btnGoForwardClick, &TMainForm::btnStopClick,
-        &TMainForm::btnRefreshClick, &TMainForm::btnGoHomeClick};
+        {&back_button, &back_item}, {&forward_button, &forward_item}, {&stop_button, &stop_item},
+        {&refresh_button, &refresh_item}, {&home_button, &home_item}};
+    const std::array<void (MainWindow::*)(), 5> handlers{
+        &MainWindow::go_back, &MainWindow::go_forward, &MainWindow::stop_loading,
+        &MainWindow::refresh, &MainWindow::go_home};
     for (std::size_t i = 0; i < handlers.size(); ++i) {
         commands[i].first->signal_clicked().connect(sigc::mem_fun(*this, handlers[i]));
         commands[i].second->signal_activate().connect(sigc::mem_fun(*this, handlers[i]));
     }
 
-    WebBrowser->StatusTextChange.connect(
-        sigc::mem_fun(*this, &TMainForm::WebBrowserStatusTextChange));
-    WebBrowser->CommandStateChange.connect(
-        sigc::mem_fun(*this, &TMainForm::WebBrowserCommandStateChange));
-    WebBrowser->NewWindow2.connect(sigc::mem_fun(*this, &TMainForm::WebBrowserNewWindow2));
-    WebBrowser->NavigateComplete2.connect(
-        sigc::mem_fun(*this, &TMainForm::WebBrowserNavigateComplete2));
-    WebBrowser->DocumentComplete.connect(
-        sigc::mem_fun(*this, &TMainForm::WebBrowserDocumentComplete));
+    browser->StatusTextChange.connect(
+        sigc::mem_fun(*this, &MainWindow::on_browser_status_text));
+    browser->CommandStateChange.connect(
+        sigc::mem_fun(*this, &MainWindow::on_browser_history_changed));
+    browser->NewWindow2.connect(sigc::mem_fun(*this, &MainWindow::on_browser_new_window));
+    browser->NavigateComplete2.connect(
+        sigc::mem_fun(*this, &MainWindow::on_browser_committed));
+    browser->document_complete.connect(
+        sigc::mem_fun(*this, &MainWindow::on_browser_finished));
 }
 
-void TMainForm::btnGoClick() {
-    Quietly([&] {
-        ClearFileSelection();
-        WebBrowser->Navigate(AddressToGo(cmbAddr.get_entry_text()));
-        WebBrowser->GrabFocus();
+void MainWindow::go_to_address() {
+    quietly([&] {
+        clear_file_selection();
+        browser->navigate(address_to_go(address_box.get_entry_text()));
+        browser->grab_focus();
     });
 }
 
-void TMainForm::cmbAddrClick() {
+void MainWindow::on_address_box_changed() {
     // Only a pick from the drop-down list goes; typing leaves no entry active.
-    if (FSelectingHistory || cmbAddr.get_active_row_number() < 0) return;
-    btnGoClick();
+    if (selecting_history_ || address_box.get_active_row_number() < 0) return;
+    go_to_address();
 }
 
-bool TMainForm::cmbAddrKeyDown(GdkEventKey* event) {
+bool MainWindow::on_address_entry_key_press(GdkEventKey* event) {
     switch (event->keyval) {
         case GDK_KEY_Return:
         case GDK_KEY_KP_Enter:
         case GDK_KEY_ISO_Enter:
-            btnGoClick();
+            go_to_address();
             return true;
         default:
             return false;
     }
 }
 
-void TMainForm::btnGoBackClick() {
-    Quietly([&] {
-        if (WebBrowser->HasDocument()) WebBrowser->GoBack();
+void MainWindow::go_back() {
+    quietly([&] {
+        if (browser->has_document()) browser->go_back();
     });
 }
 
-void TMainForm::btnGoForwardClick() {
-    Quietly([&] {
-        if (WebBrowser->HasDocument()) WebBrowser->GoForward();
+void MainWindow::go_forward() {
+    quietly([&] {
+        if (browser->has_document()) browser->go_forward();
     });
 }
 
-void TMainForm::btnStopClick() {
-    Quietly([&] {
-        if (WebBrowser->HasDocument()) WebBrowser->Stop();
+void MainWindow::stop_loading() {
+    quietly([&] {
+        if (browser->has_document()) browser->stop();
     });
 }
 
-void TMainForm::btnRefreshClick() {
-    Quietly([&] {
-        if (WebBrowser->HasDocument()) WebBrowser->Refresh();
+void MainWindow::refresh() {
+    quietly([&] {
+        if (browser->has_document()) browser->refresh();
     });
 }
 
-void TMainForm::btnGoHomeClick() {
-    Quietly([&] { WebBrowser->GoHome(); });
+void MainWindow::go_home() {
+    quietly([&] { browser->go_home(); });
 }
 
-void TMainForm::WebBrowserStatusTextChange(const std::string& text) {
-    StatusBar.SetSimpleText(text);
+void MainWindow::on_browser_status_text(const std::string& text) {
+    status_bar.set_simple_text(text);
 }
 
-void TMainForm::WebBrowserCommandStateChange(int command, bool enable) {
+void MainWindow::on_browser_history_changed(int command, bool enable) {
     if (command == CSC_NAVIGATEFORWARD) {
-        btnGoForward.set_sensitive(enable);
-        mnGoForward.set_sensitive(enable);
+        forward_button.set_sensitive(enable);
+        forward_item.set_sensitive(enable);
     } else if (command == CSC_NAVIGATEBACK) {
-        btnGoBack.set_sensitive(enable);
-        mnGoBack.set_sensitive(enable);
+        back_button.set_sensitive(enable);
+        back_item.set_sensitive(enable);
     }
 }
 
-void TMainForm::WebBrowserNewWindow2() {}
+void MainWindow::on_browser_new_window() {}
 
-void TMainForm::WebBrowserNavigateComplete2(const std::string&) {
-    AddToHistory(FAddressHistory, WebBrowser->LocationURL());
-    FSelectingHistory = true;
-    cmbAddr.remove_all();
-    for (const std::string& entry : FAddressHistory) cmbAddr.append(DisplayText(entry));
-    cmbAddr.set_active(0);
-    FSelectingHistory = false;
-    if (BeginsWithHttp(cmbAddr.get_entry_text())) ClearFileSelection();
+void MainWindow::on_browser_committed(const std::string&) {
+    add_to_history(address_history_, browser->location_url());
+    selecting_history_ = true;
+    address_box.remove_all();
+    for (const std::string& entry : address_history_) address_box.append(display_text(entry));
+    address_box.set_active(0);
+    selecting_history_ = false;
+    if (begins_with_http(address_box.get_entry_text())) clear_file_selection();
 }
 
-void TMainForm::WebBrowserDocumentComplete(const std::string& url) { FLastCompletedUrl = url; }
+void MainWindow::on_browser_finished(const std::string& url) { last_completed_location_ = url; }
 
 }  // namespace qm

@@ -12,6 +12,6 @@ inline constexpr int kFallbackTextSize = 1;
 
 // The engine's answer (its OleVariant) as an integer: empty reads as 0, an integer as itself,
 // text as the integer it spells in the toolkit's grammar; nothing for any other text.
-std::optional<int> VariantToInteger(const std::variant<std::monostate, int, std::string>& value);
+std::optional<int> variant_to_integer(const std::variant<std::monostate, int, std::string>& value);
 
 }  // namespace qm

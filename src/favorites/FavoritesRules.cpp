@@ -3,15 +3,15 @@
 
 namespace qm {
 
-std::string DuplicateFolderMessage(const std::string& path) {
+std::string duplicate_folder_message(const std::string& path) {
     return path + " は" + "\r" + "すでに登録されています。";
 }
 
-std::string DeleteFolderQuestion(const std::string& path) {
+std::string delete_folder_question(const std::string& path) {
     return path + "\r" + "を削除します。よろしいですか？";
 }
 
-int PathColumnWidth(int listOuterWidth, int entries, int scrollBarWidth) {
+int path_column_width(int listOuterWidth, int entries, int scrollBarWidth) {
     constexpr int kFrame = 8;
     constexpr int kRowsWithoutScrolling = 10;
     int width = listOuterWidth - kFrame;

@@ -10,12 +10,12 @@ inline constexpr const char* kFolderLimitMessage = "登録できるフォルダ�
 inline constexpr const char* kFolderPickerTitle = "フォルダを選択して下さい。";
 
 // "<path> は", a line break, "すでに登録されています。"
-std::string DuplicateFolderMessage(const std::string& path);
+std::string duplicate_folder_message(const std::string& path);
 // "<path>", a line break, "を削除します。よろしいですか？"
-std::string DeleteFolderQuestion(const std::string& path);
+std::string delete_folder_question(const std::string& path);
 
 // The list shows its entries without a horizontal scroll bar: the column is the list's outer
 // width less its frame, less a vertical scroll bar once more than ten entries are listed.
-int PathColumnWidth(int listOuterWidth, int entries, int scrollBarWidth);
+int path_column_width(int listOuterWidth, int entries, int scrollBarWidth);
 
 }  // namespace qm

@@ -1,32 +1,32 @@
 #include "folders/ShortcutFile.h"
-#include "mainwindow/Main.h"
-#include "platform/FileSystem.h"
-#include "platform/ShellItemActions.h"
+#include "mainwindow/MainWindow.h"
+#include "base/FileSystem.h"
+#include "folders/views/ItemActions.h"
 
 namespace qm {
 
-void TMainForm::ShellListViewChange(int, TShellListView::TItemChange change) {
-    if (change != TShellListView::ctState) return;
-    Quietly([&] {
-        std::optional<int> row = ShellListView.SelectedRow();
-        if (!row || !WebBrowser->HasDocument()) return;
-        const std::string itemPath = ShellListView.ItemPath(*row);
-        if (itemPath == FLastCompletedUrl) return;
+void MainWindow::on_file_list_change(int, FileList::RowChange change) {
+    if (change != FileList::FileList::RowChange::state) return;
+    quietly([&] {
+        std::optional<int> row = file_list.selected_row();
+        if (!row || !browser->has_document()) return;
+        const std::string itemPath = file_list.item_path(*row);
+        if (itemPath == last_completed_location_) return;
         std::string address = itemPath;
-        if (IsShortcutFile(itemPath)) {
-            std::string target = SafeShortcutAddress(ReadShortcutBaseUrl(itemPath));
+        if (is_shortcut_file(itemPath)) {
+            std::string target = safe_shortcut_address(read_shortcut_base_url(itemPath));
             if (!target.empty()) address = target;
         }
-        WebBrowser->Navigate(address);
+        browser->navigate(address);
     });
 }
 
-void TMainForm::ShellListViewDblClick() {
-    Quietly([&] {
-        std::optional<int> row = ShellListView.SelectedRow();
+void MainWindow::on_file_list_double_click() {
+    quietly([&] {
+        std::optional<int> row = file_list.selected_row();
         if (!row) return;
-        const std::string path = ShellListView.ItemPath(*row);
-        if (!path.empty() && FileExists(path)) OpenWithDefaultProgram(path);
+        const std::string path = file_list.item_path(*row);
+        if (!path.empty() && file_exists(path)) open_with_default_program(path);
     });
 }
 

@@ -1,17 +1,17 @@
 #include "folders/PathRules.h"
-#include "mainwindow/Main.h"
-#include "platform/FileSystem.h"
-#include "platform/FolderEntries.h"
-#include "platform/GHandles.h"
-#include "platform/TextCompare.h"
+#include "mainwindow/MainWindow.h"
+#include "base/FileSystem.h"
+#include "folders/FolderEntries.h"
+#include "base/GHandles.h"
+#include "base/TextCompare.h"
 
 namespace qm {
 
-void TMainForm::ConnectFolderPanes() {
-    ShellTreeView.SetListView(&ShellListView);
-    ShellListView.signal_change().connect(sigc::mem_fun(*this, &TMainForm::ShellListViewChange));
-    ShellListView.signal_dbl_click().connect(
-        sigc::mem_fun(*this, &TMainForm::ShellListViewDblClick));
+void MainWindow::connect_folder_panes() {
+    folder_tree.set_list_view(&file_list);
+    file_list.signal_change().connect(sigc::mem_fun(*this, &MainWindow::on_file_list_change));
+    file_list.signal_dbl_click().connect(
+        sigc::mem_fun(*this, &MainWindow::on_file_list_double_click));
 
     drag_dest_set({Gtk::TargetEntry("text/uri-list")}, Gtk::DEST_DEFAULT_ALL,
                   Gdk::ACTION_COPY | Gdk::ACTION_LINK | Gdk::ACTION_MOVE);
@@ -20,58 +20,58 @@ void TMainForm::ConnectFolderPanes() {
                const Gtk::SelectionData& data, guint, guint time) {
             std::vector<std::string> uris;
             for (const Glib::ustring& uri : data.get_uris()) uris.push_back(uri);
-            WMDropFiles(uris);
+            open_dropped_uris(uris);
             context->drag_finish(true, false, time);
         });
 }
 
-void TMainForm::ShowFolderInTree(const std::string& folder) {
-    ShellTreeView.SetPath(folder);
-    if (ShellTreeView.HasSelection()) ShellTreeView.ScrollSelectedIntoView();
+void MainWindow::show_folder_in_tree(const std::string& folder) {
+    folder_tree.set_path(folder);
+    if (folder_tree.has_selection()) folder_tree.scroll_selected_into_view();
 }
 
-void TMainForm::OpenLocation(const std::string& path) {
-    bool finished = Quietly([&] {
+void MainWindow::open_location(const std::string& path) {
+    bool finished = quietly([&] {
         std::string folder = path;
         std::string fileName;
-        if (ShellListView.get_sensitive()) {
-            if (FileExists(path)) fileName = FileNamePart(path);
-            folder = FolderPart(path);
+        if (file_list.get_sensitive()) {
+            if (file_exists(path)) fileName = file_name_part(path);
+            folder = folder_part(path);
         }
-        ShellListView.set_sensitive(true);
-        ShellTreeView.SetPath(folder);
-        if (ShellTreeView.HasSelection()) {
-            ShellTreeView.ExpandSelected();
-            ShellTreeView.ScrollSelectedIntoView();
+        file_list.set_sensitive(true);
+        folder_tree.set_path(folder);
+        if (folder_tree.has_selection()) {
+            folder_tree.expand_selected();
+            folder_tree.scroll_selected_into_view();
         }
         if (fileName.empty()) return;
         // The list reads its folder in the background; the row is chosen once it is all there.
-        ShellListView.WhenLoaded([this, shown = ShownFileName(fileName)] {
-            Quietly([&] {
-                const int rows = ShellListView.RowCount();
+        file_list.when_loaded([this, shown = shown_file_name(fileName)] {
+            quietly([&] {
+                const int rows = file_list.row_count();
                 for (int row = 0; row < rows; ++row) {
-                    if (SameTextIgnoringCase(ShellListView.ShownName(row), shown)) {
-                        ShellListView.SelectRow(row);
+                    if (SameTextIgnoringCase(file_list.shown_name(row), shown)) {
+                        file_list.select_row(row);
                     }
                 }
             });
         });
     });
-    if (!finished) ShellListView.set_sensitive(true);
+    if (!finished) file_list.set_sensitive(true);
 }
 
-void TMainForm::WMDropFiles(const std::vector<std::string>& uris) {
-    Quietly([&] {
+void MainWindow::open_dropped_uris(const std::vector<std::string>& uris) {
+    quietly([&] {
         if (uris.empty()) return;
         // Only the first item counts, and only when it is a file or folder of this machine: a
         // file URI naming another host must not show the local file of the same path.
         // (glibmm's filename_from_uri with a host frees the path twice: the C call is used.)
         char* host = nullptr;
-        TGString path(g_filename_from_uri(uris.front().c_str(), &host, nullptr));
-        TGString hostOwner(host);
+        GCharPtr path(g_filename_from_uri(uris.front().c_str(), &host, nullptr));
+        GCharPtr hostOwner(host);
         if (!path) return;
         if (host && g_strcmp0(host, "localhost") != 0 && g_strcmp0(host, g_get_host_name()) != 0) return;
-        OpenLocation(path.get());
+        open_location(path.get());
     });
 }
 

@@ -9,14 +9,14 @@ constexpr std::size_t kNone = std::string_view::npos;
 
 // Where the last separator (and, when asked, the last dot) lies, reading whole characters so
 // that the second byte of a double-byte character never counts.
-struct TLastMarks {
+struct LastMarks {
     std::size_t separator = kNone;
     bool separatorFollowsSeparator = false;
     std::size_t separatorOrDot = kNone;
 };
 
-TLastMarks FindLastMarks(std::string_view path, const TPathSyntax& syntax) {
-    TLastMarks marks;
+LastMarks find_last_marks(std::string_view path, const PathSyntax& syntax) {
+    LastMarks marks;
     bool previousWasSeparator = false;
     for (std::size_t i = 0; i < path.size();) {
         unsigned char byte = static_cast<unsigned char>(path[i]);
@@ -35,8 +35,8 @@ TLastMarks FindLastMarks(std::string_view path, const TPathSyntax& syntax) {
 
 }  // namespace
 
-std::string FolderPart(std::string_view path, const TPathSyntax& syntax) {
-    TLastMarks marks = FindLastMarks(path, syntax);
+std::string folder_part(std::string_view path, const PathSyntax& syntax) {
+    LastMarks marks = find_last_marks(path, syntax);
     if (marks.separator == kNone) return {};
     bool isFolderSeparator = !syntax.separators.empty() && path[marks.separator] == syntax.separators.front();
     if (isFolderSeparator && marks.separator > 0 && !marks.separatorFollowsSeparator)
@@ -44,14 +44,14 @@ std::string FolderPart(std::string_view path, const TPathSyntax& syntax) {
     return std::string(path.substr(0, marks.separator + 1));
 }
 
-std::string FileNamePart(std::string_view path, const TPathSyntax& syntax) {
-    TLastMarks marks = FindLastMarks(path, syntax);
+std::string file_name_part(std::string_view path, const PathSyntax& syntax) {
+    LastMarks marks = find_last_marks(path, syntax);
     if (marks.separator == kNone) return std::string(path);
     return std::string(path.substr(marks.separator + 1));
 }
 
-std::string Extension(std::string_view path, const TPathSyntax& syntax) {
-    TLastMarks marks = FindLastMarks(path, syntax);
+std::string extension(std::string_view path, const PathSyntax& syntax) {
+    LastMarks marks = find_last_marks(path, syntax);
     if (marks.separatorOrDot == kNone || path[marks.separatorOrDot] != '.') return {};
     return std::string(path.substr(marks.separatorOrDot));
 }

@@ -8,7 +8,7 @@
 
 namespace qm {
 
-struct TPathSyntax {
+struct PathSyntax {
     // The first one divides folders ('/' or '\\'); any others (a drive's ':') end a prefix.
     std::string_view separators;
     // Whether a byte opens a double-byte character, whose second byte is never a separator.
@@ -17,17 +17,17 @@ struct TPathSyntax {
 };
 
 // "/" and UTF-8: the paths of this program.
-inline constexpr TPathSyntax PosixPathSyntax{"/", nullptr};
+inline constexpr PathSyntax PosixPathSyntax{"/", nullptr};
 
 // The text before the last separator, or up to and including it where that separator is the
 // first character, follows another separator or is not the folder separator ("/" stays "/",
 // "C:\" stays "C:\"). Empty when there is no separator.
-std::string FolderPart(std::string_view path, const TPathSyntax& syntax = PosixPathSyntax);
+std::string folder_part(std::string_view path, const PathSyntax& syntax = PosixPathSyntax);
 
 // The text after the last separator; all of it when there is none.
-std::string FileNamePart(std::string_view path, const TPathSyntax& syntax = PosixPathSyntax);
+std::string file_name_part(std::string_view path, const PathSyntax& syntax = PosixPathSyntax);
 
 // From the last dot to the end, dot included, when no separator follows that dot; else empty.
-std::string Extension(std::string_view path, const TPathSyntax& syntax = PosixPathSyntax);
+std::string extension(std::string_view path, const PathSyntax& syntax = PosixPathSyntax);
 
 }  // namespace qm

@@ -1,28 +1,28 @@
 #include "folders/ShortcutFile.h"
 
 #include "folders/PathRules.h"
-#include "platform/IniFile.h"
+#include "ini/IniFile.h"
 
 #include <algorithm>
 
 namespace qm {
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-std::string LowerAscii(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return LowerAscii(c); });
+std::string lower_ascii(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return lower_ascii(c); });
     return text;
 }
 
 }  // namespace
 
-std::string ReadShortcutBaseUrl(const std::string& file) {
-    const TIniFile ini(file);
-    return ini.ReadString("DEFAULT", "BASEURL", "");
+std::string read_shortcut_base_url(const std::string& file) {
+    const IniFile ini(file);
+    return ini.read_string("DEFAULT", "BASEURL", "");
 }
 
-std::string SafeShortcutAddress(const std::string& address) {
+std::string safe_shortcut_address(const std::string& address) {
     auto outer = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
     auto first = std::find_if_not(address.begin(), address.end(), outer);
     auto last = std::find_if_not(address.rbegin(), address.rend(), outer).base();
@@ -32,14 +32,14 @@ std::string SafeShortcutAddress(const std::string& address) {
     }
     std::size_t colon = url.find(':');
     if (colon == std::string::npos) return {};
-    std::string scheme = LowerAscii(url.substr(0, colon));
+    std::string scheme = lower_ascii(url.substr(0, colon));
     bool allowed = scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "file" ||
-                   LowerAscii(url) == "about:blank";
+                   lower_ascii(url) == "about:blank";
     return allowed ? url : std::string();
 }
 
-bool IsShortcutFile(const std::string& path) {
-    return LowerAscii(Extension(path)) == ".url";
+bool is_shortcut_file(const std::string& path) {
+    return lower_ascii(extension(path)) == ".url";
 }
 
 }  // namespace qm

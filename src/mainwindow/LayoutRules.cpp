@@ -1,4 +1,4 @@
-#include "mainwindow/Main.h"
+#include "mainwindow/MainWindow.h"
 
 namespace qm {
 namespace {
@@ -7,29 +7,29 @@ constexpr int kMinPane = 30;  // the splitters' minimum size
 
 }  // namespace
 
-void TMainForm::pnlTopResize() {
+void MainWindow::on_top_panel_size_allocate() {
     // Runs after the top bar's panels are laid out; the box is then given its rule width
     // directly, as its panel places it at its designed width.
-    int width = std::max(0, pnlTopClient.get_allocated_width() - 8);
-    Gtk::Allocation box = cmbAddr.get_allocation();
+    int width = std::max(0, address_panel.get_allocated_width() - 8);
+    Gtk::Allocation box = address_box.get_allocation();
     if (box.get_width() == width) return;
     int minimum = 0, natural = 0;
-    cmbAddr.get_preferred_width(minimum, natural);
+    address_box.get_preferred_width(minimum, natural);
     box.set_width(width);
-    cmbAddr.size_allocate(box);
+    address_box.size_allocate(box);
 }
 
-void TMainForm::pnlLeftResize() {
-    if (splMain.get_position() < kMinPane) {
-        splMain.set_position(kMinPane);
-        splMain.queue_draw();
+void MainWindow::on_left_panel_size_allocate() {
+    if (main_paned.get_position() < kMinPane) {
+        main_paned.set_position(kMinPane);
+        main_paned.queue_draw();
     }
 }
 
-void TMainForm::pnlLeftTopResize() {
-    if (splLeft.get_position() < kMinPane) {
-        splLeft.set_position(kMinPane);
-        splLeft.queue_draw();
+void MainWindow::on_tree_panel_size_allocate() {
+    if (left_paned.get_position() < kMinPane) {
+        left_paned.set_position(kMinPane);
+        left_paned.queue_draw();
     }
 }
 

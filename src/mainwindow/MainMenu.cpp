@@ -1,103 +1,103 @@
-#include "mainwindow/Main.h"
+#include "mainwindow/MainWindow.h"
 
-#include "mainwindow/MenuRules.h"
+#include "widgets/MenuRules.h"
 
 namespace qm {
 namespace {
 
-void Caption(Gtk::MenuItem& item, const char* caption) {
-    item.set_label(MnemonicCaption(caption));
+void caption(Gtk::MenuItem& item, const char* caption) {
+    item.set_label(mnemonic_caption(caption));
     item.set_use_underline(true);
 }
 
 }  // namespace
 
-void TMainForm::BuildMenu() {
+void MainWindow::build_menu() {
     struct Entry {
         Gtk::Menu* menu;
         Gtk::MenuItem* item;
         const char* caption;  // null for a separator
     };
     const Entry entries[] = {
-        {&menuFileMenu, &mnSaveAs, "名前を付けて保存(&A)..."},
-        {&menuFileMenu, &mnSep04, nullptr},
-        {&menuFileMenu, &mnSetting, "ページ設定(&U)..."},
-        {&menuFileMenu, &mnPrint, "印刷(&P)..."},
-        {&menuFileMenu, &mnPreview, "印刷プレビュー(&V)..."},
-        {&menuFileMenu, &mnSep03, nullptr},
-        {&menuFileMenu, &mnProperty, "プロパティ(&R)"},
-        {&menuFileMenu, &mnExit, "終了(&X)"},
-        {&menuEditMenu, &mnCut, "切り取り(&T)"},
-        {&menuEditMenu, &mnCopy, "コピー(&C)"},
-        {&menuEditMenu, &mnPaste, "貼り付け(&P)"},
-        {&menuEditMenu, &mnSep01, nullptr},
-        {&menuEditMenu, &mnSelect, "すべて選択(&A)"},
-        {&menuViewMenu, &mnToolBar, "ツールバー(&T)"},
-        {&menuViewMenu, &mnStatusBar, "ステータスバー(&S)"},
-        {&menuViewMenu, &mnSep02, nullptr},
-        {&menuViewMenu, &mnGoBack, "前に戻る(&B)"},
-        {&menuViewMenu, &mnGoForward, "次に進む(&F)"},
-        {&menuViewMenu, &mnGoHome, "ホーム(&H)"},
-        {&menuViewMenu, &mnStop, "中止(&P)"},
-        {&menuViewMenu, &mnRefresh, "最新の情報に更新(&R)"},
-        {&menuViewMenu, &mnSep05, nullptr},
-        {&menuViewMenu, &mnFontSize, "文字の大きさ(&X)"},
-        {&mnFontSizeMenu, &mnFont4, "最大(&G)"},
-        {&mnFontSizeMenu, &mnFont3, "大(&L)"},
-        {&mnFontSizeMenu, &mnFont2, "中(&M)"},
-        {&mnFontSizeMenu, &mnFont1, "小(&S)"},
-        {&mnFontSizeMenu, &mnFont0, "最小(&A)"},
-        {&menuViewMenu, &mnSep06, nullptr},
-        {&menuViewMenu, &mnHidden, "隠しファイルを表示する(&D)"},
-        {&menuPathMenu, &mnSetPath, "お気に入りフォルダの編集(&E)..."},
-        {&menuPathMenu, &mnSep07, nullptr},
-        {&mnHelpMenu, &mnVersion, "バージョン情報(&A)..."},
+        {&file_menu, &save_as_item, "名前を付けて保存(&A)..."},
+        {&file_menu, &separator4, nullptr},
+        {&file_menu, &page_setup_item, "ページ設定(&U)..."},
+        {&file_menu, &print_item, "印刷(&P)..."},
+        {&file_menu, &print_preview_item, "印刷プレビュー(&V)..."},
+        {&file_menu, &separator3, nullptr},
+        {&file_menu, &properties_item, "プロパティ(&R)"},
+        {&file_menu, &exit_item, "終了(&X)"},
+        {&edit_menu, &cut_item, "切り取り(&T)"},
+        {&edit_menu, &copy_item, "コピー(&C)"},
+        {&edit_menu, &paste_item, "貼り付け(&P)"},
+        {&edit_menu, &separator1, nullptr},
+        {&edit_menu, &select_all_item, "すべて選択(&A)"},
+        {&view_menu, &tool_bar_item, "ツールバー(&T)"},
+        {&view_menu, &status_bar_item, "ステータスバー(&S)"},
+        {&view_menu, &separator2, nullptr},
+        {&view_menu, &back_item, "前に戻る(&B)"},
+        {&view_menu, &forward_item, "次に進む(&F)"},
+        {&view_menu, &home_item, "ホーム(&H)"},
+        {&view_menu, &stop_item, "中止(&P)"},
+        {&view_menu, &refresh_item, "最新の情報に更新(&R)"},
+        {&view_menu, &separator5, nullptr},
+        {&view_menu, &text_size_item, "文字の大きさ(&X)"},
+        {&text_size_menu, &text_size_largest_item, "最大(&G)"},
+        {&text_size_menu, &text_size_larger_item, "大(&L)"},
+        {&text_size_menu, &text_size_medium_item, "中(&M)"},
+        {&text_size_menu, &text_size_smaller_item, "小(&S)"},
+        {&text_size_menu, &text_size_smallest_item, "最小(&A)"},
+        {&view_menu, &separator6, nullptr},
+        {&view_menu, &hidden_files_item, "隠しファイルを表示する(&D)"},
+        {&favorites_menu, &edit_favorites_item, "お気に入りフォルダの編集(&E)..."},
+        {&favorites_menu, &separator7, nullptr},
+        {&help_menu, &about_item, "バージョン情報(&A)..."},
     };
     for (const Entry& e : entries) {
-        if (e.caption) Caption(*e.item, e.caption);
+        if (e.caption) caption(*e.item, e.caption);
         e.menu->append(*e.item);
     }
 
     const std::pair<Gtk::MenuItem*, Gtk::Menu*> bar[] = {
-        {&menuFile, &menuFileMenu}, {&menuEdit, &menuEditMenu}, {&menuView, &menuViewMenu},
-        {&menuPath, &menuPathMenu}, {&mnHelp, &mnHelpMenu},
+        {&file_menu_item, &file_menu}, {&edit_menu_item, &edit_menu}, {&view_menu_item, &view_menu},
+        {&favorites_menu_item, &favorites_menu}, {&help_menu_item, &help_menu},
     };
-    Caption(menuFile, "ファイル(&F)");
-    Caption(menuEdit, "編集(&E)");
-    Caption(menuView, "表示(&V)");
-    Caption(menuPath, "お気に入りフォルダ(&A)");
-    Caption(mnHelp, "ヘルプ(&H)");
+    caption(file_menu_item, "ファイル(&F)");
+    caption(edit_menu_item, "編集(&E)");
+    caption(view_menu_item, "表示(&V)");
+    caption(favorites_menu_item, "お気に入りフォルダ(&A)");
+    caption(help_menu_item, "ヘルプ(&H)");
     for (auto [item, menu] : bar) {
         item->set_submenu(*menu);
-        menuMain.append(*item);
+        menu_bar.append(*item);
     }
-    mnFontSize.set_submenu(mnFontSizeMenu);
-    for (Gtk::Menu* menu : {&menuFileMenu, &menuEditMenu, &menuViewMenu, &mnFontSizeMenu,
-                            &menuPathMenu, &mnHelpMenu}) {
-        menu->signal_show().connect([menu] { ApplySeparatorRule(*menu); });
+    text_size_item.set_submenu(text_size_menu);
+    for (Gtk::Menu* menu : {&file_menu, &edit_menu, &view_menu, &text_size_menu,
+                            &favorites_menu, &help_menu}) {
+        menu->signal_show().connect([menu] { apply_separator_rule(*menu); });
     }
 
-    // States when built.
-    mnToolBar.SetChecked(true);
-    mnStatusBar.SetChecked(true);
-    mnCut.set_sensitive(false);
-    mnPaste.set_sensitive(false);
-    for (Gtk::CheckMenuItem* font : {&mnFont4, &mnFont3, &mnFont2, &mnFont1, &mnFont0}) {
+    // states when built.
+    tool_bar_item.set_checked(true);
+    status_bar_item.set_checked(true);
+    cut_item.set_sensitive(false);
+    paste_item.set_sensitive(false);
+    for (Gtk::CheckMenuItem* font : {&text_size_largest_item, &text_size_larger_item, &text_size_medium_item, &text_size_smaller_item, &text_size_smallest_item}) {
         font->set_draw_as_radio(true);
     }
 
     // F5 refreshes whether or not a menu is open.
     auto accelerators = Gtk::AccelGroup::create();
     add_accel_group(accelerators);
-    mnRefresh.add_accelerator("activate", accelerators, GDK_KEY_F5, Gdk::ModifierType(0),
+    refresh_item.add_accelerator("activate", accelerators, GDK_KEY_F5, Gdk::ModifierType(0),
                               Gtk::ACCEL_VISIBLE);
 
-    mnToolBar.Click.connect(sigc::mem_fun(*this, &TMainForm::mnToolBarClick));
-    mnStatusBar.Click.connect(sigc::mem_fun(*this, &TMainForm::mnStatusBarClick));
-    mnHidden.Click.connect(sigc::mem_fun(*this, &TMainForm::mnHiddenClick));
-    mnExit.signal_activate().connect(sigc::mem_fun(*this, &TMainForm::mnExitClick));
-    mnVersion.signal_activate().connect(sigc::mem_fun(*this, &TMainForm::mnVersionClick));
-    menuMain.show_all();
+    tool_bar_item.Click.connect(sigc::mem_fun(*this, &MainWindow::toggle_tool_bar));
+    status_bar_item.Click.connect(sigc::mem_fun(*this, &MainWindow::toggle_status_bar));
+    hidden_files_item.Click.connect(sigc::mem_fun(*this, &MainWindow::toggle_hidden_files));
+    exit_item.signal_activate().connect(sigc::mem_fun(*this, &MainWindow::quit));
+    about_item.signal_activate().connect(sigc::mem_fun(*this, &MainWindow::show_about));
+    menu_bar.show_all();
 }
 
 }  // namespace qm

@@ -7,30 +7,30 @@
 
 namespace qm {
 
-TWindowPlacement::TWindowPlacement(Gtk::Window& window) : FWindow(window) {
-    FWindow.signal_configure_event().connect(sigc::mem_fun(*this, &TWindowPlacement::OnConfigure),
+WindowPlacement::WindowPlacement(Gtk::Window& window) : window_(window) {
+    window_.signal_configure_event().connect(sigc::mem_fun(*this, &WindowPlacement::on_configure),
                                              false);
-    FWindow.signal_window_state_event().connect(
-        sigc::mem_fun(*this, &TWindowPlacement::OnWindowState), false);
+    window_.signal_window_state_event().connect(
+        sigc::mem_fun(*this, &WindowPlacement::on_window_state), false);
 }
 
-void TWindowPlacement::SetBounds(const TBounds& bounds) {
-    FNormal = bounds;
-    if (FMaximized) return;
-    FWindow.move(bounds.left, bounds.top);
-    FWindow.resize(bounds.width, bounds.height);
+void WindowPlacement::set_bounds(const Bounds& bounds) {
+    normal_ = bounds;
+    if (maximized_) return;
+    window_.move(bounds.left, bounds.top);
+    window_.resize(bounds.width, bounds.height);
 }
 
-TBounds TWindowPlacement::CurrentBounds() const {
-    TBounds b;
-    FWindow.get_position(b.left, b.top);
-    FWindow.get_size(b.width, b.height);
+Bounds WindowPlacement::current_bounds() const {
+    Bounds b;
+    window_.get_position(b.left, b.top);
+    window_.get_size(b.width, b.height);
     return b;
 }
 
-bool TWindowPlacement::ManagerMaximizes() const {
+bool WindowPlacement::manager_maximizes() const {
 #ifdef GDK_WINDOWING_X11
-    GdkScreen* screen = FWindow.get_screen()->gobj();
+    GdkScreen* screen = window_.get_screen()->gobj();
     if (GDK_IS_X11_SCREEN(screen)) {
         return gdk_x11_screen_supports_net_wm_hint(
             screen, gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_VERT"));
@@ -39,8 +39,8 @@ bool TWindowPlacement::ManagerMaximizes() const {
     return true;
 }
 
-Gdk::Rectangle TWindowPlacement::MonitorArea() const {
-    auto display = FWindow.get_display();
+Gdk::Rectangle WindowPlacement::monitor_area() const {
+    auto display = window_.get_display();
     auto monitor = display->get_primary_monitor();
     if (!monitor) monitor = display->get_monitor(0);
     Gdk::Rectangle area;
@@ -48,41 +48,41 @@ Gdk::Rectangle TWindowPlacement::MonitorArea() const {
     return area;
 }
 
-void TWindowPlacement::Maximize() {
-    if (FMaximized) return;
-    FMaximized = true;
-    FEmulated = !ManagerMaximizes();
-    if (!FEmulated) {
-        FWindow.maximize();
+void WindowPlacement::maximize() {
+    if (maximized_) return;
+    maximized_ = true;
+    emulated_ = !manager_maximizes();
+    if (!emulated_) {
+        window_.maximize();
         return;
     }
-    Gdk::Rectangle area = MonitorArea();
-    FWindow.move(area.get_x(), area.get_y());
-    FWindow.resize(area.get_width(), area.get_height());
+    Gdk::Rectangle area = monitor_area();
+    window_.move(area.get_x(), area.get_y());
+    window_.resize(area.get_width(), area.get_height());
 }
 
-void TWindowPlacement::Restore() {
-    if (!FMaximized) return;
-    FMaximized = false;
-    if (FEmulated) {
-        SetBounds(FNormal);
+void WindowPlacement::restore() {
+    if (!maximized_) return;
+    maximized_ = false;
+    if (emulated_) {
+        set_bounds(normal_);
     } else {
-        FWindow.unmaximize();
+        window_.unmaximize();
     }
 }
 
-bool TWindowPlacement::OnConfigure(GdkEventConfigure* event) {
-    if (!FMaximized) {
+bool WindowPlacement::on_configure(GdkEventConfigure* event) {
+    if (!maximized_) {
         int left = 0, top = 0;
-        FWindow.get_position(left, top);
-        FNormal = {left, top, event->width, event->height};
+        window_.get_position(left, top);
+        normal_ = {left, top, event->width, event->height};
     }
     return false;
 }
 
-bool TWindowPlacement::OnWindowState(GdkEventWindowState* event) {
-    if (!FEmulated && (event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED)) {
-        FMaximized = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+bool WindowPlacement::on_window_state(GdkEventWindowState* event) {
+    if (!emulated_ && (event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED)) {
+        maximized_ = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
     }
     return false;
 }

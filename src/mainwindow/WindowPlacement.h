@@ -7,35 +7,35 @@
 
 namespace qm {
 
-struct TBounds {
+struct Bounds {
     int left = 0, top = 0, width = 0, height = 0;
-    bool operator==(const TBounds&) const = default;
+    bool operator==(const Bounds&) const = default;
 };
 
-class TWindowPlacement {
+class WindowPlacement {
 public:
-    explicit TWindowPlacement(Gtk::Window& window);
+    explicit WindowPlacement(Gtk::Window& window);
 
     // Sets the normal bounds; a maximized window keeps them for when it is restored.
-    void SetBounds(const TBounds& bounds);
-    const TBounds& NormalBounds() const { return FNormal; }
+    void set_bounds(const Bounds& bounds);
+    const Bounds& normal_bounds() const { return normal_; }
     // The window's current outer size and position.
-    TBounds CurrentBounds() const;
+    Bounds current_bounds() const;
 
-    void Maximize();
-    void Restore();
-    bool IsMaximized() const { return FMaximized; }
+    void maximize();
+    void restore();
+    bool is_maximized() const { return maximized_; }
 
 private:
-    bool OnConfigure(GdkEventConfigure* event);
-    bool OnWindowState(GdkEventWindowState* event);
-    bool ManagerMaximizes() const;
-    Gdk::Rectangle MonitorArea() const;
+    bool on_configure(GdkEventConfigure* event);
+    bool on_window_state(GdkEventWindowState* event);
+    bool manager_maximizes() const;
+    Gdk::Rectangle monitor_area() const;
 
-    Gtk::Window& FWindow;
-    TBounds FNormal;
-    bool FMaximized = false;
-    bool FEmulated = false;
+    Gtk::Window& window_;
+    Bounds normal_;
+    bool maximized_ = false;
+    bool emulated_ = false;
 };
 
 }  // namespace qm

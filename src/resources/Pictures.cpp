@@ -68,7 +68,7 @@ constexpr std::string_view kLogo = R"svg(<svg xmlns="http://www.w3.org/2000/svg"
   <path d="M66 54l-3 10" stroke="#333" stroke-width="2" stroke-linecap="round"/>
 </svg>)svg";
 
-Glib::RefPtr<Gdk::Pixbuf> Render(std::string_view svg, int width = -1, int height = -1) {
+Glib::RefPtr<Gdk::Pixbuf> render(std::string_view svg, int width = -1, int height = -1) {
     auto loader = Gdk::PixbufLoader::create("svg");
     if (width > 0) loader->set_size(width, height);
     loader->write(reinterpret_cast<const guint8*>(svg.data()), svg.size());
@@ -76,7 +76,7 @@ Glib::RefPtr<Gdk::Pixbuf> Render(std::string_view svg, int width = -1, int heigh
     return loader->get_pixbuf();
 }
 
-std::string WithHand(std::string_view svg) {
+std::string with_hand(std::string_view svg) {
     std::string text(svg);
     if (auto at = text.find("@HAND@"); at != std::string::npos) text.replace(at, 6, kHand);
     return text;
@@ -84,18 +84,18 @@ std::string WithHand(std::string_view svg) {
 
 }  // namespace
 
-Glib::RefPtr<Gdk::Pixbuf> ToolPicturePixbuf(int index) {
+Glib::RefPtr<Gdk::Pixbuf> tool_picture_pixbuf(int index) {
     static std::array<Glib::RefPtr<Gdk::Pixbuf>, 8> cache;
     auto& picture = cache.at(static_cast<std::size_t>(index));
-    if (!picture) picture = Render(WithHand(kTools[static_cast<std::size_t>(index)]));
+    if (!picture) picture = render(with_hand(kTools[static_cast<std::size_t>(index)]));
     return picture;
 }
 
-Glib::RefPtr<Gdk::Pixbuf> LogoPixbuf() {
-    static Glib::RefPtr<Gdk::Pixbuf> logo = Render(kLogo);
+Glib::RefPtr<Gdk::Pixbuf> logo_pixbuf() {
+    static Glib::RefPtr<Gdk::Pixbuf> logo = render(kLogo);
     return logo;
 }
 
-Glib::RefPtr<Gdk::Pixbuf> AppIconPixbuf(int size) { return Render(kLogo, size, size * 2 / 3); }
+Glib::RefPtr<Gdk::Pixbuf> app_icon_pixbuf(int size) { return render(kLogo, size, size * 2 / 3); }
 
 }  // namespace qm

@@ -8,8 +8,8 @@ namespace qm {
 
 enum ToolPicture { picBack, picForward, picStop, picRefresh, picHome, picOpenFolder, picGo, picPrint };
 
-Glib::RefPtr<Gdk::Pixbuf> ToolPicturePixbuf(int index);
-Glib::RefPtr<Gdk::Pixbuf> LogoPixbuf();
-Glib::RefPtr<Gdk::Pixbuf> AppIconPixbuf(int size);
+Glib::RefPtr<Gdk::Pixbuf> tool_picture_pixbuf(int index);
+Glib::RefPtr<Gdk::Pixbuf> logo_pixbuf();
+Glib::RefPtr<Gdk::Pixbuf> app_icon_pixbuf(int size);
 
 }  // namespace qm

@@ -1,6 +1,6 @@
 #include "settings/SettingsPath.h"
 
-#include "platform/FileSystem.h"
+#include "base/FileSystem.h"
 
 #include <glib.h>
 #include <sys/stat.h>
@@ -10,14 +10,14 @@
 
 namespace qm {
 
-std::string SettingsFilePathFor(const std::string& exeDir, const std::string& userConfigDir) {
-    std::string beside = JoinPath(exeDir, kSettingsFileName);
+std::string settings_file_path_for(const std::string& exeDir, const std::string& userConfigDir) {
+    std::string beside = join_path(exeDir, kSettingsFileName);
     struct stat st {};
-    if (::lstat(beside.c_str(), &st) == 0 || DirectoryWritable(exeDir)) return beside;
-    return JoinPath(JoinPath(userConfigDir, "quillmere"), kSettingsFileName);
+    if (::lstat(beside.c_str(), &st) == 0 || directory_writable(exeDir)) return beside;
+    return join_path(join_path(userConfigDir, "quillmere"), kSettingsFileName);
 }
 
-std::string ExecutableDir() {
+std::string executable_dir() {
     std::vector<char> buffer(4096);
     for (;;) {
         ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -32,12 +32,12 @@ std::string ExecutableDir() {
     }
 }
 
-std::string SettingsFilePath() {
-    std::string exeDir = ExecutableDir();
+std::string settings_file_path() {
+    std::string exeDir = executable_dir();
     std::string configDir = g_get_user_config_dir();
-    std::string path = SettingsFilePathFor(exeDir, configDir);
-    if (path != JoinPath(exeDir, kSettingsFileName)) {
-        g_mkdir_with_parents(JoinPath(configDir, "quillmere").c_str(), 0700);
+    std::string path = settings_file_path_for(exeDir, configDir);
+    if (path != join_path(exeDir, kSettingsFileName)) {
+        g_mkdir_with_parents(join_path(configDir, "quillmere").c_str(), 0700);
     }
     return path;
 }

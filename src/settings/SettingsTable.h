@@ -1,15 +1,15 @@
 #pragma once
 // Every key of the settings file's layout sections, with its default and restore rule, in the
-// order SaveSettings writes them. LoadSettings and SaveSettings both follow this table.
+// order save_settings writes them. load_settings and save_settings both follow this table.
 
-#include "platform/IniFile.h"
+#include "ini/IniFile.h"
 
 #include <array>
 #include <string>
 
 namespace qm {
 
-enum class SettingKey { State, Height, Width, Top, Left, Tree, ListTop, ToolBar, StatusBar, Hidden, Last };
+enum class SettingKey { State, height, width, top, left, tree, list_top, ToolBar, status_bar, Hidden, Last };
 
 // What a restore rule may look at.
 struct RestoreContext {
@@ -29,10 +29,10 @@ struct SettingDef {
 };
 
 extern const std::array<SettingDef, 11> kLayoutSettings;
-const SettingDef& Setting(SettingKey key);
+const SettingDef& setting(SettingKey key);
 
 // Reads an integer key with the table's default and applies its restore rule.
-int ReadRestored(const TIniFile& ini, SettingKey key, const RestoreContext& context);
+int read_restored(const IniFile& ini, SettingKey key, const RestoreContext& context);
 
 inline constexpr const char* kFavoritesSection = "FavoritesFolders";
 

@@ -2,7 +2,7 @@
 // A real WebKitBrowser in a shown window, with every event it raises written down, and small
 // helpers that wait (with a bound) for what the engine does asynchronously.
 
-#include "platform/WebKitBrowser.h"
+#include "browser/engine/WebKitBrowser.h"
 #include "support/MainLoop.h"
 #include "support/TempDir.h"
 
@@ -18,7 +18,7 @@
 namespace qmtest {
 
 struct BrowserEvent {
-    std::string kind;  // "Status", "Command", "NewWindow", "Navigate", "Document"
+    std::string kind;  // "Status", "Command", "NewWindow", "navigate", "Document"
     std::string text;  // the URL or text; for "Command": "back on", "forward off"...
     bool operator==(const BrowserEvent&) const = default;
 };
@@ -34,7 +34,7 @@ struct AsyncText {
 
 namespace detail {
 
-inline void ScriptDone(GObject* view, GAsyncResult* asyncResult, gpointer data) {
+inline void script_done(GObject* view, GAsyncResult* asyncResult, gpointer data) {
     std::unique_ptr<std::shared_ptr<AsyncText>> result(static_cast<std::shared_ptr<AsyncText>*>(data));
     GError* error = nullptr;
     JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), asyncResult, &error);
@@ -53,12 +53,12 @@ inline void ScriptDone(GObject* view, GAsyncResult* asyncResult, gpointer data) 
 }  // namespace detail
 
 // Runs a script in the page of `view` and gives its result as text.
-inline std::string EvaluateScript(WebKitWebView* view, const std::string& script) {
+inline std::string evaluate_script(WebKitWebView* view, const std::string& script) {
     auto result = std::make_shared<AsyncText>();
     auto forCallback = std::make_unique<std::shared_ptr<AsyncText>>(result);
-    webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, detail::ScriptDone,
+    webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, detail::script_done,
                                         forCallback.release());
-    EXPECT_TRUE(RunUntil([&] { return result->done; })) << "script did not finish: " << script;
+    EXPECT_TRUE(run_until([&] { return result->done; })) << "script did not finish: " << script;
     return result->text;
 }
 
@@ -73,7 +73,7 @@ public:
         };
         browser.StatusTextChange.connect(log("Status"));
         browser.NavigateComplete2.connect(log("Navigate"));
-        browser.DocumentComplete.connect(log("Document"));
+        browser.document_complete.connect(log("Document"));
         browser.NewWindow2.connect([this] { events.push_back({"NewWindow", ""}); });
         browser.CommandStateChange.connect([this](int command, bool enable) {
             std::string name = command == qm::CSC_NAVIGATEBACK      ? "back"
@@ -83,7 +83,7 @@ public:
         });
     }
 
-    std::vector<BrowserEvent> Of(const std::string& kind) const {
+    std::vector<BrowserEvent> of(const std::string& kind) const {
         std::vector<BrowserEvent> found;
         for (const auto& event : events) {
             if (event.kind == kind) found.push_back(event);
@@ -92,28 +92,28 @@ public:
     }
 
     // Navigates and waits for the next document-complete event.
-    bool Load(const std::string& address) {
-        std::size_t before = Of("Document").size();
-        browser.Navigate(address);
-        return WaitForDocuments(before + 1);
+    bool load(const std::string& address) {
+        std::size_t before = of("Document").size();
+        browser.navigate(address);
+        return wait_for_documents(before + 1);
     }
-    bool WaitForDocuments(std::size_t count) {
-        return RunUntil([&] { return Of("Document").size() >= count; },
+    bool wait_for_documents(std::size_t count) {
+        return run_until([&] { return of("Document").size() >= count; },
                         std::chrono::seconds(20));
     }
 
     // The last report for the back or forward command: "back on", "forward off"...
-    std::string LastCommandState(const std::string& name) const {
+    std::string last_command_state(const std::string& name) const {
         std::string last;
-        for (const auto& event : Of("Command")) {
+        for (const auto& event : of("Command")) {
             if (event.text.rfind(name + " ", 0) == 0) last = event.text;
         }
         return last;
     }
 
     // Moves the pointer over the page, as the display server would report it.
-    void MovePointer(double x, double y) {
-        GtkWidget* view = GTK_WIDGET(browser.View());
+    void move_pointer(double x, double y) {
+        GtkWidget* view = GTK_WIDGET(browser.view());
         GdkEvent* motion = gdk_event_new(GDK_MOTION_NOTIFY);
         motion->motion.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
         motion->motion.x = x;
@@ -126,18 +126,18 @@ public:
     }
 
     // Runs a script in the page and gives its result as text.
-    std::string Evaluate(const std::string& script) { return EvaluateScript(browser.View(), script); }
+    std::string evaluate(const std::string& script) { return evaluate_script(browser.view(), script); }
 
     // The clipboard's text, once it contains `expected` (or whatever it holds at the bound).
-    std::string ClipboardTextContaining(const std::string& expected) {
+    std::string clipboard_text_containing(const std::string& expected) {
         std::string text;
-        RunUntil([&] {
+        run_until([&] {
             auto result = std::make_shared<AsyncText>();
             Gtk::Clipboard::get()->request_text([result](const Glib::ustring& got) {
                 result->text = got;
                 result->done = true;
             });
-            RunUntil([&] { return result->done; }, std::chrono::seconds(2));
+            run_until([&] { return result->done; }, std::chrono::seconds(2));
             text = result->text;
             return text.find(expected) != std::string::npos;
         });

@@ -14,25 +14,25 @@
 
 namespace {
 
-void MakeFolders(const std::string& root) {
+void make_folders(const std::string& root) {
     for (const char* sub : {"home/Downloads", "config", "data/applications", "data/mime/packages", "cache", "bin"})
         std::filesystem::create_directories(root + "/" + sub);
 }
 
-void WriteRecordingProgram(const std::string& root) {
+void write_recording_program(const std::string& root) {
     const std::string program = root + "/bin/record";
     // Given its file as an argument, never through a shell's reading of the name.
-    qmtest::WriteFile(program, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + root + "/home/opened.txt'\n");
+    qmtest::write_file(program, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + root + "/home/opened.txt'\n");
     ::chmod(program.c_str(), 0755);
-    qmtest::WriteFile(root + "/data/applications/quillmere-test-recorder.desktop",
+    qmtest::write_file(root + "/data/applications/quillmere-test-recorder.desktop",
                       "[Desktop Entry]\nType=Application\nName=Quillmere test recorder\nNoDisplay=true\n"
                       "Exec=" + program + " %f\nMimeType=application/x-quillmere-test;\n");
-    qmtest::WriteFile(root + "/config/mimeapps.list",
+    qmtest::write_file(root + "/config/mimeapps.list",
                       "[Default Applications]\napplication/x-quillmere-test=quillmere-test-recorder.desktop\n");
 }
 
-bool RegisterRecordedType(const std::string& root) {
-    qmtest::WriteFile(root + "/data/mime/packages/quillmere-test.xml",
+bool register_recorded_type(const std::string& root) {
+    qmtest::write_file(root + "/data/mime/packages/quillmere-test.xml",
                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
                       "  <mime-type type=\"application/x-quillmere-test\">\n"
@@ -52,12 +52,12 @@ bool RegisterRecordedType(const std::string& root) {
     return g_spawn_check_wait_status(status, nullptr);
 }
 
-void UseDesktop(const std::string& root) {
+void use_desktop(const std::string& root) {
     g_setenv("HOME", (root + "/home").c_str(), TRUE);
     g_setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), TRUE);
     g_setenv("XDG_DATA_HOME", (root + "/data").c_str(), TRUE);
     g_setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), TRUE);
-    qmtest::WriteFile(root + "/config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
+    qmtest::write_file(root + "/config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
 }
 
 }  // namespace
@@ -65,10 +65,10 @@ void UseDesktop(const std::string& root) {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     auto desktop = std::make_unique<qmtest::TempDir>();
-    MakeFolders(desktop->path());
-    UseDesktop(desktop->path());
-    WriteRecordingProgram(desktop->path());
-    if (!RegisterRecordedType(desktop->path())) return 1;
+    make_folders(desktop->path());
+    use_desktop(desktop->path());
+    write_recording_program(desktop->path());
+    if (!register_recorded_type(desktop->path())) return 1;
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "these tests need a display (run them through scripts/test)\n");
         return 1;

@@ -3,7 +3,7 @@
 // that nothing is downloaded, and which program a double-click runs.
 #include "BrowserHarness.h"
 #include "TestDesktop.h"
-#include "gui/MainFormFixture.h"
+#include "gui/MainWindowFixture.h"
 #include "support/GuiEvents.h"
 
 #include <filesystem>
@@ -15,37 +15,37 @@ namespace {
 
 class FilePreviewE2E : public MainFormTest {
 protected:
-    qm::TMainForm& ShowFolder(bool realEngine) {
+    qm::MainWindow& show_folder(bool realEngine) {
         FormOptions options;
         options.realEngine = realEngine;
-        qm::TMainForm& f = Show(options);
-        f.WebBrowser->DocumentComplete.connect([this](const std::string& url) { done.push_back(url); });
+        qm::MainWindow& f = show(options);
+        f.browser->document_complete.connect([this](const std::string& url) { done.push_back(url); });
         if (realEngine) {
-            EXPECT_TRUE(RunUntil([&] { return f.WebBrowser->HasDocument(); }, std::chrono::seconds(20)));
+            EXPECT_TRUE(run_until([&] { return f.browser->has_document(); }, std::chrono::seconds(20)));
         }
-        f.OpenLocation(dir.path() + "/");
-        EXPECT_TRUE(RunUntil([&] { return f.ShellListView.Folder() == dir.path() && f.ShellListView.Loaded(); }));
+        f.open_location(dir.path() + "/");
+        EXPECT_TRUE(run_until([&] { return f.file_list.folder() == dir.path() && f.file_list.loaded(); }));
         return f;
     }
-    int RowOf(const std::string& name) {
-        for (int row = 0; row < form->ShellListView.RowCount(); ++row) {
-            if (form->ShellListView.ShownName(row) == name) return row;
+    int row_of(const std::string& name) {
+        for (int row = 0; row < form->file_list.row_count(); ++row) {
+            if (form->file_list.shown_name(row) == name) return row;
         }
         ADD_FAILURE() << "no row " << name;
         return -1;
     }
     // Chooses the row anew, as a click on it after another does.
-    void Choose(const std::string& name) {
-        form->ClearFileSelection();
-        form->ShellListView.SelectRow(RowOf(name));
+    void choose(const std::string& name) {
+        form->clear_file_selection();
+        form->file_list.select_row(row_of(name));
     }
-    std::string Evaluate(const std::string& script) {
-        return EvaluateScript(dynamic_cast<qm::WebKitBrowser&>(*form->WebBrowser).View(), script);
+    std::string evaluate(const std::string& script) {
+        return evaluate_script(dynamic_cast<qm::WebKitBrowser&>(*form->browser).view(), script);
     }
     std::vector<std::string> done;  // every document-complete report
 };
 
-void WritePicture(const std::string& path) {
+void write_picture(const std::string& path) {
     auto picture = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, false, 8, 16, 12);
     picture->fill(0x3366ccff);
     picture->save(path, "png");
@@ -60,12 +60,12 @@ struct ShownCase {
 };
 
 TEST_F(FilePreviewE2E, EachKindOfLocalFileIsShownOnceAndNothingIsDownloaded) {
-    WriteFile(dir / "page.html", "<!DOCTYPE html><title>Page title</title><p>page");
-    WriteFile(dir / "notes.txt", "plain 日本語 text");
-    WritePicture(dir / "picture.png");
-    WriteFile(dir / "target.html", "<!DOCTYPE html><title>Target</title><p>target");
-    WriteFile(dir / "link.url", "[DEFAULT]\r\nBASEURL=" + Glib::filename_to_uri(dir / "target.html") + "\r\n");
-    WriteFile(dir / "archive.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    write_file(dir / "page.html", "<!DOCTYPE html><title>Page title</title><p>page");
+    write_file(dir / "notes.txt", "plain 日本語 text");
+    write_picture(dir / "picture.png");
+    write_file(dir / "target.html", "<!DOCTYPE html><title>Target</title><p>target");
+    write_file(dir / "link.url", "[DEFAULT]\r\nBASEURL=" + Glib::filename_to_uri(dir / "target.html") + "\r\n");
+    write_file(dir / "archive.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
     const ShownCase cases[] = {
         {"page.html", "page.html", "document.title", "Page title", false},
         {"notes.txt", "notes.txt", "document.body.innerText", "plain 日本語 text", false},
@@ -81,72 +81,72 @@ TEST_F(FilePreviewE2E, EachKindOfLocalFileIsShownOnceAndNothingIsDownloaded) {
                                   ++*static_cast<int*>(count);
                               }),
                               &downloads);
-    qm::TMainForm& f = ShowFolder(true);
+    qm::MainWindow& f = show_folder(true);
     for (const ShownCase& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string document = dir / c.document;
         std::size_t before = done.size();
-        Choose(c.file);
-        ASSERT_TRUE(RunUntil([&] { return done.size() > before && done.back() == document; }, std::chrono::seconds(20)));
+        choose(c.file);
+        ASSERT_TRUE(run_until([&] { return done.size() > before && done.back() == document; }, std::chrono::seconds(20)));
         EXPECT_EQ(done.size(), before + 1);
-        EXPECT_EQ(f.FLastCompletedUrl, document);
-        EXPECT_EQ(f.WebBrowser->LocationURL(), document);
-        EXPECT_EQ(Evaluate(c.script), c.answer);
+        EXPECT_EQ(f.last_completed_location_, document);
+        EXPECT_EQ(f.browser->location_url(), document);
+        EXPECT_EQ(evaluate(c.script), c.answer);
 
         before = done.size();
-        Choose(c.file);
+        choose(c.file);
         if (c.loadsWhenChosenAgain) {
-            EXPECT_TRUE(RunUntil([&] { return done.size() > before; }, std::chrono::seconds(20)));
+            EXPECT_TRUE(run_until([&] { return done.size() > before; }, std::chrono::seconds(20)));
         } else {
-            Drain(std::chrono::milliseconds(500));
+            drain(std::chrono::milliseconds(500));
             EXPECT_EQ(done.size(), before) << "chosen again, it is not loaded again";
         }
     }
-    Drain(std::chrono::milliseconds(300));
+    drain(std::chrono::milliseconds(300));
     EXPECT_EQ(downloads, 0);
-    EXPECT_TRUE(std::filesystem::is_empty(DownloadsFolder()));
+    EXPECT_TRUE(std::filesystem::is_empty(downloads_folder()));
 }
 
-std::vector<std::string> OpenedFiles() {
+std::vector<std::string> opened_files() {
     std::vector<std::string> lines;
-    std::istringstream record(ReadFile(OpenedRecord()));
+    std::istringstream record(read_file(opened_record()));
     for (std::string line; std::getline(record, line);) lines.push_back(line);
     return lines;
 }
 
 // The middle of a row of the file list, in the coordinates of its rows' window.
-Gdk::Rectangle RowArea(Gtk::TreeView& view, int row) {
+Gdk::Rectangle row_area(Gtk::TreeView& view, int row) {
     Gdk::Rectangle area;
     view.get_cell_area(Gtk::TreePath(std::to_string(row)), *view.get_column(0), area);
     return area;
 }
 
 // A double-click opens the chosen file with the program its type is given to, the name passed
-// as it is. With no row chosen, or on a row whose file has gone, nothing is run.
+// as it is. with no row chosen, or on a row whose file has gone, nothing is run.
 TEST_F(FilePreviewE2E, ADoubleClickOpensTheChosenFileWithItsProgram) {
     const std::string opened = dir / (std::string("メモ 1 $(touch hit) 'x';") + kRecordedExtension);
     const std::string gone = dir / (std::string("gone") + kRecordedExtension);
-    WriteFile(opened, "to open");
-    WriteFile(gone, "deleted before the double-click");
-    std::filesystem::remove(OpenedRecord());
-    qm::TMainForm& f = ShowFolder(false);
-    Gtk::TreeView& rows = f.ShellListView.View();
+    write_file(opened, "to open");
+    write_file(gone, "deleted before the double-click");
+    std::filesystem::remove(opened_record());
+    qm::MainWindow& f = show_folder(false);
+    Gtk::TreeView& rows = f.file_list.view();
 
-    f.ClearFileSelection();
-    PressOnRows(rows, 40, RowArea(rows, 1).get_y() + 200, GDK_BUTTON_PRIMARY, GDK_2BUTTON_PRESS);
+    f.clear_file_selection();
+    press_on_rows(rows, 40, row_area(rows, 1).get_y() + 200, GDK_BUTTON_PRIMARY, GDK_2BUTTON_PRESS);
 
-    f.ShellListView.SelectRow(RowOf(std::filesystem::path(gone).filename()));
+    f.file_list.select_row(row_of(std::filesystem::path(gone).filename()));
     std::filesystem::remove(gone);  // the list has not heard of it yet
-    Gdk::Rectangle goneRow = RowArea(rows, RowOf(std::filesystem::path(gone).filename()));
-    PressOnRows(rows, 40, goneRow.get_y() + goneRow.get_height() / 2.0, GDK_BUTTON_PRIMARY, GDK_2BUTTON_PRESS);
+    Gdk::Rectangle goneRow = row_area(rows, row_of(std::filesystem::path(gone).filename()));
+    press_on_rows(rows, 40, goneRow.get_y() + goneRow.get_height() / 2.0, GDK_BUTTON_PRIMARY, GDK_2BUTTON_PRESS);
 
-    Choose(std::filesystem::path(opened).filename());
-    Gdk::Rectangle openedRow = RowArea(rows, RowOf(std::filesystem::path(opened).filename()));
-    PressOnRows(rows, 40, openedRow.get_y() + openedRow.get_height() / 2.0, GDK_BUTTON_PRIMARY, GDK_2BUTTON_PRESS);
+    choose(std::filesystem::path(opened).filename());
+    Gdk::Rectangle openedRow = row_area(rows, row_of(std::filesystem::path(opened).filename()));
+    press_on_rows(rows, 40, openedRow.get_y() + openedRow.get_height() / 2.0, GDK_BUTTON_PRIMARY, GDK_2BUTTON_PRESS);
 
-    ASSERT_TRUE(RunUntil([] { return !OpenedFiles().empty(); })) << "the program was not run";
-    Drain(std::chrono::milliseconds(300));
-    EXPECT_EQ(OpenedFiles(), std::vector<std::string>{opened}) << "only the file that exists, its name unread by a shell";
+    ASSERT_TRUE(run_until([] { return !opened_files().empty(); })) << "the program was not run";
+    drain(std::chrono::milliseconds(300));
+    EXPECT_EQ(opened_files(), std::vector<std::string>{opened}) << "only the file that exists, its name unread by a shell";
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 
 namespace qmtest {
 
-inline std::string TestHome() { return g_getenv("HOME"); }
-inline std::string DownloadsFolder() { return TestHome() + "/Downloads"; }
+inline std::string test_home() { return g_getenv("HOME"); }
+inline std::string downloads_folder() { return test_home() + "/Downloads"; }
 // Where the ".qmtest" program writes what it opened.
-inline std::string OpenedRecord() { return TestHome() + "/opened.txt"; }
+inline std::string opened_record() { return test_home() + "/opened.txt"; }
 inline constexpr const char* kRecordedExtension = ".qmtest";
 
 }  // namespace qmtest

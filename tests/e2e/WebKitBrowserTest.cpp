@@ -2,7 +2,7 @@
 // page commands that need no dialog.
 #include "BrowserHarness.h"
 
-#include "platform/Errors.h"
+#include "base/Errors.h"
 
 #include <glib.h>
 #include <libsoup/soup.h>
@@ -15,35 +15,35 @@ using qm::OleVariant;
 using qmtest::BrowserEvent;
 using qmtest::BrowserHarness;
 using qmtest::TempDir;
-using qmtest::WriteFile;
+using qmtest::write_file;
 
 namespace {
 
-std::string Page(const std::string& title, const std::string& body) {
+std::string page(const std::string& title, const std::string& body) {
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
            "</title></head><body><p>" + body + "</p></body></html>";
 }
 
 TEST(WebKitBrowser, WithoutADocumentOnlyPageSetupIsEnabled) {
     BrowserHarness h;
-    EXPECT_FALSE(h.browser.HasDocument());
-    EXPECT_EQ(h.browser.LocationURL(), "");
+    EXPECT_FALSE(h.browser.has_document());
+    EXPECT_EQ(h.browser.location_url(), "");
     for (int cmd : {qm::OLECMDID_SAVEAS, qm::OLECMDID_PRINT, qm::OLECMDID_PRINTPREVIEW,
                     qm::OLECMDID_PROPERTIES, qm::OLECMDID_CUT, qm::OLECMDID_COPY,
                     qm::OLECMDID_PASTE, qm::OLECMDID_SELECTALL, qm::OLECMDID_ZOOM}) {
-        EXPECT_EQ(h.browser.QueryStatusWB(cmd), qm::OLECMDF_SUPPORTED) << "command " << cmd;
+        EXPECT_EQ(h.browser.query_status_wb(cmd), qm::OLECMDF_SUPPORTED) << "command " << cmd;
     }
-    EXPECT_EQ(h.browser.QueryStatusWB(qm::OLECMDID_PAGESETUP),
+    EXPECT_EQ(h.browser.query_status_wb(qm::OLECMDID_PAGESETUP),
               qm::OLECMDF_SUPPORTED | qm::OLECMDF_ENABLED);
     OleVariant empty, out;
     EXPECT_THROW(
-        h.browser.ExecWB(qm::OLECMDID_ZOOM, qm::OLECMDEXECOPT_DONTPROMPTUSER, &empty, &out),
-        qm::EOleError);
-    EXPECT_THROW(h.browser.ExecWB(qm::OLECMDID_COPY, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr,
+        h.browser.exec_wb(qm::OLECMDID_ZOOM, qm::OLECMDEXECOPT_DONTPROMPTUSER, &empty, &out),
+        qm::BrowserError);
+    EXPECT_THROW(h.browser.exec_wb(qm::OLECMDID_COPY, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr,
                                   nullptr),
-                 qm::EOleError);
-    EXPECT_THROW(h.browser.GoBack(), qm::EOleError);
-    EXPECT_THROW(h.browser.GoForward(), qm::EOleError);
+                 qm::BrowserError);
+    EXPECT_THROW(h.browser.go_back(), qm::BrowserError);
+    EXPECT_THROW(h.browser.go_forward(), qm::BrowserError);
     EXPECT_TRUE(h.events.empty()) << "starting the engine loads nothing";
 }
 
@@ -52,48 +52,48 @@ TEST(WebKitBrowser, WithoutADocumentOnlyPageSetupIsEnabled) {
 TEST(WebKitBrowser, LocalFileIsReportedByItsPath) {
     TempDir dir;
     std::string path = dir / "日本 #1 100%.html";
-    WriteFile(path, Page("First", "Hello"));
+    write_file(path, page("First", "Hello"));
     BrowserHarness h;
-    ASSERT_TRUE(h.Load(path));
+    ASSERT_TRUE(h.load(path));
 
-    EXPECT_TRUE(h.browser.HasDocument());
-    EXPECT_EQ(h.browser.LocationURL(), path);
-    ASSERT_EQ(h.Of("Navigate").size(), 1u);
-    ASSERT_EQ(h.Of("Document").size(), 1u);
-    EXPECT_EQ(h.Of("Navigate")[0].text, path);
-    EXPECT_EQ(h.Of("Document")[0].text, path);
+    EXPECT_TRUE(h.browser.has_document());
+    EXPECT_EQ(h.browser.location_url(), path);
+    ASSERT_EQ(h.of("Navigate").size(), 1u);
+    ASSERT_EQ(h.of("Document").size(), 1u);
+    EXPECT_EQ(h.of("Navigate")[0].text, path);
+    EXPECT_EQ(h.of("Document")[0].text, path);
     auto navigate = std::find(h.events.begin(), h.events.end(), BrowserEvent{"Navigate", path});
     auto document = std::find(h.events.begin(), h.events.end(), BrowserEvent{"Document", path});
     EXPECT_LT(navigate, document);
-    EXPECT_EQ(h.Of("Status").front(), (BrowserEvent{"Status", "読み込み中..."}));
-    EXPECT_EQ(h.Of("Status").back(), (BrowserEvent{"Status", "完了"}));
-    EXPECT_EQ(h.Evaluate("document.body.innerText"), "Hello");
+    EXPECT_EQ(h.of("Status").front(), (BrowserEvent{"Status", "読み込み中..."}));
+    EXPECT_EQ(h.of("Status").back(), (BrowserEvent{"Status", "完了"}));
+    EXPECT_EQ(h.evaluate("document.body.innerText"), "Hello");
 }
 
 TEST(WebKitBrowser, HoveringALinkShowsItsAddressUntilThePointerLeaves) {
     TempDir dir;
-    WriteFile(dir / "page.html",
+    write_file(dir / "page.html",
               "<html><body style='margin:0'><a href='next.html' style='display:block;"
               "height:200px'>next</a></body></html>");
     BrowserHarness h;
-    ASSERT_TRUE(h.Load(dir / "page.html"));
+    ASSERT_TRUE(h.load(dir / "page.html"));
     std::string link = "file://" + dir.path() + "/next.html";
-    auto lastStatus = [&] { return h.Of("Status").back().text; };
+    auto lastStatus = [&] { return h.of("Status").back().text; };
 
-    EXPECT_TRUE(qmtest::RunUntil([&] {
-        h.MovePointer(100, 100);
-        qmtest::Drain();
+    EXPECT_TRUE(qmtest::run_until([&] {
+        h.move_pointer(100, 100);
+        qmtest::drain();
         return lastStatus() == link;
     })) << lastStatus();
-    EXPECT_TRUE(qmtest::RunUntil([&] {
-        h.MovePointer(100, 400);
-        qmtest::Drain();
+    EXPECT_TRUE(qmtest::run_until([&] {
+        h.move_pointer(100, 400);
+        qmtest::drain();
         return lastStatus().empty();
     })) << lastStatus();
-    std::size_t reports = h.Of("Status").size();
-    h.MovePointer(120, 450);
-    qmtest::Drain(std::chrono::milliseconds(300));
-    EXPECT_EQ(h.Of("Status").size(), reports) << "moving about outside links reports nothing";
+    std::size_t reports = h.of("Status").size();
+    h.move_pointer(120, 450);
+    qmtest::drain(std::chrono::milliseconds(300));
+    EXPECT_EQ(h.of("Status").size(), reports) << "moving about outside links reports nothing";
 }
 
 // The program waits for document-complete; a page that cannot load must still send it.
@@ -101,11 +101,11 @@ TEST(WebKitBrowser, FailedLoadStillCompletesWithItsAddress) {
     TempDir dir;
     std::string missing = dir / "missing.html";
     BrowserHarness h;
-    ASSERT_TRUE(h.Load(missing));
-    EXPECT_EQ(h.Of("Document").front().text, missing);
-    EXPECT_TRUE(qmtest::RunUntil([&] { return h.browser.HasDocument(); }))
+    ASSERT_TRUE(h.load(missing));
+    EXPECT_EQ(h.of("Document").front().text, missing);
+    EXPECT_TRUE(qmtest::run_until([&] { return h.browser.has_document(); }))
         << "the engine's error page is shown";
-    EXPECT_EQ(h.Of("Navigate").front().text, missing);
+    EXPECT_EQ(h.of("Navigate").front().text, missing);
 }
 
 // Counts the downloads the engine starts while it lives.
@@ -117,7 +117,7 @@ public:
                        ++*static_cast<int*>(count);
                    }),
                    &count_) {}
-    int Count() const { return count_; }
+    int count() const { return count_; }
 
 private:
     int count_ = 0;
@@ -129,38 +129,38 @@ private:
 // program hears of one completed document, as for any other file.
 TEST(WebKitBrowser, AFileTheEngineCannotShowGetsAPageNamingIt) {
     TempDir dir;
-    WriteFile(dir / "page.html", Page("Shown", "before"));
+    write_file(dir / "page.html", page("Shown", "before"));
     const std::string archive = dir / "R&D <1>.zip";
-    WriteFile(archive, std::string("PK\x03\x04\x14\0\0\0\0\0", 10) + std::string(2038, '\x01'));
+    write_file(archive, std::string("PK\x03\x04\x14\0\0\0\0\0", 10) + std::string(2038, '\x01'));
     DownloadCounter downloads;
     BrowserHarness h;
-    ASSERT_TRUE(h.Load(dir / "page.html"));
-    ASSERT_TRUE(h.Load(archive));
-    qmtest::Drain(std::chrono::milliseconds(300));
+    ASSERT_TRUE(h.load(dir / "page.html"));
+    ASSERT_TRUE(h.load(archive));
+    qmtest::drain(std::chrono::milliseconds(300));
 
-    EXPECT_EQ(h.Of("Document").size(), 2u) << "one report for the archive";
-    EXPECT_EQ(h.Of("Document").back().text, archive);
-    EXPECT_EQ(h.Of("Navigate").back().text, archive);
-    EXPECT_EQ(h.browser.LocationURL(), archive);
-    EXPECT_EQ(h.Evaluate("document.querySelector('h1').textContent"), "R&D <1>.zip");
-    std::string text = h.Evaluate("document.body.innerText");
+    EXPECT_EQ(h.of("Document").size(), 2u) << "one report for the archive";
+    EXPECT_EQ(h.of("Document").back().text, archive);
+    EXPECT_EQ(h.of("Navigate").back().text, archive);
+    EXPECT_EQ(h.browser.location_url(), archive);
+    EXPECT_EQ(h.evaluate("document.querySelector('h1').textContent"), "R&D <1>.zip");
+    std::string text = h.evaluate("document.body.innerText");
     for (const char* part : {"表示できません", "2.00 KB (2,048 バイト)", "application/zip"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part << " in: " << text;
     }
     EXPECT_NE(text.find(dir.path()), std::string::npos) << "its folder";
-    EXPECT_EQ(h.Evaluate("document.querySelectorAll('script').length"), "0");
-    EXPECT_EQ(downloads.Count(), 0);
+    EXPECT_EQ(h.evaluate("document.querySelectorAll('script').length"), "0");
+    EXPECT_EQ(downloads.count(), 0);
 
-    std::size_t documents = h.Of("Document").size();
-    h.browser.GoBack();
-    ASSERT_TRUE(h.WaitForDocuments(documents + 1));
-    EXPECT_EQ(h.Evaluate("document.body.innerText"), "before") << "the page before is back";
+    std::size_t documents = h.of("Document").size();
+    h.browser.go_back();
+    ASSERT_TRUE(h.wait_for_documents(documents + 1));
+    EXPECT_EQ(h.evaluate("document.body.innerText"), "before") << "the page before is back";
 }
 
 // A web server that answers every path with `body` as `type`, optionally as an attachment.
 class LocalWebServer {
 public:
-    LocalWebServer() : server_(qm::GObjectRef<SoupServer>::Adopt(soup_server_new(nullptr, nullptr))) {
+    LocalWebServer() : server_(qm::GObjectRef<SoupServer>::adopt(soup_server_new(nullptr, nullptr))) {
         soup_server_add_handler(server_.get(), nullptr, Answer, this, nullptr);
         GError* error = nullptr;
         if (!soup_server_listen_local(server_.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
@@ -175,7 +175,7 @@ public:
         g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
     }
     // "http://127.0.0.1:port/"
-    const std::string& Root() const { return root_; }
+    const std::string& root() const { return root_; }
 
     std::string type = "text/html";
     std::string body;
@@ -216,18 +216,18 @@ TEST(WebKitBrowser, AWebDownloadIsNamedNotSaved) {
         server.type = c.type;
         server.disposition = c.disposition;
         server.body = std::string(3000, 'x');
-        const std::string address = server.Root() + c.path;
-        ASSERT_TRUE(h.Load(address)) << address;
-        EXPECT_EQ(h.Of("Document").back().text, address);
-        EXPECT_EQ(h.browser.LocationURL(), address);
-        EXPECT_EQ(h.Evaluate("document.querySelector('h1').textContent"), c.heading);
-        std::string text = h.Evaluate("document.body.innerText");
+        const std::string address = server.root() + c.path;
+        ASSERT_TRUE(h.load(address)) << address;
+        EXPECT_EQ(h.of("Document").back().text, address);
+        EXPECT_EQ(h.browser.location_url(), address);
+        EXPECT_EQ(h.evaluate("document.querySelector('h1').textContent"), c.heading);
+        std::string text = h.evaluate("document.body.innerText");
         EXPECT_NE(text.find("ダウンロードはしていません。"), std::string::npos) << text;
         EXPECT_NE(text.find(address), std::string::npos) << text;
     }
-    qmtest::Drain(std::chrono::milliseconds(300));
-    EXPECT_EQ(downloads.Count(), 0);
-    EXPECT_EQ(h.Of("Document").size(), std::size(cases));
+    qmtest::drain(std::chrono::milliseconds(300));
+    EXPECT_EQ(downloads.count(), 0);
+    EXPECT_EQ(h.of("Document").size(), std::size(cases));
 }
 
 struct EncodingCase {
@@ -237,7 +237,7 @@ struct EncodingCase {
 
 class WebKitBrowserEncoding : public ::testing::TestWithParam<EncodingCase> {};
 
-// Without a declared charset the engine's default reads these files as Latin-1.
+// without a declared charset the engine's default reads these files as Latin-1.
 TEST_P(WebKitBrowserEncoding, UndeclaredJapaneseTextIsRecognised) {
     const std::string text = "日本語のテキストです。漢字とひらがな、カタカナも読めること。";
     gsize length = 0;
@@ -245,13 +245,13 @@ TEST_P(WebKitBrowserEncoding, UndeclaredJapaneseTextIsRecognised) {
                                nullptr);
     ASSERT_NE(encoded, nullptr);
     TempDir dir;
-    WriteFile(dir / "page.html",
+    write_file(dir / "page.html",
               "<html><body><p>" + std::string(encoded, length) + "</p></body></html>");
     g_free(encoded);
 
     BrowserHarness h;
-    ASSERT_TRUE(h.Load(dir / "page.html"));
-    EXPECT_EQ(h.Evaluate("document.body.innerText"), text);
+    ASSERT_TRUE(h.load(dir / "page.html"));
+    EXPECT_EQ(h.evaluate("document.body.innerText"), text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, WebKitBrowserEncoding,
@@ -261,24 +261,24 @@ INSTANTIATE_TEST_SUITE_P(Files, WebKitBrowserEncoding,
 
 TEST(WebKitBrowser, TextSizeIsSetAndReadBack) {
     TempDir dir;
-    WriteFile(dir / "page.html", Page("Zoom", "Some text"));
+    write_file(dir / "page.html", page("Zoom", "Some text"));
     BrowserHarness h;
-    ASSERT_TRUE(h.Load(dir / "page.html"));
+    ASSERT_TRUE(h.load(dir / "page.html"));
     auto size = [&] {
         OleVariant empty, out;
-        h.browser.ExecWB(qm::OLECMDID_ZOOM, qm::OLECMDEXECOPT_DONTPROMPTUSER, &empty, &out);
+        h.browser.exec_wb(qm::OLECMDID_ZOOM, qm::OLECMDEXECOPT_DONTPROMPTUSER, &empty, &out);
         return out;
     };
     EXPECT_EQ(size(), OleVariant(2)) << "full size at start";
     for (int level : {4, 0, 3, 1, 2}) {
         OleVariant in(level);
-        h.browser.ExecWB(qm::OLECMDID_ZOOM, qm::OLECMDEXECOPT_DONTPROMPTUSER, &in, nullptr);
+        h.browser.exec_wb(qm::OLECMDID_ZOOM, qm::OLECMDEXECOPT_DONTPROMPTUSER, &in, nullptr);
         EXPECT_EQ(size(), OleVariant(level));
     }
     for (OleVariant bad : {OleVariant(5), OleVariant(-1), OleVariant(std::string("3"))}) {
-        EXPECT_THROW(h.browser.ExecWB(qm::OLECMDID_ZOOM, qm::OLECMDEXECOPT_DONTPROMPTUSER, &bad,
+        EXPECT_THROW(h.browser.exec_wb(qm::OLECMDID_ZOOM, qm::OLECMDEXECOPT_DONTPROMPTUSER, &bad,
                                       nullptr),
-                     qm::EOleError);
+                     qm::BrowserError);
     }
     EXPECT_EQ(size(), OleVariant(2));
 }
@@ -286,40 +286,40 @@ TEST(WebKitBrowser, TextSizeIsSetAndReadBack) {
 // One test, as the display's clipboard is shared by tests running side by side.
 TEST(WebKitBrowser, EditCommandsGoThroughTheClipboard) {
     TempDir dir;
-    WriteFile(dir / "page.html", Page("Edit", "クリップボードへ copied text"
+    write_file(dir / "page.html", page("Edit", "クリップボードへ copied text"
                                               "<textarea id='t'>moved words</textarea>"));
     BrowserHarness h;
-    ASSERT_TRUE(h.Load(dir / "page.html"));
-    EXPECT_EQ(h.browser.QueryStatusWB(qm::OLECMDID_SELECTALL),
+    ASSERT_TRUE(h.load(dir / "page.html"));
+    EXPECT_EQ(h.browser.query_status_wb(qm::OLECMDID_SELECTALL),
               qm::OLECMDF_SUPPORTED | qm::OLECMDF_ENABLED);
 
-    h.browser.ExecWB(qm::OLECMDID_SELECTALL, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr);
-    EXPECT_TRUE(qmtest::RunUntil([&] {
-        return h.browser.QueryStatusWB(qm::OLECMDID_COPY) & qm::OLECMDF_ENABLED;
+    h.browser.exec_wb(qm::OLECMDID_SELECTALL, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr);
+    EXPECT_TRUE(qmtest::run_until([&] {
+        return h.browser.query_status_wb(qm::OLECMDID_COPY) & qm::OLECMDF_ENABLED;
     }));
-    EXPECT_EQ(h.browser.QueryStatusWB(qm::OLECMDID_CUT), qm::OLECMDF_SUPPORTED)
+    EXPECT_EQ(h.browser.query_status_wb(qm::OLECMDID_CUT), qm::OLECMDF_SUPPORTED)
         << "text outside a field cannot be cut";
-    h.browser.ExecWB(qm::OLECMDID_COPY, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr);
-    EXPECT_NE(h.ClipboardTextContaining("クリップボードへ copied text")
+    h.browser.exec_wb(qm::OLECMDID_COPY, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr);
+    EXPECT_NE(h.clipboard_text_containing("クリップボードへ copied text")
                   .find("クリップボードへ copied text"),
               std::string::npos);
 
-    h.Evaluate("t.focus(); t.select(); 0");
-    EXPECT_TRUE(qmtest::RunUntil([&] {
-        return h.browser.QueryStatusWB(qm::OLECMDID_CUT) & qm::OLECMDF_ENABLED;
+    h.evaluate("t.focus(); t.select(); 0");
+    EXPECT_TRUE(qmtest::run_until([&] {
+        return h.browser.query_status_wb(qm::OLECMDID_CUT) & qm::OLECMDF_ENABLED;
     })) << "selected text in a field can be cut";
-    h.browser.ExecWB(qm::OLECMDID_CUT, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr);
-    EXPECT_EQ(h.ClipboardTextContaining("moved words"), "moved words");
-    EXPECT_EQ(h.Evaluate("t.value"), "");
-    EXPECT_TRUE(qmtest::RunUntil([&] {
-        return h.browser.QueryStatusWB(qm::OLECMDID_PASTE) & qm::OLECMDF_ENABLED;
+    h.browser.exec_wb(qm::OLECMDID_CUT, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr);
+    EXPECT_EQ(h.clipboard_text_containing("moved words"), "moved words");
+    EXPECT_EQ(h.evaluate("t.value"), "");
+    EXPECT_TRUE(qmtest::run_until([&] {
+        return h.browser.query_status_wb(qm::OLECMDID_PASTE) & qm::OLECMDF_ENABLED;
     })) << "the field can take the clipboard's text";
-    h.browser.ExecWB(qm::OLECMDID_PASTE, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr);
-    EXPECT_TRUE(qmtest::RunUntil([&] { return h.Evaluate("t.value") == "moved words"; }));
+    h.browser.exec_wb(qm::OLECMDID_PASTE, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr);
+    EXPECT_TRUE(qmtest::run_until([&] { return h.evaluate("t.value") == "moved words"; }));
 }
 
 // The archive's text parts are quoted-printable, with soft line breaks.
-std::string DecodeQuotedPrintable(const std::string& text) {
+std::string decode_quoted_printable(const std::string& text) {
     std::string plain;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '=' || i + 2 >= text.size()) {
@@ -339,10 +339,10 @@ std::string DecodeQuotedPrintable(const std::string& text) {
 
 TEST(WebKitBrowser, SavesAWebArchiveAndThePagesOwnHtml) {
     TempDir dir;
-    std::string original = Page("Saved", "Quillmere save marker");
-    WriteFile(dir / "page.html", original);
+    std::string original = page("Saved", "Quillmere save marker");
+    write_file(dir / "page.html", original);
     BrowserHarness h;
-    ASSERT_TRUE(h.Load(dir / "page.html"));
+    ASSERT_TRUE(h.load(dir / "page.html"));
 
     int finished = 0;
     std::exception_ptr failure;
@@ -350,24 +350,24 @@ TEST(WebKitBrowser, SavesAWebArchiveAndThePagesOwnHtml) {
         ++finished;
         if (error) failure = error;
     };
-    h.browser.SavePage(dir / "archive.mht", qm::PageSaveMode::Mhtml, done);
-    h.browser.SavePage(dir / "only.html", qm::PageSaveMode::HtmlOnly, done);
-    ASSERT_TRUE(qmtest::RunUntil([&] { return finished == 2; }));
-    ASSERT_FALSE(failure) << qm::ErrorMessage(failure);
+    h.browser.save_page(dir / "archive.mht", qm::PageSaveMode::Mhtml, done);
+    h.browser.save_page(dir / "only.html", qm::PageSaveMode::HtmlOnly, done);
+    ASSERT_TRUE(qmtest::run_until([&] { return finished == 2; }));
+    ASSERT_FALSE(failure) << qm::error_message(failure);
 
-    std::string archive = qmtest::ReadFile(dir / "archive.mht");
+    std::string archive = qmtest::read_file(dir / "archive.mht");
     EXPECT_NE(archive.find("multipart/related"), std::string::npos);
-    EXPECT_NE(DecodeQuotedPrintable(archive).find("Quillmere save marker"), std::string::npos);
-    EXPECT_EQ(qmtest::ReadFile(dir / "only.html"), original) << "the page's bytes as loaded";
+    EXPECT_NE(decode_quoted_printable(archive).find("Quillmere save marker"), std::string::npos);
+    EXPECT_EQ(qmtest::read_file(dir / "only.html"), original) << "the page's bytes as loaded";
 
     finished = 0;
-    h.browser.SavePage(dir / "no/such/folder.html", qm::PageSaveMode::HtmlOnly, done);
-    ASSERT_TRUE(qmtest::RunUntil([&] { return finished == 1; }));
-    EXPECT_THROW(std::rethrow_exception(failure), qm::EOleError);
+    h.browser.save_page(dir / "no/such/folder.html", qm::PageSaveMode::HtmlOnly, done);
+    ASSERT_TRUE(qmtest::run_until([&] { return finished == 1; }));
+    EXPECT_THROW(std::rethrow_exception(failure), qm::BrowserError);
 }
 
 // Every /MediaBox of the file, as [x0 y0 x1 y1].
-std::vector<std::array<double, 4>> MediaBoxes(const std::string& pdf) {
+std::vector<std::array<double, 4>> media_boxes(const std::string& pdf) {
     std::vector<std::array<double, 4>> boxes;
     for (std::size_t at = pdf.find("/MediaBox"); at != std::string::npos;
          at = pdf.find("/MediaBox", at + 1)) {
@@ -384,28 +384,28 @@ TEST(WebKitBrowser, PrintsToPdfWithTheKeptPageSetup) {
     TempDir dir;
     std::string body;
     for (int i = 0; i < 80; ++i) body += "Line " + std::to_string(i) + "<br>";
-    WriteFile(dir / "page.html", Page("Print", body));
+    write_file(dir / "page.html", page("Print", body));
     BrowserHarness h;
-    ASSERT_TRUE(h.Load(dir / "page.html"));
+    ASSERT_TRUE(h.load(dir / "page.html"));
 
     GtkPageSetup* a5 = gtk_page_setup_new();
     GtkPaperSize* paper = gtk_paper_size_new(GTK_PAPER_NAME_A5);
     gtk_page_setup_set_paper_size_and_default_margins(a5, paper);
     gtk_page_setup_set_orientation(a5, GTK_PAGE_ORIENTATION_LANDSCAPE);
-    h.browser.SetPageSetup(a5);
+    h.browser.set_page_setup(a5);
     gtk_paper_size_free(paper);
     g_object_unref(a5);
 
     bool finished = false;
     std::exception_ptr failure;
-    h.browser.PrintToPdf(dir / "out.pdf", [&](std::exception_ptr error) {
+    h.browser.print_to_pdf(dir / "out.pdf", [&](std::exception_ptr error) {
         failure = error;
         finished = true;
     });
-    ASSERT_TRUE(qmtest::RunUntil([&] { return finished; }, std::chrono::seconds(30)));
-    ASSERT_FALSE(failure) << qm::ErrorMessage(failure);
+    ASSERT_TRUE(qmtest::run_until([&] { return finished; }, std::chrono::seconds(30)));
+    ASSERT_FALSE(failure) << qm::error_message(failure);
 
-    auto boxes = MediaBoxes(qmtest::ReadFile(dir / "out.pdf"));
+    auto boxes = media_boxes(qmtest::read_file(dir / "out.pdf"));
     ASSERT_GE(boxes.size(), 2u) << "eighty lines take more than one A5 page";
     for (const auto& box : boxes) {
         EXPECT_NEAR(box[2] - box[0], 595.3, 1.0) << "A5 landscape width in points";
@@ -415,68 +415,68 @@ TEST(WebKitBrowser, PrintsToPdfWithTheKeptPageSetup) {
 
 TEST(WebKitBrowser, BackAndForwardFollowTheHistory) {
     TempDir dir;
-    WriteFile(dir / "one.html", Page("One", "first"));
-    WriteFile(dir / "two.html", Page("Two", "second"));
+    write_file(dir / "one.html", page("One", "first"));
+    write_file(dir / "two.html", page("Two", "second"));
     BrowserHarness h;
-    ASSERT_TRUE(h.Load(dir / "one.html"));
-    EXPECT_EQ(h.LastCommandState("back"), "back off");
-    EXPECT_EQ(h.LastCommandState("forward"), "forward off");
-    ASSERT_TRUE(h.Load(dir / "two.html"));
-    EXPECT_EQ(h.LastCommandState("back"), "back on");
-    EXPECT_EQ(h.LastCommandState("forward"), "forward off");
+    ASSERT_TRUE(h.load(dir / "one.html"));
+    EXPECT_EQ(h.last_command_state("back"), "back off");
+    EXPECT_EQ(h.last_command_state("forward"), "forward off");
+    ASSERT_TRUE(h.load(dir / "two.html"));
+    EXPECT_EQ(h.last_command_state("back"), "back on");
+    EXPECT_EQ(h.last_command_state("forward"), "forward off");
 
-    std::size_t documents = h.Of("Document").size();
-    h.browser.GoBack();
-    ASSERT_TRUE(h.WaitForDocuments(documents + 1));
-    EXPECT_EQ(h.browser.LocationURL(), dir / "one.html");
-    EXPECT_EQ(h.LastCommandState("back"), "back off");
-    EXPECT_EQ(h.LastCommandState("forward"), "forward on");
-    EXPECT_THROW(h.browser.GoBack(), qm::EOleError);
+    std::size_t documents = h.of("Document").size();
+    h.browser.go_back();
+    ASSERT_TRUE(h.wait_for_documents(documents + 1));
+    EXPECT_EQ(h.browser.location_url(), dir / "one.html");
+    EXPECT_EQ(h.last_command_state("back"), "back off");
+    EXPECT_EQ(h.last_command_state("forward"), "forward on");
+    EXPECT_THROW(h.browser.go_back(), qm::BrowserError);
 
-    h.browser.GoForward();
-    ASSERT_TRUE(h.WaitForDocuments(documents + 2));
-    EXPECT_EQ(h.browser.LocationURL(), dir / "two.html");
-    EXPECT_EQ(h.LastCommandState("back"), "back on");
-    EXPECT_EQ(h.LastCommandState("forward"), "forward off");
+    h.browser.go_forward();
+    ASSERT_TRUE(h.wait_for_documents(documents + 2));
+    EXPECT_EQ(h.browser.location_url(), dir / "two.html");
+    EXPECT_EQ(h.last_command_state("back"), "back on");
+    EXPECT_EQ(h.last_command_state("forward"), "forward off");
 }
 
 TEST(WebKitBrowser, AnErrorInAnEventHandlerReachesTheErrorHook) {
     std::vector<std::string> reported;
-    qm::SetApplicationErrorHandler(
-        [&](std::exception_ptr error) { reported.push_back(qm::ErrorMessage(error)); });
+    qm::set_application_error_handler(
+        [&](std::exception_ptr error) { reported.push_back(qm::error_message(error)); });
     TempDir dir;
-    WriteFile(dir / "page.html", Page("Error", "text"));
+    write_file(dir / "page.html", page("Error", "text"));
     {
         BrowserHarness h;
         h.browser.NavigateComplete2.connect(
             [](const std::string&) { throw std::runtime_error("handler failed"); });
-        ASSERT_TRUE(h.Load(dir / "page.html")) << "later events still arrive";
-        EXPECT_EQ(h.Of("Navigate").size(), 1u) << "the handler connected first still ran";
+        ASSERT_TRUE(h.load(dir / "page.html")) << "later events still arrive";
+        EXPECT_EQ(h.of("Navigate").size(), 1u) << "the handler connected first still ran";
     }
-    qm::SetApplicationErrorHandler(nullptr);
+    qm::set_application_error_handler(nullptr);
     EXPECT_EQ(reported, std::vector<std::string>{"handler failed"});
 }
 
 TEST(WebKitBrowser, APageAskingForANewWindowGetsOne) {
     TempDir dir;
-    WriteFile(dir / "opener.html", Page("Opener", "opens"));
-    WriteFile(dir / "opened.html", Page("Opened page", "opened"));
+    write_file(dir / "opener.html", page("Opener", "opens"));
+    write_file(dir / "opened.html", page("Opened page", "opened"));
     BrowserHarness h;
-    ASSERT_TRUE(h.Load(dir / "opener.html"));
-    h.Evaluate("window.open('opened.html'); 0");
+    ASSERT_TRUE(h.load(dir / "opener.html"));
+    h.evaluate("window.open('opened.html'); 0");
 
-    EXPECT_EQ(h.Of("NewWindow").size(), 1u);
+    EXPECT_EQ(h.of("NewWindow").size(), 1u);
     auto shownWith = [](const std::string& title) {
         for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
             if (window->get_visible() && window->get_title() == title) return window;
         }
         return static_cast<Gtk::Window*>(nullptr);
     };
-    ASSERT_TRUE(qmtest::RunUntil([&] { return shownWith("Opened page") != nullptr; }));
-    EXPECT_EQ(h.browser.LocationURL(), dir / "opener.html") << "the pane keeps its page";
+    ASSERT_TRUE(qmtest::run_until([&] { return shownWith("Opened page") != nullptr; }));
+    EXPECT_EQ(h.browser.location_url(), dir / "opener.html") << "the pane keeps its page";
 
     shownWith("Opened page")->close();
-    EXPECT_TRUE(qmtest::RunUntil([&] { return h.browser.OwnWindowCount() == 0; }))
+    EXPECT_TRUE(qmtest::run_until([&] { return h.browser.own_window_count() == 0; }))
         << "a closed window goes";
 }
 

@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a settings file, reads every key, writes the file back with one more
 // key and reads it again: every value must read the same after the round trip.
-#include "platform/IniFile.h"
+#include "ini/IniFile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -16,12 +16,12 @@ namespace {
 
 using Values = std::map<std::pair<std::string, std::string>, std::string>;
 
-Values ReadEverything(const qm::TIniFile& ini) {
+Values read_everything(const qm::IniFile& ini) {
     Values values;
-    for (const std::string& section : ini.ReadSections()) {
-        for (const std::string& key : ini.ReadSection(section)) {
-            values[{section, key}] = ini.ReadString(section, key, "\x01" "default");
-            (void)ini.ReadInteger(section, key, 7);
+    for (const std::string& section : ini.read_sections()) {
+        for (const std::string& key : ini.read_section(section)) {
+            values[{section, key}] = ini.read_string(section, key, "\x01" "default");
+            (void)ini.read_integer(section, key, 7);
         }
     }
     return values;
@@ -29,7 +29,7 @@ Values ReadEverything(const qm::TIniFile& ini) {
 
 std::string scratchDir;
 
-const std::string& ScratchFile() {
+const std::string& scratch_file() {
     static const std::string path = [] {
         std::atexit([] {
             std::remove((scratchDir + "/Quillmere.ini").c_str());
@@ -51,22 +51,22 @@ const std::string& ScratchFile() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string& path = ScratchFile();
+    const std::string& path = scratch_file();
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
 
-    qm::TIniFile before(path);
-    Values values = ReadEverything(before);
-    for (const auto& [name, value] : values) before.WriteString(name.first, name.second, value);
-    before.WriteString("FuzzSection", "Added", "x");
-    before.UpdateFile();
+    qm::IniFile before(path);
+    Values values = read_everything(before);
+    for (const auto& [name, value] : values) before.write_string(name.first, name.second, value);
+    before.write_string("FuzzSection", "Added", "x");
+    before.update_file();
 
-    qm::TIniFile after(path);
+    qm::IniFile after(path);
     for (const auto& [name, value] : values) {
-        if (after.ReadString(name.first, name.second, "\x01" "missing") != value) std::abort();
+        if (after.read_string(name.first, name.second, "\x01" "missing") != value) std::abort();
     }
-    if (after.ReadString("FuzzSection", "Added", "") != "x") std::abort();
+    if (after.read_string("FuzzSection", "Added", "") != "x") std::abort();
     return 0;
 }

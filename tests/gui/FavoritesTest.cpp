@@ -1,9 +1,9 @@
-#include "MainFormFixture.h"
+#include "MainWindowFixture.h"
 
-#include "favorites/PathForm.h"
-#include "platform/IniFile.h"
-#include "platform/MessageDialog.h"
-#include "platform/ModalHook.h"
+#include "favorites/FavoritesEditor.h"
+#include "ini/IniFile.h"
+#include "widgets/MessageDialog.h"
+#include "widgets/Modal.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,27 +14,27 @@ namespace {
 
 class Favorites : public MainFormTest {
 protected:
-    qm::TPathForm editor;
+    qm::FavoritesEditor editor;
     std::vector<std::string> messages;
 
-    qm::TMainForm& Start() {
-        qm::TMainForm& f = Show();
-        f.SetPathForm(&editor);
-        qm::SetMessageDlgHook([this](qm::TMessageDialog& box) {
-            messages.push_back(box.get_title() + "|" + box.Text() + "|" + box.IconName());
-            box.Buttons().front()->clicked();
+    qm::MainWindow& start() {
+        qm::MainWindow& f = show();
+        f.set_favorites_editor(&editor);
+        qm::set_message_dlg_hook([this](qm::MessageDialog& box) {
+            messages.push_back(box.get_title() + "|" + box.text() + "|" + box.icon_name());
+            box.buttons().front()->clicked();
         });
         return f;
     }
     void TearDown() override {
-        qm::SetMessageDlgHook(nullptr);
+        qm::set_message_dlg_hook(nullptr);
         MainFormTest::TearDown();
     }
-    std::vector<std::string> MenuCaptions() {
+    std::vector<std::string> menu_captions() {
         std::vector<std::string> captions;
-        for (Gtk::Widget* child : form->menuPathMenu.get_children()) {
+        for (Gtk::Widget* child : form->favorites_menu.get_children()) {
             if (auto* item = dynamic_cast<Gtk::MenuItem*>(child);
-                item && item != &form->mnSetPath && item != &form->mnSep07) {
+                item && item != &form->edit_favorites_item && item != &form->separator7) {
                 EXPECT_FALSE(item->get_use_underline());
                 captions.push_back(item->get_label());
             }
@@ -42,93 +42,93 @@ protected:
         return captions;
     }
     // Opens the editor from the menu, lets `edit` change its list, and closes it with OK or not.
-    void EditFavorites(const std::function<void()>& edit, bool ok) {
+    void edit_favorites(const std::function<void()>& edit, bool ok) {
         Glib::signal_idle().connect_once([&] {
             edit();
-            (ok ? editor.btnOK : editor.btnCancel).clicked();
+            (ok ? editor.ok_button : editor.cancel_button).clicked();
         });
-        form->mnSetPath.activate();
+        form->edit_favorites_item.activate();
     }
 };
 
 TEST_F(Favorites, MenuListsTheStoredFoldersAsTheyStand) {
     std::filesystem::create_directory(dir / "a&b");
-    WriteFile(SettingsPath(), "[FavoritesFolders]\r\n2=/two\r\n20=/twenty\r\n21=/no\r\n01=/no\r\n"
+    write_file(settings_path(), "[FavoritesFolders]\r\n2=/two\r\n20=/twenty\r\n21=/no\r\n01=/no\r\n"
                               "a=/no\r\n3=   \r\n4=/twenty\r\n5=" + (dir / "a&b") + "\r\n");
-    Start();
-    EXPECT_EQ(MenuCaptions(),
+    start();
+    EXPECT_EQ(menu_captions(),
               (std::vector<std::string>{"/two", "/twenty", dir / "a&b", "/twenty"}));
-    form->menuPathMenu.show();
-    EXPECT_TRUE(form->mnSep07.get_visible());
-    form->menuPathMenu.hide();
+    form->favorites_menu.show();
+    EXPECT_TRUE(form->separator7.get_visible());
+    form->favorites_menu.hide();
 }
 
 TEST_F(Favorites, OkSavesTheEditorsListAndRebuildsTheMenu) {
-    WriteFile(SettingsPath(), "[FavoritesFolders]\r\n1=/1\r\n2=/2\r\n3=/3\r\n4=/4\r\n5=/5\r\n"
+    write_file(settings_path(), "[FavoritesFolders]\r\n1=/1\r\n2=/2\r\n3=/3\r\n4=/4\r\n5=/5\r\n"
                               "[View]\r\nToolBar=1\r\n");
-    Start();
-    EditFavorites([&] {
+    start();
+    edit_favorites([&] {
         EXPECT_EQ(editor.Folders(), (std::vector<std::string>{"/1", "/2", "/3", "/4", "/5"}));
-        editor.ClearFolders();
-        for (const char* path : {"/x", "/y", "/z"}) editor.AppendFolder(path);
+        editor.clear_folders();
+        for (const char* path : {"/x", "/y", "/z"}) editor.append_folder(path);
     }, true);
-    qm::TIniFile ini(SettingsPath());
-    EXPECT_EQ(ini.ReadSection("FavoritesFolders"), (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_EQ(ini.ReadString("View", "ToolBar", ""), "1");
-    EXPECT_EQ(MenuCaptions(), (std::vector<std::string>{"/x", "/y", "/z"}));
+    qm::IniFile ini(settings_path());
+    EXPECT_EQ(ini.read_section("FavoritesFolders"), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(ini.read_string("View", "ToolBar", ""), "1");
+    EXPECT_EQ(menu_captions(), (std::vector<std::string>{"/x", "/y", "/z"}));
 
-    EditFavorites([&] {
-        editor.ClearFolders();
-        for (int i = 1; i <= 20; ++i) editor.AppendFolder("/f" + std::to_string(i));
+    edit_favorites([&] {
+        editor.clear_folders();
+        for (int i = 1; i <= 20; ++i) editor.append_folder("/f" + std::to_string(i));
     }, true);
-    EXPECT_EQ(qm::TIniFile(SettingsPath()).ReadString("FavoritesFolders", "20", ""), "/f20");
-    EXPECT_EQ(MenuCaptions().size(), 20u);
+    EXPECT_EQ(qm::IniFile(settings_path()).read_string("FavoritesFolders", "20", ""), "/f20");
+    EXPECT_EQ(menu_captions().size(), 20u);
 
-    EditFavorites([&] { editor.ClearFolders(); }, true);
-    EXPECT_FALSE(qm::TIniFile(SettingsPath()).SectionExists("FavoritesFolders"));
-    EXPECT_TRUE(MenuCaptions().empty());
-    form->menuPathMenu.show();
-    EXPECT_FALSE(form->mnSep07.get_visible());
-    form->menuPathMenu.hide();
+    edit_favorites([&] { editor.clear_folders(); }, true);
+    EXPECT_FALSE(qm::IniFile(settings_path()).section_exists("FavoritesFolders"));
+    EXPECT_TRUE(menu_captions().empty());
+    form->favorites_menu.show();
+    EXPECT_FALSE(form->separator7.get_visible());
+    form->favorites_menu.hide();
 }
 
 TEST_F(Favorites, CancelLeavesTheFileAndTheMenuAlone) {
     const std::string stored = "[FavoritesFolders]\r\n1=/kept\r\n";
-    WriteFile(SettingsPath(), stored);
-    Start();
-    EditFavorites([&] { editor.AppendFolder("/new"); }, false);
-    EXPECT_EQ(ReadFile(SettingsPath()), stored);
-    EXPECT_EQ(MenuCaptions(), std::vector<std::string>{"/kept"});
+    write_file(settings_path(), stored);
+    start();
+    edit_favorites([&] { editor.append_folder("/new"); }, false);
+    EXPECT_EQ(read_file(settings_path()), stored);
+    EXPECT_EQ(menu_captions(), std::vector<std::string>{"/kept"});
 }
 
 TEST_F(Favorites, ARefusedSaveShowsTheErrorBoxAndKeepsTheOldFile) {
     const std::string stored = "[FavoritesFolders]\r\n1=/kept\r\n";
-    WriteFile(SettingsPath(), stored);
-    Start();
+    write_file(settings_path(), stored);
+    start();
     if (std::system(("chattr +i '" + dir.path() + "' 2>/dev/null").c_str()) != 0) {
         GTEST_SKIP() << "this file system cannot make a folder immutable";
     }
     std::string box;
-    qm::SetModalHook([&](Gtk::Dialog& d) {
+    qm::set_modal_hook([&](Gtk::Dialog& d) {
         box = dynamic_cast<Gtk::MessageDialog&>(d).property_text().get_value();
         d.response(Gtk::RESPONSE_OK);
     });
-    EditFavorites([&] { editor.ClearFolders(); }, true);
-    qm::SetModalHook({});
+    edit_favorites([&] { editor.clear_folders(); }, true);
+    qm::set_modal_hook({});
     std::system(("chattr -i '" + dir.path() + "'").c_str());
-    EXPECT_EQ(box, "ｱﾌﾟﾘｹｰｼｮﾝ内部で何らかのｴﾗｰが発生しました．\n" + SettingsPath() +
+    EXPECT_EQ(box, "ｱﾌﾟﾘｹｰｼｮﾝ内部で何らかのｴﾗｰが発生しました．\n" + settings_path() +
                        " に書き込めません.");
-    EXPECT_EQ(ReadFile(SettingsPath()), stored);
-    EXPECT_EQ(MenuCaptions(), std::vector<std::string>{"/kept"}) << "the menu is not rebuilt";
+    EXPECT_EQ(read_file(settings_path()), stored);
+    EXPECT_EQ(menu_captions(), std::vector<std::string>{"/kept"}) << "the menu is not rebuilt";
 }
 
 TEST_F(Favorites, AFolderThatIsGoneIsReported) {
-    WriteFile(SettingsPath(), "[FavoritesFolders]\r\n1=" + (dir / "gone") + "\r\n");
-    Start();
-    auto items = form->menuPathMenu.get_children();
+    write_file(settings_path(), "[FavoritesFolders]\r\n1=" + (dir / "gone") + "\r\n");
+    start();
+    auto items = form->favorites_menu.get_children();
     dynamic_cast<Gtk::MenuItem*>(items.back())->activate();
     EXPECT_EQ(messages, std::vector<std::string>{"エラー|フォルダが見つかりません。|dialog-error"});
-    EXPECT_EQ(MenuCaptions().size(), 1u) << "the entry stays";
+    EXPECT_EQ(menu_captions().size(), 1u) << "the entry stays";
 }
 
 }  // namespace

@@ -1,137 +1,137 @@
 // The file preview's checks, on the real file list of the main window over a temporary folder,
 // with the fake browser recording what it is told to load.
-#include "MainFormFixture.h"
+#include "MainWindowFixture.h"
 
 #include <glibmm/convert.h>
 
 using namespace qmtest;
-using qm::TShellListView;
+using qm::FileList;
 
 namespace {
 
 class FilePreview : public MainFormTest {
 protected:
     // The main window showing `folder` in its file list, all rows read.
-    qm::TMainForm& ShowFolder(const std::string& folder) {
-        qm::TMainForm& f = Show();
-        f.OpenLocation(folder + "/");
-        EXPECT_TRUE(RunUntil([&] { return f.ShellListView.Folder() == folder && f.ShellListView.Loaded(); }));
+    qm::MainWindow& show_folder(const std::string& folder) {
+        qm::MainWindow& f = show();
+        f.open_location(folder + "/");
+        EXPECT_TRUE(run_until([&] { return f.file_list.folder() == folder && f.file_list.loaded(); }));
         return f;
     }
-    int RowOf(const std::string& name) {
-        for (int row = 0; row < form->ShellListView.RowCount(); ++row) {
-            if (form->ShellListView.ShownName(row) == name) return row;
+    int row_of(const std::string& name) {
+        for (int row = 0; row < form->file_list.row_count(); ++row) {
+            if (form->file_list.shown_name(row) == name) return row;
         }
         ADD_FAILURE() << "no row " << name;
         return -1;
     }
 };
 
-std::string Shortcut(const std::string& baseUrl) {
+std::string shortcut(const std::string& baseUrl) {
     return "[InternetShortcut]\r\nURL=http://example.org/other\r\n[DEFAULT]\r\nBASEURL=" + baseUrl + "\r\n";
 }
 
 struct PreviewCase {
     const char* name;
     std::string select;         // the row selected; empty: none
-    std::string lastCompleted;  // FLastCompletedUrl, "@" standing for the folder
+    std::string lastCompleted;  // last_completed_location_, "@" standing for the folder
     bool document = true;
-    TShellListView::TItemChange change = TShellListView::ctState;
+    FileList::RowChange change = FileList::FileList::RowChange::state;
     std::vector<std::string> loaded;  // what the browser is told to load, "@" for the folder
 };
 
-std::string At(std::string text, const std::string& folder) {
+std::string at(std::string text, const std::string& folder) {
     if (!text.empty() && text[0] == '@') text.replace(0, 1, folder);
     return text;
 }
 
 TEST_F(FilePreview, EachChangeOfTheSelectionGoesThroughTheChecks) {
-    WriteFile(dir / "page.html", "<p>page");
-    WriteFile(dir / "link.url", Shortcut("http://example.org/a"));
-    WriteFile(dir / "CAPS.URL", Shortcut("http://example.org/caps"));
-    WriteFile(dir / "Mixed.Url", Shortcut("file:///tmp/mixed.htm"));
-    WriteFile(dir / "empty.url", Shortcut(""));
-    WriteFile(dir / "other.url", "[InternetShortcut]\r\nURL=http://example.org/other\r\n");
-    WriteFile(dir / "script.url", Shortcut("javascript:alert(document.cookie)"));
-    WriteFile(dir / "tabbed.url", Shortcut("java\tscript:alert(1)"));
-    WriteFile(dir / "notes.url.txt", Shortcut("http://example.org/not-a-shortcut"));
+    write_file(dir / "page.html", "<p>page");
+    write_file(dir / "link.url", shortcut("http://example.org/a"));
+    write_file(dir / "CAPS.URL", shortcut("http://example.org/caps"));
+    write_file(dir / "Mixed.Url", shortcut("file:///tmp/mixed.htm"));
+    write_file(dir / "empty.url", shortcut(""));
+    write_file(dir / "other.url", "[InternetShortcut]\r\nURL=http://example.org/other\r\n");
+    write_file(dir / "script.url", shortcut("javascript:alert(document.cookie)"));
+    write_file(dir / "tabbed.url", shortcut("java\tscript:alert(1)"));
+    write_file(dir / "notes.url.txt", shortcut("http://example.org/not-a-shortcut"));
 
     const PreviewCase cases[] = {
-        {"AFile", "page.html", "", true, TShellListView::ctState, {"@/page.html"}},
-        {"NoDocumentYet", "page.html", "", false, TShellListView::ctState, {}},
-        {"AlreadyTheCompletedDocument", "page.html", "@/page.html", true, TShellListView::ctState, {}},
-        {"CompletedDiffersInCaseOnly", "page.html", "@/PAGE.html", true, TShellListView::ctState, {"@/page.html"}},
-        {"TextChange", "page.html", "", true, TShellListView::ctText, {}},
-        {"ImageChange", "page.html", "", true, TShellListView::ctImage, {}},
-        {"NoRowSelected", "", "", true, TShellListView::ctState, {}},
-        {"Shortcut", "link.url", "", true, TShellListView::ctState, {"http://example.org/a"}},
-        {"ShortcutInCapitals", "CAPS.URL", "", true, TShellListView::ctState, {"http://example.org/caps"}},
-        {"ShortcutInMixedCase", "Mixed.Url", "", true, TShellListView::ctState, {"file:///tmp/mixed.htm"}},
-        {"ShortcutWithEmptyBaseUrl", "empty.url", "", true, TShellListView::ctState, {"@/empty.url"}},
-        {"ShortcutWithoutBaseUrl", "other.url", "", true, TShellListView::ctState, {"@/other.url"}},
-        {"ShortcutToJavascript", "script.url", "", true, TShellListView::ctState, {"@/script.url"}},
-        {"ShortcutToJavascriptSplitByATab", "tabbed.url", "", true, TShellListView::ctState, {"@/tabbed.url"}},
+        {"AFile", "page.html", "", true, FileList::FileList::RowChange::state, {"@/page.html"}},
+        {"NoDocumentYet", "page.html", "", false, FileList::FileList::RowChange::state, {}},
+        {"AlreadyTheCompletedDocument", "page.html", "@/page.html", true, FileList::FileList::RowChange::state, {}},
+        {"CompletedDiffersInCaseOnly", "page.html", "@/PAGE.html", true, FileList::FileList::RowChange::state, {"@/page.html"}},
+        {"TextChange", "page.html", "", true, FileList::FileList::RowChange::text, {}},
+        {"ImageChange", "page.html", "", true, FileList::FileList::RowChange::image, {}},
+        {"NoRowSelected", "", "", true, FileList::FileList::RowChange::state, {}},
+        {"Shortcut", "link.url", "", true, FileList::FileList::RowChange::state, {"http://example.org/a"}},
+        {"ShortcutInCapitals", "CAPS.URL", "", true, FileList::FileList::RowChange::state, {"http://example.org/caps"}},
+        {"ShortcutInMixedCase", "Mixed.Url", "", true, FileList::FileList::RowChange::state, {"file:///tmp/mixed.htm"}},
+        {"ShortcutWithEmptyBaseUrl", "empty.url", "", true, FileList::FileList::RowChange::state, {"@/empty.url"}},
+        {"ShortcutWithoutBaseUrl", "other.url", "", true, FileList::FileList::RowChange::state, {"@/other.url"}},
+        {"ShortcutToJavascript", "script.url", "", true, FileList::FileList::RowChange::state, {"@/script.url"}},
+        {"ShortcutToJavascriptSplitByATab", "tabbed.url", "", true, FileList::FileList::RowChange::state, {"@/tabbed.url"}},
         // Compared before the shortcut is read: its own path was the last document.
-        {"ShortcutAlreadyCompleted", "link.url", "@/link.url", true, TShellListView::ctState, {}},
-        {"NotAShortcut", "notes.url.txt", "", true, TShellListView::ctState, {"@/notes.url.txt"}},
+        {"ShortcutAlreadyCompleted", "link.url", "@/link.url", true, FileList::FileList::RowChange::state, {}},
+        {"NotAShortcut", "notes.url.txt", "", true, FileList::FileList::RowChange::state, {"@/notes.url.txt"}},
     };
-    qm::TMainForm& f = ShowFolder(dir.path());
+    qm::MainWindow& f = show_folder(dir.path());
     for (const PreviewCase& c : cases) {
         SCOPED_TRACE(c.name);
-        f.ClearFileSelection();
-        Browser().SetHasDocument(c.document);
-        f.FLastCompletedUrl = At(c.lastCompleted, dir.path());
-        Browser().ClearCalls();
+        f.clear_file_selection();
+        browser().set_has_document(c.document);
+        f.last_completed_location_ = at(c.lastCompleted, dir.path());
+        browser().clear_calls();
         if (c.select.empty()) {
-            f.ShellListViewChange(0, c.change);
-        } else if (c.change == TShellListView::ctState) {
-            f.ShellListView.SelectRow(RowOf(c.select));  // the list reports it as the user's click
-            ASSERT_EQ(f.ShellListView.SelectedRow(), RowOf(c.select));
+            f.on_file_list_change(0, c.change);
+        } else if (c.change == FileList::FileList::RowChange::state) {
+            f.file_list.select_row(row_of(c.select));  // the list reports it as the user's click
+            ASSERT_EQ(f.file_list.selected_row(), row_of(c.select));
         } else {
-            Browser().SetHasDocument(false);
-            f.ShellListView.SelectRow(RowOf(c.select));
-            Browser().SetHasDocument(c.document);
-            f.ShellListViewChange(RowOf(c.select), c.change);
+            browser().set_has_document(false);
+            f.file_list.select_row(row_of(c.select));
+            browser().set_has_document(c.document);
+            f.on_file_list_change(row_of(c.select), c.change);
         }
         std::vector<std::string> expected;
-        for (const std::string& address : c.loaded) expected.push_back(At(address, dir.path()));
-        EXPECT_EQ(Browser().Navigations(), expected);
+        for (const std::string& address : c.loaded) expected.push_back(at(address, dir.path()));
+        EXPECT_EQ(browser().navigations(), expected);
     }
 }
 
 // Leaving the selection empty (as the address box does before it loads) and choosing the same
 // file again shows it again, unless it is the document that completed last.
 TEST_F(FilePreview, TheSameFileChosenAgainLoadsAgainUntilItHasCompleted) {
-    WriteFile(dir / "a.txt", "a");
-    qm::TMainForm& f = ShowFolder(dir.path());
-    Browser().SetHasDocument(true);
-    Browser().ClearCalls();
-    const int row = RowOf("a.txt");
-    f.ShellListView.SelectRow(row);
-    f.ClearFileSelection();
-    f.ShellListView.SelectRow(row);
-    f.ShellListViewChange(row, TShellListView::ctState);  // a second report for the same row
-    EXPECT_EQ(Browser().Navigations(), std::vector<std::string>(3, dir / "a.txt"));
+    write_file(dir / "a.txt", "a");
+    qm::MainWindow& f = show_folder(dir.path());
+    browser().set_has_document(true);
+    browser().clear_calls();
+    const int row = row_of("a.txt");
+    f.file_list.select_row(row);
+    f.clear_file_selection();
+    f.file_list.select_row(row);
+    f.on_file_list_change(row, FileList::FileList::RowChange::state);  // a second report for the same row
+    EXPECT_EQ(browser().navigations(), std::vector<std::string>(3, dir / "a.txt"));
 
-    Browser().RaiseDocumentComplete(dir / "a.txt");
-    Browser().ClearCalls();
-    f.ClearFileSelection();
-    f.ShellListView.SelectRow(row);
-    EXPECT_TRUE(Browser().Navigations().empty());
+    browser().raise_document_complete(dir / "a.txt");
+    browser().clear_calls();
+    f.clear_file_selection();
+    f.file_list.select_row(row);
+    EXPECT_TRUE(browser().navigations().empty());
 }
 
 TEST_F(FilePreview, ADroppedFileIsSelectedAndShown) {
     const std::string sub = dir / "dropped here";
     std::filesystem::create_directory(sub);
-    WriteFile(sub + "/a.html", "<p>a");
-    WriteFile(sub + "/b.html", "<p>b");
-    qm::TMainForm& f = ShowFolder(dir.path());
-    Browser().SetHasDocument(true);
-    Browser().ClearCalls();
-    f.WMDropFiles({Glib::filename_to_uri(sub + "/b.html"), Glib::filename_to_uri(sub + "/a.html")});
-    ASSERT_TRUE(RunUntil([&] { return !Browser().Navigations().empty(); }));
-    EXPECT_EQ(Browser().Navigations(), std::vector<std::string>{sub + "/b.html"});
-    EXPECT_EQ(f.ShellListView.SelectedRow(), RowOf("b.html"));
+    write_file(sub + "/a.html", "<p>a");
+    write_file(sub + "/b.html", "<p>b");
+    qm::MainWindow& f = show_folder(dir.path());
+    browser().set_has_document(true);
+    browser().clear_calls();
+    f.open_dropped_uris({Glib::filename_to_uri(sub + "/b.html"), Glib::filename_to_uri(sub + "/a.html")});
+    ASSERT_TRUE(run_until([&] { return !browser().navigations().empty(); }));
+    EXPECT_EQ(browser().navigations(), std::vector<std::string>{sub + "/b.html"});
+    EXPECT_EQ(f.file_list.selected_row(), row_of("b.html"));
 }
 
 }  // namespace

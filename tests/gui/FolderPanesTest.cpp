@@ -1,6 +1,6 @@
-#include "MainFormFixture.h"
+#include "MainWindowFixture.h"
 
-#include "platform/IniFile.h"
+#include "ini/IniFile.h"
 
 #include <filesystem>
 
@@ -13,121 +13,121 @@ protected:
     std::string folder = dir / "docs";
     void SetUp() override {
         std::filesystem::create_directories(folder + "/sub");
-        WriteFile(folder + "/b-Page.htm", "<p>page</p>");
-        WriteFile(folder + "/a-other.txt", "text");
-        WriteFile(folder + "/.hidden", "secret");
+        write_file(folder + "/b-Page.htm", "<p>page</p>");
+        write_file(folder + "/a-other.txt", "text");
+        write_file(folder + "/.hidden", "secret");
     }
-    qm::TMainForm& StartOn(const std::string& arg) {
+    qm::MainWindow& start_on(const std::string& arg) {
         FormOptions options;
         options.args = {arg};
-        qm::TMainForm& f = Show(options);
-        EXPECT_TRUE(RunUntil([&] { return f.ShellListView.Loaded(); }));
-        Drain();
+        qm::MainWindow& f = show(options);
+        EXPECT_TRUE(run_until([&] { return f.file_list.loaded(); }));
+        drain();
         return f;
     }
-    std::vector<std::string> Rows() {
+    std::vector<std::string> rows() {
         std::vector<std::string> rows;
-        for (int i = 0; i < form->ShellListView.RowCount(); ++i) {
-            rows.push_back(form->ShellListView.ShownName(i));
+        for (int i = 0; i < form->file_list.row_count(); ++i) {
+            rows.push_back(form->file_list.shown_name(i));
         }
         return rows;
     }
-    std::string Selected() {
-        auto row = form->ShellListView.SelectedRow();
-        return row ? form->ShellListView.ShownName(*row) : "";
+    std::string selected() {
+        auto row = form->file_list.selected_row();
+        return row ? form->file_list.shown_name(*row) : "";
     }
-    void WaitLoaded() {
-        ASSERT_TRUE(RunUntil([&] { return form->ShellListView.Loaded(); }));
-        Drain();
+    void wait_loaded() {
+        ASSERT_TRUE(run_until([&] { return form->file_list.loaded(); }));
+        drain();
     }
 };
 
 TEST_F(FolderPanes, AFolderOnTheCommandLineIsShownItself) {
-    qm::TMainForm& f = StartOn(folder);
-    EXPECT_EQ(f.ShellTreeView.Path(), folder);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"a-other.txt", "b-Page.htm"}));
-    EXPECT_EQ(Selected(), "");
-    EXPECT_TRUE(f.ShellListView.get_sensitive());
-    EXPECT_TRUE(Browser().Navigations().size() == 1 && Browser().Navigations()[0] == "about:blank")
+    qm::MainWindow& f = start_on(folder);
+    EXPECT_EQ(f.folder_tree.path(), folder);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a-other.txt", "b-Page.htm"}));
+    EXPECT_EQ(selected(), "");
+    EXPECT_TRUE(f.file_list.get_sensitive());
+    EXPECT_TRUE(browser().navigations().size() == 1 && browser().navigations()[0] == "about:blank")
         << "nothing is previewed before the blank page";
 }
 
 TEST_F(FolderPanes, AFileOnTheCommandLineShowsItsFolderAndSelectsIt) {
-    qm::TMainForm& f = StartOn(folder + "/b-Page.htm");
-    EXPECT_EQ(f.ShellTreeView.Path(), folder);
-    EXPECT_EQ(Selected(), "b-Page.htm");
-    EXPECT_EQ(Browser().Navigations(), std::vector<std::string>{"about:blank"});
+    qm::MainWindow& f = start_on(folder + "/b-Page.htm");
+    EXPECT_EQ(f.folder_tree.path(), folder);
+    EXPECT_EQ(selected(), "b-Page.htm");
+    EXPECT_EQ(browser().navigations(), std::vector<std::string>{"about:blank"});
 }
 
 TEST_F(FolderPanes, OpenLocationMatchesTheNameIgnoringCaseAndShowsAFoldersParent) {
-    qm::TMainForm& f = StartOn(dir.path());
-    f.OpenLocation(folder + "/PAGE.HTM");  // no such file: only its folder is shown
-    WaitLoaded();
-    EXPECT_EQ(f.ShellTreeView.Path(), folder);
-    EXPECT_EQ(Selected(), "");
+    qm::MainWindow& f = start_on(dir.path());
+    f.open_location(folder + "/PAGE.HTM");  // no such file: only its folder is shown
+    wait_loaded();
+    EXPECT_EQ(f.folder_tree.path(), folder);
+    EXPECT_EQ(selected(), "");
     std::filesystem::rename(folder + "/b-Page.htm", folder + "/c-PAGE.htm");
-    ASSERT_TRUE(RunUntil([&] { return Rows().back() == "c-PAGE.htm"; }));  // the watch saw it
-    f.OpenLocation(folder + "/c-page.HTM");  // no such file on a case-sensitive system
-    WaitLoaded();
-    EXPECT_EQ(Selected(), "");
-    WriteFile(folder + "/c-page.HTM", "<p>twin</p>");
-    ASSERT_TRUE(RunUntil([&] { return Rows().size() == 3; }));
-    f.OpenLocation(folder + "/c-page.HTM");
-    WaitLoaded();
-    EXPECT_TRUE(Selected() == "c-PAGE.htm" || Selected() == "c-page.HTM") << Selected();
-    f.OpenLocation(folder + "/sub");  // a folder, with the file list on: its parent
-    WaitLoaded();
-    EXPECT_EQ(f.ShellTreeView.Path(), folder);
-    f.OpenLocation(dir / "missing/x.htm");
-    EXPECT_EQ(f.ShellTreeView.Path(), folder) << "an unparsable path changes nothing";
-    EXPECT_TRUE(f.ShellListView.get_sensitive());
+    ASSERT_TRUE(run_until([&] { return rows().back() == "c-PAGE.htm"; }));  // the watch saw it
+    f.open_location(folder + "/c-page.HTM");  // no such file on a case-sensitive system
+    wait_loaded();
+    EXPECT_EQ(selected(), "");
+    write_file(folder + "/c-page.HTM", "<p>twin</p>");
+    ASSERT_TRUE(run_until([&] { return rows().size() == 3; }));
+    f.open_location(folder + "/c-page.HTM");
+    wait_loaded();
+    EXPECT_TRUE(selected() == "c-PAGE.htm" || selected() == "c-page.HTM") << selected();
+    f.open_location(folder + "/sub");  // a folder, with the file list on: its parent
+    wait_loaded();
+    EXPECT_EQ(f.folder_tree.path(), folder);
+    f.open_location(dir / "missing/x.htm");
+    EXPECT_EQ(f.folder_tree.path(), folder) << "an unparsable path changes nothing";
+    EXPECT_TRUE(f.file_list.get_sensitive());
 }
 
 TEST_F(FolderPanes, DropsShowTheFirstLocalItemOnly) {
-    qm::TMainForm& f = StartOn(dir.path());
-    f.WMDropFiles({Glib::filename_to_uri(folder + "/a-other.txt"),
+    qm::MainWindow& f = start_on(dir.path());
+    f.open_dropped_uris({Glib::filename_to_uri(folder + "/a-other.txt"),
                    Glib::filename_to_uri(folder + "/b-Page.htm")});
-    WaitLoaded();
-    EXPECT_EQ(f.ShellTreeView.Path(), folder);
-    EXPECT_EQ(Selected(), "a-other.txt");
-    f.WMDropFiles({"http://example.org/a.htm", Glib::filename_to_uri(dir.path())});
-    f.WMDropFiles({});
-    Drain();
-    EXPECT_EQ(f.ShellTreeView.Path(), folder) << "a dropped web address is ignored";
+    wait_loaded();
+    EXPECT_EQ(f.folder_tree.path(), folder);
+    EXPECT_EQ(selected(), "a-other.txt");
+    f.open_dropped_uris({"http://example.org/a.htm", Glib::filename_to_uri(dir.path())});
+    f.open_dropped_uris({});
+    drain();
+    EXPECT_EQ(f.folder_tree.path(), folder) << "a dropped web address is ignored";
 }
 
 TEST_F(FolderPanes, HiddenFilesToggleReadsTheListAgainWithNoSelection) {
-    qm::TMainForm& f = StartOn(folder + "/b-Page.htm");
-    ASSERT_EQ(Selected(), "b-Page.htm");
-    f.mnHidden.activate();
-    WaitLoaded();
-    EXPECT_TRUE(f.mnHidden.Checked());
-    EXPECT_EQ(Rows(), (std::vector<std::string>{".hidden", "a-other.txt", "b-Page.htm"}));
-    EXPECT_EQ(Selected(), "");
-    f.mnHidden.activate();
-    WaitLoaded();
-    EXPECT_FALSE(f.mnHidden.Checked());
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"a-other.txt", "b-Page.htm"}));
-    EXPECT_EQ(f.ShellTreeView.Path(), folder) << "the tree is untouched";
+    qm::MainWindow& f = start_on(folder + "/b-Page.htm");
+    ASSERT_EQ(selected(), "b-Page.htm");
+    f.hidden_files_item.activate();
+    wait_loaded();
+    EXPECT_TRUE(f.hidden_files_item.checked());
+    EXPECT_EQ(rows(), (std::vector<std::string>{".hidden", "a-other.txt", "b-Page.htm"}));
+    EXPECT_EQ(selected(), "");
+    f.hidden_files_item.activate();
+    wait_loaded();
+    EXPECT_FALSE(f.hidden_files_item.checked());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a-other.txt", "b-Page.htm"}));
+    EXPECT_EQ(f.folder_tree.path(), folder) << "the tree is untouched";
 }
 
 TEST_F(FolderPanes, TheFolderShownIsRememberedForTheNextStart) {
-    qm::TMainForm& f = StartOn(folder);
+    qm::MainWindow& f = start_on(folder);
     f.close();
-    Drain();
-    EXPECT_EQ(qm::TIniFile(SettingsPath()).ReadString("Path", "Last", ""), folder);
-    qm::TMainForm& again = Show();
-    ASSERT_TRUE(RunUntil([&] { return again.ShellListView.Loaded(); }));
-    EXPECT_EQ(again.ShellTreeView.Path(), folder);
+    drain();
+    EXPECT_EQ(qm::IniFile(settings_path()).read_string("Path", "Last", ""), folder);
+    qm::MainWindow& again = show();
+    ASSERT_TRUE(run_until([&] { return again.file_list.loaded(); }));
+    EXPECT_EQ(again.folder_tree.path(), folder);
 }
 
 TEST_F(FolderPanes, AFavouriteMovesTheTreeToAFolderDeepBelowCollapsedNodes) {
     std::filesystem::create_directories(folder + "/sub/deeper/deepest");
-    WriteFile(SettingsPath(), "[FavoritesFolders]\r\n1=" + folder + "/sub/deeper/deepest\r\n");
-    qm::TMainForm& f = StartOn(dir.path());
-    auto items = f.menuPathMenu.get_children();
+    write_file(settings_path(), "[FavoritesFolders]\r\n1=" + folder + "/sub/deeper/deepest\r\n");
+    qm::MainWindow& f = start_on(dir.path());
+    auto items = f.favorites_menu.get_children();
     dynamic_cast<Gtk::MenuItem*>(items.back())->activate();
-    EXPECT_EQ(f.ShellTreeView.Path(), folder + "/sub/deeper/deepest");
+    EXPECT_EQ(f.folder_tree.path(), folder + "/sub/deeper/deepest");
 }
 
 }  // namespace
@@ -135,22 +135,22 @@ TEST_F(FolderPanes, AFavouriteMovesTheTreeToAFolderDeepBelowCollapsedNodes) {
 namespace {
 
 TEST_F(FolderPanes, AnHttpLocationOrTheAddressBoxClearsTheFileSelection) {
-    qm::TMainForm& f = StartOn(folder + "/b-Page.htm");
+    qm::MainWindow& f = start_on(folder + "/b-Page.htm");
     struct Case {
         std::string location;
         bool clears;
     } cases[] = {{"HTTP://example.org/", false}, {dir / "x.htm", false},
                  {"http://example.org/", true}, {"https://example.org/", true}};
     for (const Case& c : cases) {
-        f.ShellListView.SelectRow(1);
-        ASSERT_EQ(Selected(), "b-Page.htm");
-        Browser().CompleteNavigation(c.location);
-        EXPECT_EQ(Selected().empty(), c.clears) << c.location;
+        f.file_list.select_row(1);
+        ASSERT_EQ(selected(), "b-Page.htm");
+        browser().complete_navigation(c.location);
+        EXPECT_EQ(selected().empty(), c.clears) << c.location;
     }
-    f.ShellListView.SelectRow(1);
-    f.cmbAddr.get_entry()->set_text("/tmp");
-    f.btnGoClick();
-    EXPECT_EQ(Selected(), "");
+    f.file_list.select_row(1);
+    f.address_box.get_entry()->set_text("/tmp");
+    f.go_to_address();
+    EXPECT_EQ(selected(), "");
 }
 
 }  // namespace

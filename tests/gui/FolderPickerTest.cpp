@@ -1,4 +1,4 @@
-#include "platform/FolderPicker.h"
+#include "widgets/FolderPicker.h"
 #include "support/MainLoop.h"
 #include "support/TempDir.h"
 
@@ -11,7 +11,7 @@
 namespace {
 
 // The picker's own dialog, once it is up.
-Gtk::FileChooserDialog* OpenPicker() {
+Gtk::FileChooserDialog* open_picker() {
     for (Gtk::Window* w : Gtk::Window::list_toplevels()) {
         if (auto* d = dynamic_cast<Gtk::FileChooserDialog*>(w); d && d->get_mapped()) return d;
     }
@@ -22,14 +22,14 @@ class FolderPickerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         owner.show();
-        ASSERT_TRUE(qmtest::RunUntil([&] { return owner.get_mapped(); }));
+        ASSERT_TRUE(qmtest::run_until([&] { return owner.get_mapped(); }));
     }
 
     // Runs the picker; `answer` is given its dialog once it is shown.
-    std::optional<std::string> Pick(const std::function<void(Gtk::FileChooserDialog&)>& answer) {
+    std::optional<std::string> pick(const std::function<void(Gtk::FileChooserDialog&)>& answer) {
         sigc::connection poll = Glib::signal_timeout().connect(
             [&] {
-                Gtk::FileChooserDialog* dialog = OpenPicker();
+                Gtk::FileChooserDialog* dialog = open_picker();
                 if (!dialog) return true;
                 seenTitle = dialog->get_title();
                 seenAction = dialog->get_action();
@@ -39,7 +39,7 @@ protected:
                 return false;
             },
             20);
-        std::optional<std::string> chosen = qm::PickFolder(owner, "フォルダを選択して下さい。");
+        std::optional<std::string> chosen = qm::pick_folder(owner, "フォルダを選択して下さい。");
         poll.disconnect();
         return chosen;
     }
@@ -53,9 +53,9 @@ protected:
 
 TEST_F(FolderPickerTest, AsksForALocalFolderAndGivesItsPath) {
     qmtest::TempDir dir;
-    auto chosen = Pick([&](Gtk::FileChooserDialog& dialog) {
+    auto chosen = pick([&](Gtk::FileChooserDialog& dialog) {
         dialog.set_current_folder(dir.path());
-        qmtest::RunUntil([&] { return dialog.get_current_folder() == dir.path(); });
+        qmtest::run_until([&] { return dialog.get_current_folder() == dir.path(); });
         dialog.response(Gtk::RESPONSE_ACCEPT);
     });
     EXPECT_EQ(seenTitle, "フォルダを選択して下さい。");
@@ -66,7 +66,7 @@ TEST_F(FolderPickerTest, AsksForALocalFolderAndGivesItsPath) {
 }
 
 TEST_F(FolderPickerTest, CancelGivesNothing) {
-    EXPECT_EQ(Pick([](Gtk::FileChooserDialog& dialog) { dialog.response(Gtk::RESPONSE_CANCEL); }),
+    EXPECT_EQ(pick([](Gtk::FileChooserDialog& dialog) { dialog.response(Gtk::RESPONSE_CANCEL); }),
               std::nullopt);
 }
 

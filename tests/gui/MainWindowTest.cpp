@@ -1,7 +1,7 @@
-#include "MainFormFixture.h"
+#include "MainWindowFixture.h"
 
-#include "mainwindow/Version.h"
-#include "platform/ModalHook.h"
+#include "mainwindow/AboutDialog.h"
+#include "widgets/Modal.h"
 #include "support/GuiEvents.h"
 
 #include <gtk/gtk.h>
@@ -10,7 +10,7 @@ using namespace qmtest;
 
 namespace {
 
-std::vector<std::string> Captions(Gtk::MenuShell& menu) {
+std::vector<std::string> captions(Gtk::MenuShell& menu) {
     std::vector<std::string> captions;
     for (Gtk::Widget* child : menu.get_children()) {
         if (dynamic_cast<Gtk::SeparatorMenuItem*>(child)) {
@@ -25,149 +25,149 @@ std::vector<std::string> Captions(Gtk::MenuShell& menu) {
 using MainWindow = MainFormTest;
 
 TEST_F(MainWindow, MenuHasEveryEntryInOrderWithItsAccessKey) {
-    qm::TMainForm& f = Make();
-    EXPECT_EQ(Captions(f.menuMain),
+    qm::MainWindow& f = make();
+    EXPECT_EQ(captions(f.menu_bar),
               (std::vector<std::string>{"ファイル(_F)", "編集(_E)", "表示(_V)",
                                         "お気に入りフォルダ(_A)", "ヘルプ(_H)"}));
-    EXPECT_EQ(Captions(f.menuFileMenu),
+    EXPECT_EQ(captions(f.file_menu),
               (std::vector<std::string>{"名前を付けて保存(_A)...", "-", "ページ設定(_U)...",
                                         "印刷(_P)...", "印刷プレビュー(_V)...", "-",
                                         "プロパティ(_R)", "終了(_X)"}));
-    EXPECT_EQ(Captions(f.menuEditMenu),
+    EXPECT_EQ(captions(f.edit_menu),
               (std::vector<std::string>{"切り取り(_T)", "コピー(_C)", "貼り付け(_P)", "-",
                                         "すべて選択(_A)"}));
-    EXPECT_EQ(Captions(f.menuViewMenu),
+    EXPECT_EQ(captions(f.view_menu),
               (std::vector<std::string>{"ツールバー(_T)", "ステータスバー(_S)", "-",
                                         "前に戻る(_B)", "次に進む(_F)", "ホーム(_H)", "中止(_P)",
                                         "最新の情報に更新(_R)", "-", "文字の大きさ(_X)", "-",
                                         "隠しファイルを表示する(_D)"}));
-    EXPECT_EQ(Captions(f.mnFontSizeMenu),
+    EXPECT_EQ(captions(f.text_size_menu),
               (std::vector<std::string>{"最大(_G)", "大(_L)", "中(_M)", "小(_S)", "最小(_A)"}));
-    EXPECT_EQ(Captions(f.menuPathMenu),
+    EXPECT_EQ(captions(f.favorites_menu),
               (std::vector<std::string>{"お気に入りフォルダの編集(_E)...", "-"}));
-    EXPECT_EQ(Captions(f.mnHelpMenu), (std::vector<std::string>{"バージョン情報(_A)..."}));
-    EXPECT_TRUE(f.mnSaveAs.get_use_underline());
+    EXPECT_EQ(captions(f.help_menu), (std::vector<std::string>{"バージョン情報(_A)..."}));
+    EXPECT_TRUE(f.save_as_item.get_use_underline());
 }
 
 TEST_F(MainWindow, StatesWhenBuilt) {
-    qm::TMainForm& f = Make();
-    EXPECT_TRUE(f.mnToolBar.Checked());
-    EXPECT_TRUE(f.mnStatusBar.Checked());
-    EXPECT_FALSE(f.mnHidden.Checked());
-    EXPECT_FALSE(f.mnCut.get_sensitive());
-    EXPECT_FALSE(f.mnPaste.get_sensitive());
-    EXPECT_TRUE(f.mnCopy.get_sensitive());
-    EXPECT_FALSE(f.btnGoBack.get_sensitive());
-    EXPECT_FALSE(f.btnGoForward.get_sensitive());
-    EXPECT_TRUE(f.mnGoBack.get_sensitive());
-    EXPECT_TRUE(f.mnGoForward.get_sensitive());
-    for (Gtk::Button* b : {&f.btnStop, &f.btnRefresh, &f.btnGoHome, &f.btnGo, &f.btnPrint}) {
+    qm::MainWindow& f = make();
+    EXPECT_TRUE(f.tool_bar_item.checked());
+    EXPECT_TRUE(f.status_bar_item.checked());
+    EXPECT_FALSE(f.hidden_files_item.checked());
+    EXPECT_FALSE(f.cut_item.get_sensitive());
+    EXPECT_FALSE(f.paste_item.get_sensitive());
+    EXPECT_TRUE(f.copy_item.get_sensitive());
+    EXPECT_FALSE(f.back_button.get_sensitive());
+    EXPECT_FALSE(f.forward_button.get_sensitive());
+    EXPECT_TRUE(f.back_item.get_sensitive());
+    EXPECT_TRUE(f.forward_item.get_sensitive());
+    for (Gtk::Button* b : {&f.stop_button, &f.refresh_button, &f.home_button, &f.go_button, &f.print_button}) {
         EXPECT_TRUE(b->get_sensitive());
     }
-    for (qm::TCheckMenuItem* font : {&f.mnFont4, &f.mnFont3, &f.mnFont2, &f.mnFont1, &f.mnFont0}) {
-        EXPECT_FALSE(font->Checked());
+    for (qm::CheckMenuItem* font : {&f.text_size_largest_item, &f.text_size_larger_item, &f.text_size_medium_item, &f.text_size_smaller_item, &f.text_size_smallest_item}) {
+        EXPECT_FALSE(font->checked());
         EXPECT_TRUE(font->get_draw_as_radio());
     }
-    EXPECT_EQ(f.StatusBar.SimpleText(), "");
+    EXPECT_EQ(f.status_bar.simple_text(), "");
     EXPECT_EQ(f.get_title(), "Quillmere");
-    EXPECT_EQ(f.btnGoBack.get_tooltip_text(), "戻る");
-    EXPECT_EQ(f.btnPrint.get_tooltip_text(), "印刷...");
+    EXPECT_EQ(f.back_button.get_tooltip_text(), "戻る");
+    EXPECT_EQ(f.print_button.get_tooltip_text(), "印刷...");
     int width = 0, height = 0;
-    f.btnGo.get_size_request(width, height);
+    f.go_button.get_size_request(width, height);
     EXPECT_EQ(width, 23);
     EXPECT_EQ(height, 22);
 }
 
 TEST_F(MainWindow, ChoosingACheckEntryTogglesItOnce) {
-    qm::TMainForm& f = Show();
+    qm::MainWindow& f = show();
     for (int i = 1; i <= 3; ++i) {
-        f.mnToolBar.activate();
-        f.mnStatusBar.activate();
-        Drain();
-        EXPECT_EQ(f.mnToolBar.Checked(), i % 2 == 0);
-        EXPECT_EQ(f.pnlTop.get_visible(), i % 2 == 0);
-        EXPECT_EQ(f.mnStatusBar.Checked(), i % 2 == 0);
-        EXPECT_EQ(f.StatusBar.get_visible(), i % 2 == 0);
+        f.tool_bar_item.activate();
+        f.status_bar_item.activate();
+        drain();
+        EXPECT_EQ(f.tool_bar_item.checked(), i % 2 == 0);
+        EXPECT_EQ(f.top_panel.get_visible(), i % 2 == 0);
+        EXPECT_EQ(f.status_bar_item.checked(), i % 2 == 0);
+        EXPECT_EQ(f.status_bar.get_visible(), i % 2 == 0);
     }
 }
 
 TEST_F(MainWindow, HidingTheTopBarMovesThePanesUpByItsHeight) {
-    qm::TMainForm& f = Show();
-    int barHeight = f.pnlTop.get_allocated_height();
-    int panesTop = f.splMain.get_allocation().get_y();
-    int panesHeight = f.splMain.get_allocated_height();
-    f.mnToolBarClick();
-    Drain();
-    EXPECT_FALSE(f.cmbAddr.is_visible());
-    EXPECT_FALSE(f.ToolBar1.is_visible());
-    EXPECT_FALSE(f.ToolBar2.is_visible());
-    EXPECT_EQ(f.splMain.get_allocation().get_y(), panesTop - barHeight);
-    EXPECT_EQ(f.splMain.get_allocated_height(), panesHeight + barHeight);
-    f.mnToolBarClick();
-    Drain();
-    EXPECT_EQ(f.splMain.get_allocation().get_y(), panesTop);
+    qm::MainWindow& f = show();
+    int barHeight = f.top_panel.get_allocated_height();
+    int panesTop = f.main_paned.get_allocation().get_y();
+    int panesHeight = f.main_paned.get_allocated_height();
+    f.toggle_tool_bar();
+    drain();
+    EXPECT_FALSE(f.address_box.is_visible());
+    EXPECT_FALSE(f.navigation_bar.is_visible());
+    EXPECT_FALSE(f.go_bar.is_visible());
+    EXPECT_EQ(f.main_paned.get_allocation().get_y(), panesTop - barHeight);
+    EXPECT_EQ(f.main_paned.get_allocated_height(), panesHeight + barHeight);
+    f.toggle_tool_bar();
+    drain();
+    EXPECT_EQ(f.main_paned.get_allocation().get_y(), panesTop);
 }
 
 TEST_F(MainWindow, StatusTextSurvivesAHiddenStatusBar) {
-    qm::TMainForm& f = Show();
-    f.mnStatusBarClick();
-    f.StatusBar.SetSimpleText("while hidden");
-    f.mnStatusBarClick();
-    EXPECT_TRUE(f.StatusBar.get_visible());
-    EXPECT_EQ(f.StatusBar.SimpleText(), "while hidden");
+    qm::MainWindow& f = show();
+    f.toggle_status_bar();
+    f.status_bar.set_simple_text("while hidden");
+    f.toggle_status_bar();
+    EXPECT_TRUE(f.status_bar.get_visible());
+    EXPECT_EQ(f.status_bar.simple_text(), "while hidden");
 }
 
 TEST_F(MainWindow, AddressBoxFollowsTheTopBarsWidth) {
-    qm::TMainForm& f = Show();
-    int box = f.cmbAddr.get_allocated_width();
-    EXPECT_EQ(box, f.pnlTopClient.get_allocated_width() - 8);
-    EXPECT_EQ(f.pnlTopLeft.get_allocated_width(), 124);
-    EXPECT_EQ(f.pnlTopRight.get_allocated_width(), 55);
-    qm::TBounds bounds = f.Placement().NormalBounds();
+    qm::MainWindow& f = show();
+    int box = f.address_box.get_allocated_width();
+    EXPECT_EQ(box, f.address_panel.get_allocated_width() - 8);
+    EXPECT_EQ(f.top_left_panel.get_allocated_width(), 124);
+    EXPECT_EQ(f.top_right_panel.get_allocated_width(), 55);
+    qm::Bounds bounds = f.placement().normal_bounds();
     bounds.width += 100;
-    f.Placement().SetBounds(bounds);
-    ASSERT_TRUE(RunUntil([&] { return f.cmbAddr.get_allocated_width() == box + 100; }))
-        << f.cmbAddr.get_allocated_width() << " client " << f.pnlTopClient.get_allocated_width()
+    f.placement().set_bounds(bounds);
+    ASSERT_TRUE(run_until([&] { return f.address_box.get_allocated_width() == box + 100; }))
+        << f.address_box.get_allocated_width() << " client " << f.address_panel.get_allocated_width()
         << " window " << f.get_allocated_width() << [&] {
                int w = 0, h = 0, m = 0, n = 0;
-               f.cmbAddr.get_size_request(w, h);
-               f.cmbAddr.get_preferred_width(m, n);
+               f.address_box.get_size_request(w, h);
+               f.address_box.get_preferred_width(m, n);
                return " req " + std::to_string(w) + " pref " + std::to_string(m) + "/" + std::to_string(n);
            }();
-    EXPECT_EQ(f.cmbAddr.get_allocated_width(), f.pnlTopClient.get_allocated_width() - 8);
+    EXPECT_EQ(f.address_box.get_allocated_width(), f.address_panel.get_allocated_width() - 8);
 }
 
 TEST_F(MainWindow, SplittersNeverCloseAPaneBelowThirtyPixels) {
-    qm::TMainForm& f = Show();
+    qm::MainWindow& f = show();
     for (int position : {0, 10, 29, 30}) {
-        f.splMain.set_position(position);
-        f.splLeft.set_position(position);
-        Drain();
-        EXPECT_EQ(f.pnlLeft.get_allocated_width(), 30) << position;
-        EXPECT_EQ(f.splMain.get_position(), 30) << position;
-        EXPECT_EQ(f.pnlLeftTop.get_allocated_height(), 30) << position;
+        f.main_paned.set_position(position);
+        f.left_paned.set_position(position);
+        drain();
+        EXPECT_EQ(f.left_panel.get_allocated_width(), 30) << position;
+        EXPECT_EQ(f.main_paned.get_position(), 30) << position;
+        EXPECT_EQ(f.tree_panel.get_allocated_height(), 30) << position;
     }
-    f.splMain.set_position(100000);
-    f.splLeft.set_position(100000);
-    Drain();
-    EXPECT_EQ(f.pnlClient.get_allocated_width(), 30);
+    f.main_paned.set_position(100000);
+    f.left_paned.set_position(100000);
+    drain();
+    EXPECT_EQ(f.browser_panel.get_allocated_width(), 30);
     // The file list keeps room for its column headers, a little more than 30 pixels.
     int minimum = 0, natural = 0;
-    f.ShellListView.get_preferred_height(minimum, natural);
-    EXPECT_EQ(f.ShellListView.get_allocated_height(), std::max(30, minimum));
+    f.file_list.get_preferred_height(minimum, natural);
+    EXPECT_EQ(f.file_list.get_allocated_height(), std::max(30, minimum));
 }
 
 TEST_F(MainWindow, SeparatorsHideAtTheEndsAndAfterOneAnother) {
-    qm::TMainForm& f = Show();
-    f.menuPathMenu.show();
-    EXPECT_FALSE(f.mnSep07.get_visible()) << "no favourite follows the separator";
+    qm::MainWindow& f = show();
+    f.favorites_menu.show();
+    EXPECT_FALSE(f.separator7.get_visible()) << "no favourite follows the separator";
     Gtk::MenuItem favourite("/tmp");
-    f.menuPathMenu.append(favourite);
+    f.favorites_menu.append(favourite);
     favourite.show();
-    f.menuPathMenu.hide();
-    f.menuPathMenu.show();
-    EXPECT_TRUE(f.mnSep07.get_visible());
-    f.menuPathMenu.hide();
+    f.favorites_menu.hide();
+    f.favorites_menu.show();
+    EXPECT_TRUE(f.separator7.get_visible());
+    f.favorites_menu.hide();
 
     Gtk::Menu menu;
     Gtk::SeparatorMenuItem first, middle1, middle2, last;
@@ -176,7 +176,7 @@ TEST_F(MainWindow, SeparatorsHideAtTheEndsAndAfterOneAnother) {
         menu.append(*item);
     }
     menu.show_all();
-    qm::ApplySeparatorRule(menu);
+    qm::apply_separator_rule(menu);
     EXPECT_FALSE(first.get_visible());
     EXPECT_TRUE(middle1.get_visible());
     EXPECT_FALSE(middle2.get_visible());
@@ -184,35 +184,35 @@ TEST_F(MainWindow, SeparatorsHideAtTheEndsAndAfterOneAnother) {
 }
 
 TEST_F(MainWindow, F5ChoosesRefreshWithNoMenuOpen) {
-    qm::TMainForm& f = Show();
+    qm::MainWindow& f = show();
     int chosen = 0;
-    f.mnRefresh.signal_activate().connect([&] { ++chosen; });
+    f.refresh_item.signal_activate().connect([&] { ++chosen; });
     f.present();
-    Drain();
-    SendKey(f, GDK_KEY_F5);
-    ASSERT_TRUE(RunUntil([&] { return chosen == 1; }));
+    drain();
+    send_key(f, GDK_KEY_F5);
+    ASSERT_TRUE(run_until([&] { return chosen == 1; }));
 }
 
 TEST_F(MainWindow, QuietErrorsGoToTheStatusBarOthersToTheErrorBox) {
-    qm::TMainForm& f = Show();
+    qm::MainWindow& f = show();
     std::vector<std::string> boxes;
-    qm::SetModalHook([&](Gtk::Dialog& dialog) {
+    qm::set_modal_hook([&](Gtk::Dialog& dialog) {
         auto& box = dynamic_cast<Gtk::MessageDialog&>(dialog);
         boxes.push_back(dialog.get_title() + "|" + box.property_text().get_value() + "|" +
                         std::to_string(box.property_message_type().get_value()));
         dialog.response(Gtk::RESPONSE_OK);
     });
     // Errors thrown in real handlers, reaching the hook the way the program's own do.
-    f.mnVersion.signal_activate().connect([] { throw qm::EConvertError("'x' is not a number"); },
+    f.about_item.signal_activate().connect([] { throw qm::ConvertError("'x' is not a number"); },
                                           false);
-    f.mnVersion.activate();
-    EXPECT_EQ(f.StatusBar.SimpleText(),
+    f.about_item.activate();
+    EXPECT_EQ(f.status_bar.simple_text(),
               "ｱﾌﾟﾘｹｰｼｮﾝ内部で何らかのｴﾗｰが発生しました．('x' is not a number)");
     EXPECT_TRUE(boxes.empty());
 
-    f.mnGoHome.signal_activate().connect([] { throw std::runtime_error("disk error"); });
-    f.mnGoHome.activate();
-    qm::SetModalHook({});
+    f.home_item.signal_activate().connect([] { throw std::runtime_error("disk error"); });
+    f.home_item.activate();
+    qm::set_modal_hook({});
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Quillmere|ｱﾌﾟﾘｹｰｼｮﾝ内部で何らかのｴﾗｰが発生しました．\ndisk error.|" +
                             std::to_string(Gtk::MESSAGE_ERROR));
@@ -221,55 +221,55 @@ TEST_F(MainWindow, QuietErrorsGoToTheStatusBarOthersToTheErrorBox) {
 class AboutBox : public MainFormTest {};
 
 TEST_F(AboutBox, OpensCentredFirstThenWhereItStood) {
-    qm::TMainForm& f = Show();
-    f.Placement().SetBounds({100, 50, 800, 600});
-    Drain();
-    qm::TfrmVersion about;
-    f.SetVersionForm(&about);
+    qm::MainWindow& f = show();
+    f.placement().set_bounds({100, 50, 800, 600});
+    drain();
+    qm::AboutDialog about;
+    f.set_about_dialog(&about);
     std::vector<std::pair<int, int>> seen;
-    qm::SetModalHook([&](Gtk::Dialog& dialog) {
+    qm::set_modal_hook([&](Gtk::Dialog& dialog) {
         int x = 0, y = 0;
         dialog.get_position(x, y);
         seen.emplace_back(x, y);
         EXPECT_EQ(dialog.get_width(), 314);
         EXPECT_EQ(dialog.get_height(), 115);
-        about.btnOK.clicked();
+        about.ok_button.clicked();
     });
-    f.mnVersion.activate();
-    f.Placement().SetBounds({300, 200, 800, 600});
-    Drain();
-    f.mnVersion.activate();
-    qm::SetModalHook({});
+    f.about_item.activate();
+    f.placement().set_bounds({300, 200, 800, 600});
+    drain();
+    f.about_item.activate();
+    qm::set_modal_hook({});
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], std::make_pair(100 + (800 - 314) / 2, 50 + (600 - 115) / 2));
     EXPECT_EQ(seen[1], seen[0]);
     EXPECT_EQ(about.get_title(), "バージョン情報");
-    EXPECT_EQ(about.lblVersion.get_text(), "Version 1.11");
-    EXPECT_EQ(about.lblApplication.get_text(), "Quillmere");
+    EXPECT_EQ(about.version_label.get_text(), "Version 1.11");
+    EXPECT_EQ(about.name_label.get_text(), "Quillmere");
     EXPECT_FALSE(about.get_resizable());
 }
 
 TEST_F(AboutBox, EnterEscapeAndOkAllClose) {
-    qm::TMainForm& f = Show();
-    qm::TfrmVersion about;
+    qm::MainWindow& f = show();
+    qm::AboutDialog about;
     for (guint key : {GDK_KEY_Return, GDK_KEY_Escape, GDK_KEY_VoidSymbol}) {
-        qm::SetModalHook([&](Gtk::Dialog& dialog) {
+        qm::set_modal_hook([&](Gtk::Dialog& dialog) {
             if (key == GDK_KEY_VoidSymbol) {
-                about.btnOK.clicked();
+                about.ok_button.clicked();
             } else {
-                SendKey(dialog, key);
+                send_key(dialog, key);
             }
         });
-        EXPECT_EQ(about.ShowModal(f), Gtk::RESPONSE_OK) << key;
+        EXPECT_EQ(about.show_modal(f), Gtk::RESPONSE_OK) << key;
         EXPECT_FALSE(about.get_visible());
     }
-    qm::SetModalHook({});
+    qm::set_modal_hook({});
 }
 
-TEST(CentredOn, HalvesTowardZeroAndClampsAtZero) {
-    EXPECT_EQ(qm::CentredOn(385, 128, 800, 600, 314, 115), std::make_pair(385 + 243, 128 + 242));
-    EXPECT_EQ(qm::CentredOn(0, 0, 200, 100, 314, 115), std::make_pair(0, 0));
-    EXPECT_EQ(qm::CentredOn(10, 10, 301, 101, 300, 100), std::make_pair(10, 10));
+TEST(centred_on, HalvesTowardZeroAndClampsAtZero) {
+    EXPECT_EQ(qm::centred_on(385, 128, 800, 600, 314, 115), std::make_pair(385 + 243, 128 + 242));
+    EXPECT_EQ(qm::centred_on(0, 0, 200, 100, 314, 115), std::make_pair(0, 0));
+    EXPECT_EQ(qm::centred_on(10, 10, 301, 101, 300, 100), std::make_pair(10, 10));
 }
 
 }  // namespace

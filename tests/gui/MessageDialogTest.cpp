@@ -1,4 +1,4 @@
-#include "platform/MessageDialog.h"
+#include "widgets/MessageDialog.h"
 #include "support/GuiEvents.h"
 #include "support/MainLoop.h"
 
@@ -11,7 +11,7 @@
 using qm::MsgButtons;
 using qm::MsgKind;
 using qm::MsgResult;
-using qm::TMessageDialog;
+using qm::MessageDialog;
 
 namespace {
 
@@ -27,47 +27,47 @@ struct Seen {
 
 class MessageDlgTest : public ::testing::Test {
 protected:
-    void SetUp() override { ShowParentAt(100, 80); }
-    void TearDown() override { qm::SetMessageDlgHook(nullptr); }
+    void SetUp() override { show_parent_at(100, 80); }
+    void TearDown() override { qm::set_message_dlg_hook(nullptr); }
 
-    void ShowParentAt(int x, int y) {
+    void show_parent_at(int x, int y) {
         parent.set_default_size(600, 400);
         parent.move(x, y);
         parent.show();
-        ASSERT_TRUE(qmtest::RunUntil([&] { return parent.get_mapped(); }));
+        ASSERT_TRUE(qmtest::run_until([&] { return parent.get_mapped(); }));
     }
 
     // Shows a box; the hook records what it shows and then `answer`s it.
-    MsgResult Ask(std::string_view text, MsgKind kind, MsgButtons buttons,
-                  std::function<void(TMessageDialog&)> answer) {
-        qm::SetMessageDlgHook([&](TMessageDialog& box) {
+    MsgResult ask(std::string_view text, MsgKind kind, MsgButtons buttons,
+                  std::function<void(MessageDialog&)> answer) {
+        qm::set_message_dlg_hook([&](MessageDialog& box) {
             ASSERT_TRUE(box.get_mapped());
             seen.title = box.get_title();
-            seen.text = box.Text();
-            seen.icon = box.IconName();
-            for (Gtk::Button* b : box.Buttons()) seen.buttons.push_back(b->get_label());
+            seen.text = box.text();
+            seen.icon = box.icon_name();
+            for (Gtk::Button* b : box.buttons()) seen.buttons.push_back(b->get_label());
             seen.modal = box.get_modal();
             seen.owner = box.get_transient_for();
             box.get_window()->get_frame_extents(seen.bounds);
             answer(box);
         });
-        return qm::MessageDlg(&parent, text, kind, buttons);
+        return qm::message_dlg(&parent, text, kind, buttons);
     }
 
     Gtk::Window parent;
     Seen seen;
 };
 
-enum class Answer { First, Second, Escape, Close, AltY, AltN };
+enum class Answer { First, Second, Escape, close, AltY, AltN };
 
-void Give(TMessageDialog& box, Answer answer) {
+void give(MessageDialog& box, Answer answer) {
     switch (answer) {
-        case Answer::First: box.Buttons().at(0)->clicked(); break;
-        case Answer::Second: box.Buttons().at(1)->clicked(); break;
-        case Answer::Escape: qmtest::SendKey(box, GDK_KEY_Escape); break;
-        case Answer::Close: qmtest::SendClose(box); break;
-        case Answer::AltY: qmtest::SendKey(box, GDK_KEY_y, GDK_MOD1_MASK); break;
-        case Answer::AltN: qmtest::SendKey(box, GDK_KEY_n, GDK_MOD1_MASK); break;
+        case Answer::First: box.buttons().at(0)->clicked(); break;
+        case Answer::Second: box.buttons().at(1)->clicked(); break;
+        case Answer::Escape: qmtest::send_key(box, GDK_KEY_Escape); break;
+        case Answer::close: qmtest::send_close(box); break;
+        case Answer::AltY: qmtest::send_key(box, GDK_KEY_y, GDK_MOD1_MASK); break;
+        case Answer::AltN: qmtest::send_key(box, GDK_KEY_n, GDK_MOD1_MASK); break;
     }
 }
 
@@ -86,7 +86,7 @@ class MessageDlgKindTest : public MessageDlgTest, public ::testing::WithParamInt
 
 TEST_P(MessageDlgKindTest, ShowsTitleSymbolAndButtonsOfItsKind) {
     const KindCase& c = GetParam();
-    MsgResult result = Ask("text", c.kind, c.buttons, [&](TMessageDialog& box) { Give(box, c.answer); });
+    MsgResult result = ask("text", c.kind, c.buttons, [&](MessageDialog& box) { give(box, c.answer); });
     EXPECT_EQ(seen.title, c.title);
     EXPECT_EQ(seen.icon, c.icon);
     EXPECT_EQ(seen.buttons, c.labels);
@@ -107,23 +107,23 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"ConfirmAccessKeyY", MsgKind::Confirmation, MsgButtons::YesNo, Answer::AltY, "確認", "dialog-question", kYesNo, MsgResult::Yes},
         KindCase{"ConfirmAccessKeyN", MsgKind::Confirmation, MsgButtons::YesNo, Answer::AltN, "確認", "dialog-question", kYesNo, MsgResult::No},
         KindCase{"ConfirmEscape", MsgKind::Confirmation, MsgButtons::YesNo, Answer::Escape, "確認", "dialog-question", kYesNo, MsgResult::No},
-        KindCase{"ConfirmClosed", MsgKind::Confirmation, MsgButtons::YesNo, Answer::Close, "確認", "dialog-question", kYesNo, MsgResult::No}),
+        KindCase{"ConfirmClosed", MsgKind::Confirmation, MsgButtons::YesNo, Answer::close, "確認", "dialog-question", kYesNo, MsgResult::No}),
     [](const ::testing::TestParamInfo<KindCase>& p) { return p.param.name; });
 
 TEST_F(MessageDlgTest, ALoneCarriageReturnBreaksTheLine) {
-    Ask("/data/Ärger は\rすでに登録されています。\r\nend", MsgKind::Warning, MsgButtons::OK,
-        [](TMessageDialog& box) { Give(box, Answer::First); });
+    ask("/data/Ärger は\rすでに登録されています。\r\nend", MsgKind::Warning, MsgButtons::OK,
+        [](MessageDialog& box) { give(box, Answer::First); });
     EXPECT_EQ(seen.text, "/data/Ärger は\nすでに登録されています。\nend");
 }
 
 TEST_F(MessageDlgTest, TextInAnotherCharsetIsShownNotDropped) {
-    Ask("/caf\xE9\rを削除します。", MsgKind::Confirmation, MsgButtons::YesNo,
-        [](TMessageDialog& box) { Give(box, Answer::Second); });
+    ask("/caf\xE9\rを削除します。", MsgKind::Confirmation, MsgButtons::YesNo,
+        [](MessageDialog& box) { give(box, Answer::Second); });
     EXPECT_EQ(seen.text, "/caf\xEF\xBF\xBD\nを削除します。");
 }
 
 TEST_F(MessageDlgTest, ModalAndCentredOnItsParent) {
-    Ask("text", MsgKind::Warning, MsgButtons::OK, [](TMessageDialog& box) { Give(box, Answer::First); });
+    ask("text", MsgKind::Warning, MsgButtons::OK, [](MessageDialog& box) { give(box, Answer::First); });
     EXPECT_TRUE(seen.modal);
     EXPECT_EQ(seen.owner, &parent);
     EXPECT_EQ(seen.bounds.get_x(), 100 + (600 - seen.bounds.get_width()) / 2);
@@ -132,8 +132,8 @@ TEST_F(MessageDlgTest, ModalAndCentredOnItsParent) {
 
 TEST_F(MessageDlgTest, NeverPlacedAboveOrLeftOfTheScreen) {
     parent.hide();
-    ShowParentAt(-500, -380);
-    Ask("text", MsgKind::Warning, MsgButtons::OK, [](TMessageDialog& box) { Give(box, Answer::First); });
+    show_parent_at(-500, -380);
+    ask("text", MsgKind::Warning, MsgButtons::OK, [](MessageDialog& box) { give(box, Answer::First); });
     EXPECT_EQ(seen.bounds.get_x(), 0);
     EXPECT_EQ(seen.bounds.get_y(), 0);
 }

@@ -1,6 +1,6 @@
-#include "MainFormFixture.h"
+#include "MainWindowFixture.h"
 
-#include "platform/ModalHook.h"
+#include "widgets/Modal.h"
 #include "support/GuiEvents.h"
 
 using namespace qmtest;
@@ -10,9 +10,9 @@ namespace {
 
 class Navigation : public MainFormTest {
 protected:
-    std::vector<std::string> History() {
+    std::vector<std::string> history() {
         std::vector<std::string> items;
-        auto model = form->cmbAddr.get_model();
+        auto model = form->address_box.get_model();
         for (const auto& row : model->children()) {
             Glib::ustring text;
             row.get_value(0, text);
@@ -20,7 +20,7 @@ protected:
         }
         return items;
     }
-    void Complete(const std::string& url) { Browser().CompleteNavigation(url); }
+    void complete(const std::string& url) { browser().complete_navigation(url); }
 };
 
 TEST_F(Navigation, GoingToTheBoxsTextTrimsBlanksAndKeepsTheBox) {
@@ -33,140 +33,140 @@ TEST_F(Navigation, GoingToTheBoxsTextTrimsBlanksAndKeepsTheBox) {
         {" \t\xE3\x80\x80" "a b\xE3\x80\x80 \r\n", "\xE3\x80\x80" "a b\xE3\x80\x80"},
         {"javascript:void(0)", "javascript:void(0)"},
     };
-    qm::TMainForm& f = Show();
+    qm::MainWindow& f = show();
     for (const Case& c : cases) {
-        Browser().ClearCalls();
-        f.cmbAddr.get_entry()->set_text(c.box);
-        f.btnGo.clicked();
-        EXPECT_EQ(Browser().Navigations(), std::vector<std::string>{c.address});
-        EXPECT_EQ(f.cmbAddr.get_entry_text(), c.box) << "the box keeps its text";
-        ASSERT_FALSE(Browser().CallsOf(Method::GrabFocus).empty());
+        browser().clear_calls();
+        f.address_box.get_entry()->set_text(c.box);
+        f.go_button.clicked();
+        EXPECT_EQ(browser().navigations(), std::vector<std::string>{c.address});
+        EXPECT_EQ(f.address_box.get_entry_text(), c.box) << "the box keeps its text";
+        ASSERT_FALSE(browser().calls_of(Method::grab_focus).empty());
     }
 }
 
 TEST_F(Navigation, EnterWithAnyModifierGoesOtherKeysDoNot) {
-    qm::TMainForm& f = Show();
-    f.cmbAddr.get_entry()->set_text("/tmp/x.htm");
-    f.cmbAddr.get_entry()->grab_focus();
-    Browser().ClearCalls();
+    qm::MainWindow& f = show();
+    f.address_box.get_entry()->set_text("/tmp/x.htm");
+    f.address_box.get_entry()->grab_focus();
+    browser().clear_calls();
     for (guint state : {0u, unsigned(GDK_SHIFT_MASK), unsigned(GDK_CONTROL_MASK)}) {
-        SendKey(f, GDK_KEY_Return, state);
-        f.cmbAddr.get_entry()->grab_focus();
+        send_key(f, GDK_KEY_Return, state);
+        f.address_box.get_entry()->grab_focus();
     }
-    SendKey(f, GDK_KEY_KP_Enter);
-    EXPECT_EQ(Browser().Navigations().size(), 4u);
-    Browser().ClearCalls();
-    f.cmbAddr.get_entry()->grab_focus();
-    SendKey(f, GDK_KEY_a);
-    SendKey(f, GDK_KEY_Tab);
-    EXPECT_TRUE(Browser().Navigations().empty());
+    send_key(f, GDK_KEY_KP_Enter);
+    EXPECT_EQ(browser().navigations().size(), 4u);
+    browser().clear_calls();
+    f.address_box.get_entry()->grab_focus();
+    send_key(f, GDK_KEY_a);
+    send_key(f, GDK_KEY_Tab);
+    EXPECT_TRUE(browser().navigations().empty());
 }
 
 TEST_F(Navigation, HistoryKeepsTenDistinctLocationsMostRecentFirst) {
-    Show();
-    Browser().ClearCalls();
-    Complete("about:blank");
-    Complete("/tmp/a.htm");
-    Complete("about:blank");
-    EXPECT_EQ(History(), (std::vector<std::string>{"about:blank", "/tmp/a.htm"}))
+    show();
+    browser().clear_calls();
+    complete("about:blank");
+    complete("/tmp/a.htm");
+    complete("about:blank");
+    EXPECT_EQ(history(), (std::vector<std::string>{"about:blank", "/tmp/a.htm"}))
         << "a repeat moves to the top";
-    Complete("/TMP/A.htm");
-    EXPECT_EQ(History(), (std::vector<std::string>{"/TMP/A.htm", "about:blank"}))
+    complete("/TMP/A.htm");
+    EXPECT_EQ(history(), (std::vector<std::string>{"/TMP/A.htm", "about:blank"}))
         << "a case-only difference replaces the entry";
-    for (int i = 0; i < 10; ++i) Complete("http://example.org/" + std::to_string(i));
-    std::vector<std::string> history = History();
-    ASSERT_EQ(history.size(), 10u);
-    EXPECT_EQ(history.front(), "http://example.org/9");
-    EXPECT_EQ(history.back(), "http://example.org/0") << "new ones drop the oldest";
-    EXPECT_EQ(form->cmbAddr.get_entry_text(), "http://example.org/9");
-    EXPECT_TRUE(Browser().Navigations().empty()) << "the program's own pick loads nothing";
+    for (int i = 0; i < 10; ++i) complete("http://example.org/" + std::to_string(i));
+    std::vector<std::string> entries = history();
+    ASSERT_EQ(entries.size(), 10u);
+    EXPECT_EQ(entries.front(), "http://example.org/9");
+    EXPECT_EQ(entries.back(), "http://example.org/0") << "new ones drop the oldest";
+    EXPECT_EQ(form->address_box.get_entry_text(), "http://example.org/9");
+    EXPECT_TRUE(browser().navigations().empty()) << "the program's own pick loads nothing";
 }
 
 TEST_F(Navigation, PickingAHistoryEntryLoadsIt) {
-    qm::TMainForm& f = Show();
-    Complete("/tmp/one.htm");
-    Complete("/tmp/two.htm");
-    Browser().ClearCalls();
-    f.cmbAddr.set_active(1);
-    EXPECT_EQ(Browser().Navigations(), std::vector<std::string>{"/tmp/one.htm"});
+    qm::MainWindow& f = show();
+    complete("/tmp/one.htm");
+    complete("/tmp/two.htm");
+    browser().clear_calls();
+    f.address_box.set_active(1);
+    EXPECT_EQ(browser().navigations(), std::vector<std::string>{"/tmp/one.htm"});
 }
 
 TEST_F(Navigation, LastCompletedUrlAndStatusTextFollowTheEngine) {
-    qm::TMainForm& f = Show();
-    Browser().RaiseDocumentComplete("/tmp/a.htm");
-    EXPECT_EQ(f.FLastCompletedUrl, "/tmp/a.htm");
-    Browser().RaiseDocumentComplete("http://example.org/");
-    EXPECT_EQ(f.FLastCompletedUrl, "http://example.org/");
-    Browser().RaiseStatusTextChange("読み込み中...");
-    EXPECT_EQ(f.StatusBar.SimpleText(), "読み込み中...");
+    qm::MainWindow& f = show();
+    browser().raise_document_complete("/tmp/a.htm");
+    EXPECT_EQ(f.last_completed_location_, "/tmp/a.htm");
+    browser().raise_document_complete("http://example.org/");
+    EXPECT_EQ(f.last_completed_location_, "http://example.org/");
+    browser().raise_status_text_change("読み込み中...");
+    EXPECT_EQ(f.status_bar.simple_text(), "読み込み中...");
 }
 
 TEST_F(Navigation, BackAndForwardFollowTheirOwnCommandOnly) {
-    qm::TMainForm& f = Show();
-    Browser().RaiseCommandStateChange(qm::CSC_NAVIGATEBACK, true);
-    EXPECT_TRUE(f.btnGoBack.get_sensitive());
-    EXPECT_TRUE(f.mnGoBack.get_sensitive());
-    EXPECT_FALSE(f.btnGoForward.get_sensitive());
-    EXPECT_TRUE(f.mnGoForward.get_sensitive());
-    Browser().RaiseCommandStateChange(qm::CSC_NAVIGATEFORWARD, false);
-    EXPECT_FALSE(f.mnGoForward.get_sensitive());
-    EXPECT_TRUE(f.btnGoBack.get_sensitive());
-    Browser().RaiseCommandStateChange(7, false);
-    EXPECT_TRUE(f.btnGoBack.get_sensitive());
+    qm::MainWindow& f = show();
+    browser().raise_command_state_change(qm::CSC_NAVIGATEBACK, true);
+    EXPECT_TRUE(f.back_button.get_sensitive());
+    EXPECT_TRUE(f.back_item.get_sensitive());
+    EXPECT_FALSE(f.forward_button.get_sensitive());
+    EXPECT_TRUE(f.forward_item.get_sensitive());
+    browser().raise_command_state_change(qm::CSC_NAVIGATEFORWARD, false);
+    EXPECT_FALSE(f.forward_item.get_sensitive());
+    EXPECT_TRUE(f.back_button.get_sensitive());
+    browser().raise_command_state_change(7, false);
+    EXPECT_TRUE(f.back_button.get_sensitive());
 }
 
 TEST_F(Navigation, WithoutADocumentOnlyHomeActs) {
-    qm::TMainForm& f = Show();
-    Browser().SetHasDocument(false);
-    Browser().ClearCalls();
-    f.btnGoBackClick();
-    f.btnGoForwardClick();
-    f.btnStopClick();
-    f.btnRefreshClick();
-    f.btnGoHomeClick();
-    ASSERT_EQ(Browser().Calls().size(), 1u);
-    EXPECT_EQ(Browser().Calls()[0].method, Method::GoHome);
+    qm::MainWindow& f = show();
+    browser().set_has_document(false);
+    browser().clear_calls();
+    f.go_back();
+    f.go_forward();
+    f.stop_loading();
+    f.refresh();
+    f.go_home();
+    ASSERT_EQ(browser().calls().size(), 1u);
+    EXPECT_EQ(browser().calls()[0].method, Method::go_home);
 
-    Browser().SetHasDocument(true);
-    Browser().ClearCalls();
-    f.mnGoBack.activate();
-    f.mnGoForward.activate();
-    f.mnStop.activate();
-    f.mnRefresh.activate();
-    f.btnGoHome.clicked();
+    browser().set_has_document(true);
+    browser().clear_calls();
+    f.back_item.activate();
+    f.forward_item.activate();
+    f.stop_item.activate();
+    f.refresh_item.activate();
+    f.home_button.clicked();
     std::vector<Method> methods;
-    for (const auto& call : Browser().Calls()) methods.push_back(call.method);
-    EXPECT_EQ(methods, (std::vector<Method>{Method::GoBack, Method::GoForward, Method::Stop,
-                                            Method::Refresh, Method::GoHome}));
+    for (const auto& call : browser().calls()) methods.push_back(call.method);
+    EXPECT_EQ(methods, (std::vector<Method>{Method::go_back, Method::go_forward, Method::stop,
+                                            Method::refresh, Method::go_home}));
 }
 
 TEST_F(Navigation, AFailingEngineCallEndsTheCommandQuietly) {
-    qm::TMainForm& f = Show();
-    Browser().SetHasDocument(true);
-    Browser().Fail(Method::GoBack);
-    Browser().Fail(Method::Navigate);
+    qm::MainWindow& f = show();
+    browser().set_has_document(true);
+    browser().fail(Method::go_back);
+    browser().fail(Method::navigate);
     bool boxShown = false;
-    qm::SetModalHook([&](Gtk::Dialog& d) {
+    qm::set_modal_hook([&](Gtk::Dialog& d) {
         boxShown = true;
         d.response(Gtk::RESPONSE_OK);
     });
-    f.btnGoBackClick();
-    f.btnGoClick();
-    qm::SetModalHook({});
+    f.go_back();
+    f.go_to_address();
+    qm::set_modal_hook({});
     EXPECT_FALSE(boxShown);
-    EXPECT_EQ(f.StatusBar.SimpleText(), "");
+    EXPECT_EQ(f.status_bar.simple_text(), "");
 }
 
 TEST_F(Navigation, AnErrorInAnEventHandlerReachesTheErrorBox) {
-    Show();
-    Browser().Fail(Method::LocationURL);
+    show();
+    browser().fail(Method::location_url);
     std::string text;
-    qm::SetModalHook([&](Gtk::Dialog& d) {
+    qm::set_modal_hook([&](Gtk::Dialog& d) {
         text = dynamic_cast<Gtk::MessageDialog&>(d).property_text().get_value();
         d.response(Gtk::RESPONSE_OK);
     });
-    Browser().RaiseNavigateComplete2("/tmp/x");
-    qm::SetModalHook({});
+    browser().raise_navigate_complete2("/tmp/x");
+    qm::set_modal_hook({});
     EXPECT_EQ(text.rfind("ｱﾌﾟﾘｹｰｼｮﾝ内部で何らかのｴﾗｰが発生しました．\n", 0), 0u) << text;
 }
 

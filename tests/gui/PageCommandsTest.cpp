@@ -1,55 +1,55 @@
 // The File and Edit menus and the text-size submenu on a fake engine: the entries' states set
 // each time a menu opens, and the commands handed to the engine.
-#include "MainFormFixture.h"
+#include "MainWindowFixture.h"
 
 #include "support/MenuKeys.h"
 
 using namespace qmtest;
 using Method = qm::FakeBrowser::Method;
 using qm::OleVariant;
-using qm::TMainForm;
+using qm::MainWindow;
 
 namespace {
 
 class PageCommands : public MainFormTest {
 protected:
     void SetUp() override {
-        Show();
-        qm::SetApplicationErrorHandler([this](std::exception_ptr) { ++escapedErrors; });
+        show();
+        qm::set_application_error_handler([this](std::exception_ptr) { ++escapedErrors; });
     }
 
-    // Opens a menu of the menu bar, or the text-size submenu inside the View menu, from the
+    // Opens a menu of the menu bar, or the text-size submenu inside the view menu, from the
     // keyboard; the entries' states are read while it is open.
-    void Open(Gtk::MenuItem& title) {
-        TMainForm& f = *form;
+    void open(Gtk::MenuItem& title) {
+        MainWindow& f = *form;
         bool opened = false;
-        if (&title == &f.menuFile) {
-            opened = OpenFromMenuBar(f, f.menuMain, GDK_KEY_f, f.menuFileMenu);
-        } else if (&title == &f.menuEdit) {
-            opened = OpenFromMenuBar(f, f.menuMain, GDK_KEY_e, f.menuEditMenu);
+        if (&title == &f.file_menu_item) {
+            opened = open_from_menu_bar(f, f.menu_bar, GDK_KEY_f, f.file_menu);
+        } else if (&title == &f.edit_menu_item) {
+            opened = open_from_menu_bar(f, f.menu_bar, GDK_KEY_e, f.edit_menu);
         } else {
-            opened = OpenFromMenuBar(f, f.menuMain, GDK_KEY_v, f.menuViewMenu) &&
-                     PressInMenu(f.menuViewMenu, GDK_KEY_x, &f.mnFontSizeMenu);
+            opened = open_from_menu_bar(f, f.menu_bar, GDK_KEY_v, f.view_menu) &&
+                     press_in_menu(f.view_menu, GDK_KEY_x, &f.text_size_menu);
         }
         EXPECT_TRUE(opened) << title.get_label() << " did not open";
     }
-    void CloseMenus() {
-        form->menuMain.deactivate();
-        Drain(std::chrono::milliseconds(20));
+    void close_menus() {
+        form->menu_bar.deactivate();
+        drain(std::chrono::milliseconds(20));
     }
 
     // The text-size entries marked, by caption.
-    std::vector<std::string> MarkedSizes() {
+    std::vector<std::string> marked_sizes() {
         std::vector<std::string> marked;
-        for (qm::TCheckMenuItem* font :
-             {&form->mnFont4, &form->mnFont3, &form->mnFont2, &form->mnFont1, &form->mnFont0}) {
-            if (font->Checked()) marked.push_back(font->get_label());
+        for (qm::CheckMenuItem* font :
+             {&form->text_size_largest_item, &form->text_size_larger_item, &form->text_size_medium_item, &form->text_size_smaller_item, &form->text_size_smallest_item}) {
+            if (font->checked()) marked.push_back(font->get_label());
         }
         return marked;
     }
 
     // Every entry of a menu but the separators, with whether it is enabled.
-    static std::vector<std::pair<std::string, bool>> States(Gtk::Menu& menu) {
+    static std::vector<std::pair<std::string, bool>> states(Gtk::Menu& menu) {
         std::vector<std::pair<std::string, bool>> states;
         for (Gtk::Widget* child : menu.get_children()) {
             if (dynamic_cast<Gtk::SeparatorMenuItem*>(child)) continue;
@@ -71,42 +71,42 @@ TEST_F(PageCommands, FileEntriesFollowTheDocumentEachTimeTheMenuOpens) {
     const Entries with{{"名前を付けて保存(_A)...", true}, {"ページ設定(_U)...", true},
                       {"印刷(_P)...", true},           {"印刷プレビュー(_V)...", true},
                       {"プロパティ(_R)", true},         {"終了(_X)", true}};
-    Browser().ClearCalls();
-    Open(form->menuFile);
-    EXPECT_EQ(States(form->menuFileMenu), without);
-    Browser().SetHasDocument(true);
-    Open(form->menuFile);
-    EXPECT_EQ(States(form->menuFileMenu), with);
-    Browser().SetHasDocument(false);
-    Open(form->menuFile);
-    EXPECT_EQ(States(form->menuFileMenu), without);
-    CloseMenus();
-    EXPECT_TRUE(Browser().Calls().empty()) << "opening the File menu asks the engine nothing more";
+    browser().clear_calls();
+    open(form->file_menu_item);
+    EXPECT_EQ(states(form->file_menu), without);
+    browser().set_has_document(true);
+    open(form->file_menu_item);
+    EXPECT_EQ(states(form->file_menu), with);
+    browser().set_has_document(false);
+    open(form->file_menu_item);
+    EXPECT_EQ(states(form->file_menu), without);
+    close_menus();
+    EXPECT_TRUE(browser().calls().empty()) << "opening the File menu asks the engine nothing more";
 }
 
 TEST_F(PageCommands, WithoutADocumentEditIsDisabledAndTheSizeIsSmall) {
-    Browser().SetHasDocument(true);
+    browser().set_has_document(true);
     for (int cmd : {qm::OLECMDID_CUT, qm::OLECMDID_COPY, qm::OLECMDID_PASTE,
                     qm::OLECMDID_SELECTALL}) {
-        Browser().SetStatus(cmd, qm::OLECMDF_SUPPORTED | qm::OLECMDF_ENABLED);
+        browser().set_status(cmd, qm::OLECMDF_SUPPORTED | qm::OLECMDF_ENABLED);
     }
-    Browser().SetExecOut(qm::OLECMDID_ZOOM, 4);
-    Open(form->menuEdit);
-    Open(form->mnFontSize);
-    ASSERT_EQ(MarkedSizes(), std::vector<std::string>{"最大(_G)"});
-    CloseMenus();
+    browser().set_exec_out(qm::OLECMDID_ZOOM, 4);
+    open(form->edit_menu_item);
+    open(form->text_size_item);
+    ASSERT_EQ(marked_sizes(), std::vector<std::string>{"最大(_G)"});
+    close_menus();
 
-    Browser().SetHasDocument(false);
-    Browser().ClearCalls();
-    Open(form->menuEdit);
-    EXPECT_EQ(States(form->menuEditMenu), (Entries{{"切り取り(_T)", false}, {"コピー(_C)", false},
+    browser().set_has_document(false);
+    browser().clear_calls();
+    open(form->edit_menu_item);
+    EXPECT_EQ(states(form->edit_menu), (Entries{{"切り取り(_T)", false}, {"コピー(_C)", false},
                                                   {"貼り付け(_P)", false},
                                                   {"すべて選択(_A)", false}}));
-    Open(form->mnFontSize);
-    EXPECT_EQ(MarkedSizes(), std::vector<std::string>{"小(_S)"});
-    EXPECT_TRUE(PressInMenu(form->mnFontSizeMenu, GDK_KEY_g));
-    EXPECT_EQ(MarkedSizes(), std::vector<std::string>{"小(_S)"});
-    EXPECT_TRUE(Browser().Calls().empty()) << "nothing is asked or sent without a document";
+    open(form->text_size_item);
+    EXPECT_EQ(marked_sizes(), std::vector<std::string>{"小(_S)"});
+    EXPECT_TRUE(press_in_menu(form->text_size_menu, GDK_KEY_g));
+    EXPECT_EQ(marked_sizes(), std::vector<std::string>{"小(_S)"});
+    EXPECT_TRUE(browser().calls().empty()) << "nothing is asked or sent without a document";
 }
 
 struct EditCase {
@@ -120,20 +120,20 @@ class EditMenu : public PageCommands, public ::testing::WithParamInterface<EditC
 
 TEST_P(EditMenu, EachEntryIsEnabledExactlyWhenTheEngineSaysEnabled) {
     const EditCase& c = GetParam();
-    Browser().SetHasDocument(true);
-    Browser().SetStatus(qm::OLECMDID_CUT, c.cut);
-    Browser().SetStatus(qm::OLECMDID_COPY, c.copy);
-    Browser().SetStatus(qm::OLECMDID_PASTE, c.paste);
-    Browser().SetStatus(qm::OLECMDID_SELECTALL, c.select);
-    Open(form->menuEdit);
-    EXPECT_EQ(States(form->menuEditMenu),
+    browser().set_has_document(true);
+    browser().set_status(qm::OLECMDID_CUT, c.cut);
+    browser().set_status(qm::OLECMDID_COPY, c.copy);
+    browser().set_status(qm::OLECMDID_PASTE, c.paste);
+    browser().set_status(qm::OLECMDID_SELECTALL, c.select);
+    open(form->edit_menu_item);
+    EXPECT_EQ(states(form->edit_menu),
               (Entries{{"切り取り(_T)", c.cutOn}, {"コピー(_C)", c.copyOn},
                       {"貼り付け(_P)", c.pasteOn}, {"すべて選択(_A)", c.selectOn}}));
     std::vector<int> asked;
-    for (const auto& call : Browser().CallsOf(Method::QueryStatusWB)) asked.push_back(call.cmd);
+    for (const auto& call : browser().calls_of(Method::query_status_wb)) asked.push_back(call.cmd);
     EXPECT_EQ(asked, (std::vector<int>{qm::OLECMDID_CUT, qm::OLECMDID_COPY, qm::OLECMDID_PASTE,
                                        qm::OLECMDID_SELECTALL}));
-    CloseMenus();
+    close_menus();
 }
 
 constexpr int kOn = qm::OLECMDF_SUPPORTED | qm::OLECMDF_ENABLED;
@@ -148,19 +148,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(PageCommands, AFailingEditQueryLeavesTheEntriesNotYetSet) {
-    Browser().SetHasDocument(true);
-    Browser().SetStatus(qm::OLECMDID_CUT, kOn);
-    Browser().SetStatus(qm::OLECMDID_COPY, qm::OLECMDF_SUPPORTED);
-    Browser().FailCommand(qm::OLECMDID_PASTE);
-    form->mnPaste.set_sensitive(true);
-    form->mnSelect.set_sensitive(false);
-    Open(form->menuEdit);
-    EXPECT_EQ(States(form->menuEditMenu), (Entries{{"切り取り(_T)", true}, {"コピー(_C)", false},
+    browser().set_has_document(true);
+    browser().set_status(qm::OLECMDID_CUT, kOn);
+    browser().set_status(qm::OLECMDID_COPY, qm::OLECMDF_SUPPORTED);
+    browser().fail_command(qm::OLECMDID_PASTE);
+    form->paste_item.set_sensitive(true);
+    form->select_all_item.set_sensitive(false);
+    open(form->edit_menu_item);
+    EXPECT_EQ(states(form->edit_menu), (Entries{{"切り取り(_T)", true}, {"コピー(_C)", false},
                                                   {"貼り付け(_P)", true},
                                                   {"すべて選択(_A)", false}}));
-    EXPECT_EQ(Browser().CallsOf(Method::QueryStatusWB).size(), 3u) << "select all is not asked";
+    EXPECT_EQ(browser().calls_of(Method::query_status_wb).size(), 3u) << "select all is not asked";
     EXPECT_EQ(escapedErrors, 0);
-    CloseMenus();
+    close_menus();
 }
 
 struct SizeCase {
@@ -174,26 +174,26 @@ class TextSizeMenu : public PageCommands, public ::testing::WithParamInterface<S
 
 TEST_P(TextSizeMenu, MarksTheEnginesSizeAlone) {
     const SizeCase& c = GetParam();
-    Browser().SetHasDocument(true);
+    browser().set_has_document(true);
     if (c.answer) {
-        Browser().SetExecOut(qm::OLECMDID_ZOOM, *c.answer);
+        browser().set_exec_out(qm::OLECMDID_ZOOM, *c.answer);
     } else {
-        Browser().FailCommand(qm::OLECMDID_ZOOM);
+        browser().fail_command(qm::OLECMDID_ZOOM);
     }
-    for (qm::TCheckMenuItem* font :
-         {&form->mnFont4, &form->mnFont3, &form->mnFont2, &form->mnFont1, &form->mnFont0}) {
-        font->SetChecked(true);
+    for (qm::CheckMenuItem* font :
+         {&form->text_size_largest_item, &form->text_size_larger_item, &form->text_size_medium_item, &form->text_size_smaller_item, &form->text_size_smallest_item}) {
+        font->set_checked(true);
     }
-    Open(form->mnFontSize);
-    EXPECT_EQ(MarkedSizes(), std::vector<std::string>{c.marked});
-    auto asked = Browser().CallsOf(Method::ExecWB);
+    open(form->text_size_item);
+    EXPECT_EQ(marked_sizes(), std::vector<std::string>{c.marked});
+    auto asked = browser().calls_of(Method::exec_wb);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].cmd, qm::OLECMDID_ZOOM);
     EXPECT_EQ(asked[0].option, qm::OLECMDEXECOPT_DONTPROMPTUSER);
     EXPECT_EQ(asked[0].in, std::optional<OleVariant>(OleVariant{})) << "an empty variant asks";
     EXPECT_TRUE(asked[0].outPassed);
     EXPECT_EQ(escapedErrors, 0);
-    CloseMenus();
+    close_menus();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,42 +210,42 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(PageCommands, ChoosingLargestSendsFourAndTheMarkFollowsOnTheNextOpening) {
-    Browser().SetHasDocument(true);
-    Browser().SetExecOut(qm::OLECMDID_ZOOM, 2);
-    Open(form->mnFontSize);
-    ASSERT_EQ(MarkedSizes(), std::vector<std::string>{"中(_M)"});
-    Browser().ClearCalls();
-    ASSERT_TRUE(PressInMenu(form->mnFontSizeMenu, GDK_KEY_g));
-    auto sent = Browser().CallsOf(Method::ExecWB);
+    browser().set_has_document(true);
+    browser().set_exec_out(qm::OLECMDID_ZOOM, 2);
+    open(form->text_size_item);
+    ASSERT_EQ(marked_sizes(), std::vector<std::string>{"中(_M)"});
+    browser().clear_calls();
+    ASSERT_TRUE(press_in_menu(form->text_size_menu, GDK_KEY_g));
+    auto sent = browser().calls_of(Method::exec_wb);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].cmd, qm::OLECMDID_ZOOM);
     EXPECT_EQ(sent[0].option, qm::OLECMDEXECOPT_DONTPROMPTUSER);
     EXPECT_EQ(sent[0].in, std::optional<OleVariant>(4));
     EXPECT_TRUE(sent[0].outPassed);
-    EXPECT_EQ(MarkedSizes(), std::vector<std::string>{"中(_M)"}) << "choosing marks nothing";
+    EXPECT_EQ(marked_sizes(), std::vector<std::string>{"中(_M)"}) << "choosing marks nothing";
 
-    Browser().SetExecOut(qm::OLECMDID_ZOOM, 4);
-    Open(form->mnFontSize);
-    EXPECT_EQ(MarkedSizes(), std::vector<std::string>{"最大(_G)"});
-    CloseMenus();
+    browser().set_exec_out(qm::OLECMDID_ZOOM, 4);
+    open(form->text_size_item);
+    EXPECT_EQ(marked_sizes(), std::vector<std::string>{"最大(_G)"});
+    close_menus();
 }
 
 TEST_F(PageCommands, EachSizeEntrySendsItsOwnSize) {
-    Browser().SetHasDocument(true);
-    for (qm::TCheckMenuItem* font :
-         {&form->mnFont0, &form->mnFont1, &form->mnFont2, &form->mnFont3, &form->mnFont4}) {
+    browser().set_has_document(true);
+    for (qm::CheckMenuItem* font :
+         {&form->text_size_smallest_item, &form->text_size_smaller_item, &form->text_size_medium_item, &form->text_size_larger_item, &form->text_size_largest_item}) {
         font->activate();
     }
-    form->mnFontClick(&form->mnSaveAs);
+    form->on_text_size_item_activate(&form->save_as_item);
     std::vector<OleVariant> sent;
-    for (const auto& call : Browser().CallsOf(Method::ExecWB)) sent.push_back(call.in.value());
+    for (const auto& call : browser().calls_of(Method::exec_wb)) sent.push_back(call.in.value());
     EXPECT_EQ(sent, (std::vector<OleVariant>{0, 1, 2, 3, 4, 1})) << "any other sender sends 1";
-    EXPECT_EQ(MarkedSizes(), std::vector<std::string>{});
+    EXPECT_EQ(marked_sizes(), std::vector<std::string>{});
 }
 
 struct CommandCase {
     const char* name;
-    void (*choose)(qm::TMainForm&);
+    void (*choose)(qm::MainWindow&);
     int cmd;
     int option;
     bool needsDocument;
@@ -254,25 +254,25 @@ void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
 
 class PageCommand : public PageCommands, public ::testing::WithParamInterface<CommandCase> {
 protected:
-    std::vector<qm::FakeBrowser::Call> Sent() { return Browser().CallsOf(Method::ExecWB); }
+    std::vector<qm::FakeBrowser::Call> sent() { return browser().calls_of(Method::exec_wb); }
 };
 
 TEST_P(PageCommand, GoesToTheEngineWithItsOption) {
     const CommandCase& c = GetParam();
     c.choose(*form);
-    EXPECT_EQ(Sent().size(), c.needsDocument ? 0u : 1u) << "without a document";
+    EXPECT_EQ(sent().size(), c.needsDocument ? 0u : 1u) << "without a document";
 
-    Browser().SetHasDocument(true);
-    Browser().ClearCalls();
+    browser().set_has_document(true);
+    browser().clear_calls();
     c.choose(*form);
-    auto sent = Sent();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].cmd, c.cmd);
-    EXPECT_EQ(sent[0].option, c.option);
-    EXPECT_FALSE(sent[0].in.has_value());
-    EXPECT_FALSE(sent[0].outPassed);
+    auto commands = sent();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].cmd, c.cmd);
+    EXPECT_EQ(commands[0].option, c.option);
+    EXPECT_FALSE(commands[0].in.has_value());
+    EXPECT_FALSE(commands[0].outPassed);
 
-    Browser().FailCommand(c.cmd);
+    browser().fail_command(c.cmd);
     c.choose(*form);
     EXPECT_EQ(escapedErrors, 0) << "a failing command ends quietly";
 }
@@ -282,25 +282,25 @@ constexpr int kNoPrompt = qm::OLECMDEXECOPT_DONTPROMPTUSER;
 INSTANTIATE_TEST_SUITE_P(
     Commands, PageCommand,
     ::testing::Values(
-        CommandCase{"SaveAs", [](qm::TMainForm& f) { f.mnSaveAs.activate(); },
+        CommandCase{"SaveAs", [](qm::MainWindow& f) { f.save_as_item.activate(); },
                     qm::OLECMDID_SAVEAS, kPrompt, true},
-        CommandCase{"PageSetup", [](qm::TMainForm& f) { f.mnSetting.activate(); },
+        CommandCase{"PageSetup", [](qm::MainWindow& f) { f.page_setup_item.activate(); },
                     qm::OLECMDID_PAGESETUP, kPrompt, false},
-        CommandCase{"Print", [](qm::TMainForm& f) { f.mnPrint.activate(); },
+        CommandCase{"Print", [](qm::MainWindow& f) { f.print_item.activate(); },
                     qm::OLECMDID_PRINT, kPrompt, true},
-        CommandCase{"PrintButton", [](qm::TMainForm& f) { f.btnPrint.clicked(); },
+        CommandCase{"PrintButton", [](qm::MainWindow& f) { f.print_button.clicked(); },
                     qm::OLECMDID_PRINT, kPrompt, true},
-        CommandCase{"PrintPreview", [](qm::TMainForm& f) { f.mnPreview.activate(); },
+        CommandCase{"PrintPreview", [](qm::MainWindow& f) { f.print_preview_item.activate(); },
                     qm::OLECMDID_PRINTPREVIEW, kPrompt, true},
-        CommandCase{"Properties", [](qm::TMainForm& f) { f.mnProperty.activate(); },
+        CommandCase{"Properties", [](qm::MainWindow& f) { f.properties_item.activate(); },
                     qm::OLECMDID_PROPERTIES, kPrompt, true},
-        CommandCase{"Cut", [](qm::TMainForm& f) { f.mnCut.activate(); }, qm::OLECMDID_CUT,
+        CommandCase{"Cut", [](qm::MainWindow& f) { f.cut_item.activate(); }, qm::OLECMDID_CUT,
                     kNoPrompt, false},
-        CommandCase{"Copy", [](qm::TMainForm& f) { f.mnCopy.activate(); }, qm::OLECMDID_COPY,
+        CommandCase{"Copy", [](qm::MainWindow& f) { f.copy_item.activate(); }, qm::OLECMDID_COPY,
                     kNoPrompt, false},
-        CommandCase{"Paste", [](qm::TMainForm& f) { f.mnPaste.activate(); },
+        CommandCase{"Paste", [](qm::MainWindow& f) { f.paste_item.activate(); },
                     qm::OLECMDID_PASTE, kNoPrompt, false},
-        CommandCase{"SelectAll", [](qm::TMainForm& f) { f.mnSelect.activate(); },
+        CommandCase{"SelectAll", [](qm::MainWindow& f) { f.select_all_item.activate(); },
                     qm::OLECMDID_SELECTALL, kNoPrompt, false}),
     [](const auto& c) { return std::string(c.param.name); });
 

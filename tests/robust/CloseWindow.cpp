@@ -17,7 +17,7 @@
 namespace {
 
 // A property of a window as bytes; empty when the window has none.
-std::string Property(Display* display, Window window, Atom property, Atom type) {
+std::string property(Display* display, Window window, Atom property, Atom type) {
     Atom actualType = None;
     int format = 0;
     unsigned long items = 0, after = 0;
@@ -32,7 +32,7 @@ std::string Property(Display* display, Window window, Atom property, Atom type) 
     return bytes;
 }
 
-Window FindWindow(Display* display, long pid, const std::string& title) {
+Window find_window(Display* display, long pid, const std::string& title) {
     Window root = DefaultRootWindow(display), parent = None, *children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(display, root, &root, &parent, &children, &count)) return None;
@@ -43,9 +43,9 @@ Window FindWindow(Display* display, long pid, const std::string& title) {
     for (unsigned int i = 0; i < count && found == None; ++i) {
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
-        std::string owner = Property(display, children[i], pidAtom, XA_CARDINAL);
+        std::string owner = property(display, children[i], pidAtom, XA_CARDINAL);
         if (owner.size() < sizeof(long) || *reinterpret_cast<const long*>(owner.data()) != pid) continue;
-        if (Property(display, children[i], nameAtom, utf8) == title) found = children[i];
+        if (property(display, children[i], nameAtom, utf8) == title) found = children[i];
     }
     if (children) XFree(children);
     return found;
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     const long pid = std::atol(argv[1]);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(argv[3]));
     Window window = None;
-    while ((window = FindWindow(display, pid, argv[2])) == None) {
+    while ((window = find_window(display, pid, argv[2])) == None) {
         if (std::chrono::steady_clock::now() > deadline) {
             std::fprintf(stderr, "qm_close_window: no window \"%s\" of process %ld\n", argv[2], pid);
             XCloseDisplay(display);

@@ -3,7 +3,7 @@
 #include "RobustFixture.h"
 
 #include "favorites/FavoritesStore.h"
-#include "platform/IniFile.h"
+#include "ini/IniFile.h"
 
 #include <random>
 
@@ -16,13 +16,13 @@ struct DamagedCase {
     const char* name;
     // The file's bytes; `a` and `b` are two existing folders to use as favourites.
     std::function<std::string(const std::string& a, const std::string& b)> content;
-    qm::TBounds bounds;                    // the window as start-up lays it out
+    qm::Bounds bounds;                    // the window as start-up lays it out
     std::vector<std::string> favorites;   // the menu: 'a' and 'b' stand for the folders
 };
 
-const qm::TBounds kTableDefaults{0, 0, 640, 480};
+const qm::Bounds kTableDefaults{0, 0, 640, 480};
 
-std::string RandomBytes(std::size_t size, unsigned seed) {
+std::string random_bytes(std::size_t size, unsigned seed) {
     std::mt19937 random(seed);
     std::string bytes(size, '\0');
     for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
@@ -30,7 +30,7 @@ std::string RandomBytes(std::size_t size, unsigned seed) {
 }
 
 const DamagedCase kCases[] = {
-    {"GarbageBytes", [](auto&, auto&) { return RandomBytes(64 * 1024, 7); }, kTableDefaults, {}},
+    {"GarbageBytes", [](auto&, auto&) { return random_bytes(64 * 1024, 7); }, kTableDefaults, {}},
     {"NulBytes",
      [](auto& a, auto& b) {
          return "[Window]\r\nHeight=5\0\0\r\nWidth=700\r\n\0\0\0\r\n[Favorites\0Folders]\r\n"s +
@@ -84,7 +84,7 @@ protected:
         return paths;
     }
     // Every line of the favourites sections, as it stands in the file.
-    static std::vector<std::string> FavoriteLines(const std::string& text) {
+    static std::vector<std::string> favorite_lines(const std::string& text) {
         std::vector<std::string> lines;
         bool inside = false;
         std::size_t start = 0;
@@ -103,32 +103,32 @@ protected:
 TEST_P(DamagedSettings, StartUpFallsBackAndTheNextCloseWritesACleanFile) {
     const DamagedCase& c = GetParam();
     const std::string original = c.content(a, b);
-    WriteFile(SettingsPath(), original);
+    write_file(settings_path(), original);
 
-    qm::TMainForm& f = Start();
-    EXPECT_EQ(f.Placement().NormalBounds(), c.bounds);
-    EXPECT_EQ(MenuCaptions(), Expected(c.favorites));
-    f.Placement().SetBounds({30, 40, 720, 530});
-    Drain();
-    CloseWindow();
+    qm::MainWindow& f = start();
+    EXPECT_EQ(f.placement().normal_bounds(), c.bounds);
+    EXPECT_EQ(menu_captions(), Expected(c.favorites));
+    f.placement().set_bounds({30, 40, 720, 530});
+    drain();
+    close_window();
     EXPECT_TRUE(boxes.empty()) << boxes.front();
-    EXPECT_EQ(TempFilesBeside(SettingsPath()), 0);
+    EXPECT_EQ(temp_files_beside(settings_path()), 0);
 
-    const std::string written = ReadFile(SettingsPath());
-    const qm::TIniFile ini(SettingsPath());
-    EXPECT_EQ(ini.ReadString("Window", "Left", ""), "30");
-    EXPECT_EQ(ini.ReadString("Window", "Top", ""), "40");
-    EXPECT_EQ(ini.ReadString("Window", "Width", ""), "720");
-    EXPECT_EQ(ini.ReadString("Window", "Height", ""), "530");
-    EXPECT_EQ(ini.ReadString("View", "StatusBar", ""), "1");
-    EXPECT_EQ(ini.ReadString("Path", "Last", "none"), f.TreePath());
-    EXPECT_EQ(qm::ReadFavoriteFolders(ini), Expected(c.favorites));
-    for (const std::string& line : FavoriteLines(original))
+    const std::string written = read_file(settings_path());
+    const qm::IniFile ini(settings_path());
+    EXPECT_EQ(ini.read_string("Window", "Left", ""), "30");
+    EXPECT_EQ(ini.read_string("Window", "Top", ""), "40");
+    EXPECT_EQ(ini.read_string("Window", "Width", ""), "720");
+    EXPECT_EQ(ini.read_string("Window", "Height", ""), "530");
+    EXPECT_EQ(ini.read_string("View", "StatusBar", ""), "1");
+    EXPECT_EQ(ini.read_string("Path", "Last", "none"), f.tree_folder());
+    EXPECT_EQ(qm::read_favorite_folders(ini), Expected(c.favorites));
+    for (const std::string& line : favorite_lines(original))
         EXPECT_NE(written.find(line), std::string::npos) << "a favourite's line was lost: " << line.substr(0, 80);
 
-    Start();
-    EXPECT_EQ(form->Placement().NormalBounds(), (qm::TBounds{30, 40, 720, 530}));
-    EXPECT_EQ(MenuCaptions(), Expected(c.favorites));
+    start();
+    EXPECT_EQ(form->placement().normal_bounds(), (qm::Bounds{30, 40, 720, 530}));
+    EXPECT_EQ(menu_captions(), Expected(c.favorites));
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -138,62 +138,62 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedSettings, ::testing::ValuesIn(kCases),
 using UnreachableSettings = RobustTest;
 
 TEST_F(UnreachableSettings, AFolderWhereTheFileShouldBeStaysUntouched) {
-    std::filesystem::create_directory(SettingsPath());
-    WriteFile(SettingsPath() + "/inside", "kept");
+    std::filesystem::create_directory(settings_path());
+    write_file(settings_path() + "/inside", "kept");
 
     FormOptions options;
     options.screen = Gdk::Rectangle(0, 0, 1024, 768);
-    qm::TMainForm& f = Start(options);
-    EXPECT_EQ(f.Placement().NormalBounds(), (qm::TBounds{112, 84, 800, 600})) << "laid out as with no file";
-    EXPECT_TRUE(MenuCaptions().empty());
-    EditFavorites([&] { editor.AppendFolder(dir.path()); }, true);
-    EXPECT_EQ(boxes, std::vector<std::string>{RefusedWriteBox(SettingsPath())});
+    qm::MainWindow& f = start(options);
+    EXPECT_EQ(f.placement().normal_bounds(), (qm::Bounds{112, 84, 800, 600})) << "laid out as with no file";
+    EXPECT_TRUE(menu_captions().empty());
+    edit_favorites([&] { editor.append_folder(dir.path()); }, true);
+    EXPECT_EQ(boxes, std::vector<std::string>{refused_write_box(settings_path())});
     boxes.clear();
-    CloseWindow();
+    close_window();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_TRUE(std::filesystem::is_directory(SettingsPath()));
-    EXPECT_EQ(ReadFile(SettingsPath() + "/inside"), "kept");
-    EXPECT_EQ(TempFilesBeside(SettingsPath()), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(settings_path()));
+    EXPECT_EQ(read_file(settings_path() + "/inside"), "kept");
+    EXPECT_EQ(temp_files_beside(settings_path()), 0);
 }
 
 TEST_F(UnreachableSettings, APipeWhereTheFileShouldBeHoldsNothingUp) {
-    ASSERT_EQ(::mkfifo(SettingsPath().c_str(), 0644), 0);
-    qm::TMainForm& f = Start();
-    EXPECT_EQ(f.Placement().NormalBounds(), (qm::TBounds{240, 212, 800, 600})) << "laid out as with no file";
-    EditFavorites([&] { editor.AppendFolder(dir.path()); }, true);
-    EXPECT_EQ(boxes, std::vector<std::string>{RefusedWriteBox(SettingsPath())});
+    ASSERT_EQ(::mkfifo(settings_path().c_str(), 0644), 0);
+    qm::MainWindow& f = start();
+    EXPECT_EQ(f.placement().normal_bounds(), (qm::Bounds{240, 212, 800, 600})) << "laid out as with no file";
+    edit_favorites([&] { editor.append_folder(dir.path()); }, true);
+    EXPECT_EQ(boxes, std::vector<std::string>{refused_write_box(settings_path())});
     boxes.clear();
-    CloseWindow();
+    close_window();
     EXPECT_TRUE(boxes.empty());
     struct stat st {};
-    ASSERT_EQ(::lstat(SettingsPath().c_str(), &st), 0);
+    ASSERT_EQ(::lstat(settings_path().c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(UnreachableSettings, AFileThatCannotBeReadIsNeverOverwritten) {
     const std::string original = "[Window]\r\nWidth=700\r\n[FavoritesFolders]\r\n1=" + dir.path() + "\r\n";
-    WriteFile(SettingsPath(), original);
-    ASSERT_EQ(::chmod(SettingsPath().c_str(), 0000), 0);
+    write_file(settings_path(), original);
+    ASSERT_EQ(::chmod(settings_path().c_str(), 0000), 0);
     ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);  // replacing it would be allowed
 
-    TAsNobody nobody;
-    if (!nobody.Active()) GTEST_SKIP() << TAsNobody::SkipReason();
-    qm::TMainForm& f = Start();
-    EXPECT_EQ(f.Placement().NormalBounds(), kTableDefaults) << "a file is there: the table's defaults";
-    EXPECT_TRUE(MenuCaptions().empty());
-    EditFavorites([&] {
+    AsNobody nobody;
+    if (!nobody.active()) GTEST_SKIP() << AsNobody::skip_reason();
+    qm::MainWindow& f = start();
+    EXPECT_EQ(f.placement().normal_bounds(), kTableDefaults) << "a file is there: the table's defaults";
+    EXPECT_TRUE(menu_captions().empty());
+    edit_favorites([&] {
         EXPECT_TRUE(editor.Folders().empty());
-        editor.AppendFolder("/tmp");
+        editor.append_folder("/tmp");
     }, true);
-    EXPECT_EQ(boxes, std::vector<std::string>{RefusedWriteBox(SettingsPath())});
+    EXPECT_EQ(boxes, std::vector<std::string>{refused_write_box(settings_path())});
     boxes.clear();
-    CloseWindow();
+    close_window();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(TempFilesBeside(SettingsPath()), 0);
+    EXPECT_EQ(temp_files_beside(settings_path()), 0);
 
     ASSERT_EQ(::seteuid(0), 0);
-    EXPECT_EQ(ReadFile(SettingsPath()), original);
-    ASSERT_EQ(::seteuid(nobody.Uid()), 0);
+    EXPECT_EQ(read_file(settings_path()), original);
+    ASSERT_EQ(::seteuid(nobody.uid()), 0);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@ using namespace qmtest;
 
 namespace {
 
-std::string FileUri(const std::string& path) {
-    qm::TGString uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+std::string file_uri(const std::string& path) {
+    qm::GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
     return uri.get();
 }
 
@@ -20,21 +20,21 @@ protected:
     void SetUp() override {
         RobustTest::SetUp();
         std::filesystem::create_directory(docs);
-        WriteFile(docs + "/page.htm", "<p>page</p>");
-        WriteFile(docs + "/other.htm", "<p>other</p>");
+        write_file(docs + "/page.htm", "<p>page</p>");
+        write_file(docs + "/other.htm", "<p>other</p>");
     }
-    qm::TMainForm& StartOnDocs() {
+    qm::MainWindow& start_on_docs() {
         FormOptions options;
         options.args = {docs};
-        qm::TMainForm& f = Start(options);
-        EXPECT_TRUE(WaitListLoaded());
-        Browser().SetHasDocument(true);
-        Browser().ClearCalls();
+        qm::MainWindow& f = start(options);
+        EXPECT_TRUE(wait_list_loaded());
+        browser().set_has_document(true);
+        browser().clear_calls();
         return f;
     }
     // Drops a text/uri-list on the main window through the toolkit's own signal, with the
     // selection data that an X drop gives.
-    void Drop(const std::vector<std::string>& uris) {
+    void drop(const std::vector<std::string>& uris) {
         std::string list;
         for (const std::string& uri : uris) list += uri + "\r\n";
         auto clipboard = Gtk::Clipboard::get(gdk_atom_intern("QM_TEST_DROP", FALSE));
@@ -52,26 +52,26 @@ protected:
         gdk_drag_drop_done(context, FALSE);
         g_object_unref(context);
         g_list_free(targets);
-        ASSERT_TRUE(WaitListLoaded());
+        ASSERT_TRUE(wait_list_loaded());
     }
 };
 
 TEST_F(Drops, ItemsThatAreNoLocalFileChangeNothing) {
-    qm::TMainForm& f = StartOnDocs();
+    qm::MainWindow& f = start_on_docs();
     const std::string page = docs + "/page.htm";
     for (const std::string& first : std::vector<std::string>{"http://example.com/page.htm", "https://example.com/", "javascript:alert(1)", "about:blank",
           "data:text/html,<p>x</p>", "trash:///page.htm", "mailto:someone@example.com", "file:", "not a uri",
-          "file://elsewhere.example" + FileUri(page).substr(7), "file:///%ZZ", "file:///nowhere/page.htm"}) {
-        Drop({first, FileUri(page)});
-        EXPECT_EQ(f.TreePath(), docs) << first;
-        EXPECT_EQ(SelectedItem(), "") << first;
-        EXPECT_TRUE(Browser().Navigations().empty()) << first << " led to " << Browser().Navigations().front();
-        Browser().ClearCalls();
+          "file://elsewhere.example" + file_uri(page).substr(7), "file:///%ZZ", "file:///nowhere/page.htm"}) {
+        drop({first, file_uri(page)});
+        EXPECT_EQ(f.tree_folder(), docs) << first;
+        EXPECT_EQ(selected_item(), "") << first;
+        EXPECT_TRUE(browser().navigations().empty()) << first << " led to " << browser().navigations().front();
+        browser().clear_calls();
     }
     EXPECT_TRUE(boxes.empty());
 
-    Drop({"file://localhost" + FileUri(page).substr(7)});
-    EXPECT_EQ(SelectedItem(), page) << "a file of this machine, named by its host";
+    drop({"file://localhost" + file_uri(page).substr(7)});
+    EXPECT_EQ(selected_item(), page) << "a file of this machine, named by its host";
 }
 
 TEST_F(Drops, OfAThousandFilesOnlyTheFirstCounts) {
@@ -80,29 +80,29 @@ TEST_F(Drops, OfAThousandFilesOnlyTheFirstCounts) {
     std::vector<std::string> uris;
     for (int i = 999; i >= 0; --i) {
         const std::string path = many + "/f" + std::to_string(i) + ".htm";
-        WriteFile(path, "");
-        uris.push_back(FileUri(path));
+        write_file(path, "");
+        uris.push_back(file_uri(path));
     }
-    qm::TMainForm& f = StartOnDocs();
-    Drop(uris);
-    EXPECT_EQ(f.TreePath(), many);
-    EXPECT_EQ(SelectedItem(), many + "/f999.htm");
-    EXPECT_EQ(Browser().Navigations(), std::vector<std::string>{many + "/f999.htm"});
+    qm::MainWindow& f = start_on_docs();
+    drop(uris);
+    EXPECT_EQ(f.tree_folder(), many);
+    EXPECT_EQ(selected_item(), many + "/f999.htm");
+    EXPECT_EQ(browser().navigations(), std::vector<std::string>{many + "/f999.htm"});
     EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(Drops, OddNamesArriveByTheirOwnBytes) {
     const std::vector<std::string> names = {"new\nline.htm", "caf\xE9.htm", "a&b #1?.htm", "100%.htm"};
-    for (const std::string& name : names) WriteFile(docs + "/" + name, "");
-    qm::TMainForm& f = StartOnDocs();
+    for (const std::string& name : names) write_file(docs + "/" + name, "");
+    qm::MainWindow& f = start_on_docs();
     for (const std::string& name : names) {
         const std::string path = docs + "/" + name;
-        Drop({FileUri(path)});
-        EXPECT_EQ(SelectedItem(), path);
-        EXPECT_EQ(Browser().Navigations().back(), path);
+        drop({file_uri(path)});
+        EXPECT_EQ(selected_item(), path);
+        EXPECT_EQ(browser().navigations().back(), path);
     }
-    Drop({FileUri(dir / "many")});  // a folder: its parent is shown
-    EXPECT_EQ(f.TreePath(), dir.path());
+    drop({file_uri(dir / "many")});  // a folder: its parent is shown
+    EXPECT_EQ(f.tree_folder(), dir.path());
     EXPECT_TRUE(boxes.empty());
 }
 

@@ -4,7 +4,7 @@
 // the settings still save.
 #include "RobustFixture.h"
 
-#include "platform/IniFile.h"
+#include "ini/IniFile.h"
 
 #include <fcntl.h>
 
@@ -14,40 +14,40 @@ namespace {
 
 class FileNames : public RobustTest {
 protected:
-    qm::TMainForm& StartOn(const std::string& arg) {
+    qm::MainWindow& start_on(const std::string& arg) {
         FormOptions options;
         options.args = {arg};
         options.documents = dir.path();
-        qm::TMainForm& f = Start(options);
-        EXPECT_TRUE(WaitListLoaded());
-        Browser().SetHasDocument(true);
+        qm::MainWindow& f = start(options);
+        EXPECT_TRUE(wait_list_loaded());
+        browser().set_has_document(true);
         return f;
     }
-    std::vector<std::string> Rows() const {
+    std::vector<std::string> rows() const {
         std::vector<std::string> rows;
-        for (int row = 0; row < form->ShellListView.RowCount(); ++row) rows.push_back(form->ShellListView.ShownName(row));
+        for (int row = 0; row < form->file_list.row_count(); ++row) rows.push_back(form->file_list.shown_name(row));
         return rows;
     }
-    std::string LastNavigation() {
-        auto navigations = Browser().Navigations();
+    std::string last_navigation() {
+        auto navigations = browser().navigations();
         return navigations.empty() ? "" : navigations.back();
     }
     void Favorites(const std::vector<std::string>& folders) {
         std::string text = "[FavoritesFolders]\r\n";
         for (std::size_t i = 0; i < folders.size(); ++i) text += std::to_string(i + 1) + "=" + folders[i] + "\r\n";
-        WriteFile(SettingsPath(), text);
+        write_file(settings_path(), text);
     }
-    void ChooseFavorite(std::size_t index) {
-        auto items = form->menuPathMenu.get_children();
+    void choose_favorite(std::size_t index) {
+        auto items = form->favorites_menu.get_children();
         dynamic_cast<Gtk::MenuItem*>(items.at(index + 2))->activate();
-        Drain();
+        drain();
     }
 };
 
 // Removes a tree too deep for paths, as `rm` does, one folder at a time.
-struct TDeepTreeRemover {
+struct DeepTreeRemover {
     std::string root;
-    ~TDeepTreeRemover() { std::system(("rm -rf '" + root + "'").c_str()); }
+    ~DeepTreeRemover() { std::system(("rm -rf '" + root + "'").c_str()); }
 };
 
 TEST_F(FileNames, OddNamesAreListedPreviewedAndRemembered) {
@@ -56,64 +56,64 @@ TEST_F(FileNames, OddNamesAreListedPreviewedAndRemembered) {
                                             [] { std::string s; for (int i = 0; i < 85; ++i) s += "あ"; return s; }()};
     const std::vector<std::string> folders = {folder + "/sub\ndir", folder + "/d\xFF", folder + "/&amp;&"};
     std::filesystem::create_directory(folder);
-    for (const std::string& name : files) WriteFile(folder + "/" + name, "<p>" + name + "</p>");
+    for (const std::string& name : files) write_file(folder + "/" + name, "<p>" + name + "</p>");
     for (const std::string& path : folders) std::filesystem::create_directory(path);
     Favorites({folders[1], folders[2]});
 
-    qm::TMainForm& f = StartOn(folder);
-    ASSERT_EQ(Rows().size(), files.size());
-    for (const std::string& row : Rows()) EXPECT_TRUE(g_utf8_validate(row.c_str(), -1, nullptr)) << row;
+    qm::MainWindow& f = start_on(folder);
+    ASSERT_EQ(rows().size(), files.size());
+    for (const std::string& row : rows()) EXPECT_TRUE(g_utf8_validate(row.c_str(), -1, nullptr)) << row;
     for (const std::string& name : files) {
-        f.OpenLocation(folder + "/" + name);
-        ASSERT_TRUE(WaitListLoaded());
-        EXPECT_EQ(SelectedItem(), folder + "/" + name);
-        EXPECT_EQ(LastNavigation(), folder + "/" + name) << "previewed by its own bytes";
+        f.open_location(folder + "/" + name);
+        ASSERT_TRUE(wait_list_loaded());
+        EXPECT_EQ(selected_item(), folder + "/" + name);
+        EXPECT_EQ(last_navigation(), folder + "/" + name) << "previewed by its own bytes";
     }
     for (const std::string& path : folders) {
-        f.ShowFolderInTree(path);
-        EXPECT_EQ(f.TreePath(), path);
-        EXPECT_EQ(f.ShellListView.Folder(), path);
+        f.show_folder_in_tree(path);
+        EXPECT_EQ(f.tree_folder(), path);
+        EXPECT_EQ(f.file_list.folder(), path);
     }
-    ChooseFavorite(0);
-    EXPECT_EQ(f.TreePath(), folders[1]);
-    EXPECT_EQ(MenuCaptions()[0], qm::ShownPath(folders[1])) << "a caption GTK can show";
-    ChooseFavorite(1);
-    EXPECT_EQ(f.TreePath(), folders[2]);
+    choose_favorite(0);
+    EXPECT_EQ(f.tree_folder(), folders[1]);
+    EXPECT_EQ(menu_captions()[0], qm::shown_path(folders[1])) << "a caption GTK can show";
+    choose_favorite(1);
+    EXPECT_EQ(f.tree_folder(), folders[2]);
 
     // A folder name with a line break cannot be stored as the last folder; the rest is saved.
-    f.ShowFolderInTree(folders[0]);
-    f.Placement().SetBounds({5, 6, 700, 500});
-    CloseWindow();
+    f.show_folder_in_tree(folders[0]);
+    f.placement().set_bounds({5, 6, 700, 500});
+    close_window();
     EXPECT_TRUE(boxes.empty());
-    qm::TIniFile saved(SettingsPath());
-    EXPECT_EQ(saved.ReadString("Window", "Width", ""), "700");
-    EXPECT_EQ(saved.ReadString("Path", "Last", "none"), "");
-    EXPECT_EQ(saved.ReadString("FavoritesFolders", "1", ""), folders[1]);
+    qm::IniFile saved(settings_path());
+    EXPECT_EQ(saved.read_string("Window", "Width", ""), "700");
+    EXPECT_EQ(saved.read_string("Path", "Last", "none"), "");
+    EXPECT_EQ(saved.read_string("FavoritesFolders", "1", ""), folders[1]);
 
     // Nor can a favourite: the save is refused as a whole, with the error box.
-    qm::TMainForm& again = StartOn(folders[1]);
-    const std::string before = ReadFile(SettingsPath());
-    EditFavorites([&] { editor.AppendFolder(folders[0]); }, true);
-    EXPECT_EQ(boxes, std::vector<std::string>{RefusedWriteBox(SettingsPath())});
-    EXPECT_EQ(ReadFile(SettingsPath()), before);
+    qm::MainWindow& again = start_on(folders[1]);
+    const std::string before = read_file(settings_path());
+    edit_favorites([&] { editor.append_folder(folders[0]); }, true);
+    EXPECT_EQ(boxes, std::vector<std::string>{refused_write_box(settings_path())});
+    EXPECT_EQ(read_file(settings_path()), before);
     boxes.clear();
-    CloseWindow();
+    close_window();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(qm::TIniFile(SettingsPath()).ReadString("Path", "Last", ""), folders[1]) << "kept byte for byte";
+    EXPECT_EQ(qm::IniFile(settings_path()).read_string("Path", "Last", ""), folders[1]) << "kept byte for byte";
     EXPECT_FALSE(again.get_visible());
 
-    StartOn(dir / "nothing here");
-    EXPECT_EQ(form->TreePath(), folders[1]) << "the remembered folder, not UTF-8";
+    start_on(dir / "nothing here");
+    EXPECT_EQ(form->tree_folder(), folders[1]) << "the remembered folder, not UTF-8";
 }
 
 TEST_F(FileNames, PathsOf4000BytesAndLongerThanTheSystemTakes) {
-    const TDeepTreeRemover remover{dir / "deep"};
+    const DeepTreeRemover remover{dir / "deep"};
     std::string deep = dir / "deep";
     while (deep.size() < 4000) deep += "/" + std::string(std::min<std::size_t>(200, 3999 - deep.size()), 'd');
     ASSERT_EQ(deep.size(), 4000u);
     std::filesystem::create_directories(deep);
     const std::string page = deep + "/p.htm";
-    WriteFile(page, "<p>deep</p>");
+    write_file(page, "<p>deep</p>");
     // Beyond PATH_MAX: made one folder at a time, relative to the one above.
     int fd = ::open(deep.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(fd, 0);
@@ -129,109 +129,109 @@ TEST_F(FileNames, PathsOf4000BytesAndLongerThanTheSystemTakes) {
     ::close(fd);
     Favorites({tooDeep});
 
-    qm::TMainForm& f = StartOn(page);
-    EXPECT_EQ(f.TreePath(), deep);
-    EXPECT_EQ(SelectedItem(), page);
-    f.OpenLocation(tooDeep);
-    f.OpenLocation(tooDeep + "/p.htm");
-    ChooseFavorite(0);
-    EXPECT_EQ(f.TreePath(), deep);
+    qm::MainWindow& f = start_on(page);
+    EXPECT_EQ(f.tree_folder(), deep);
+    EXPECT_EQ(selected_item(), page);
+    f.open_location(tooDeep);
+    f.open_location(tooDeep + "/p.htm");
+    choose_favorite(0);
+    EXPECT_EQ(f.tree_folder(), deep);
     EXPECT_EQ(boxes, std::vector<std::string>{"フォルダが見つかりません。"});
     boxes.clear();
-    CloseWindow();
+    close_window();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_NE(ReadFile(SettingsPath()).find("\r\nLast=" + deep + "\r\n"), std::string::npos);
+    EXPECT_NE(read_file(settings_path()).find("\r\nLast=" + deep + "\r\n"), std::string::npos);
 
     // A read gives back 2047 bytes of it, which name no folder: the Documents folder instead.
-    StartOn(dir / "nothing here");
-    EXPECT_EQ(form->TreePath(), dir.path());
-    EXPECT_EQ(MenuCaptions().size(), 1u);
+    start_on(dir / "nothing here");
+    EXPECT_EQ(form->tree_folder(), dir.path());
+    EXPECT_EQ(menu_captions().size(), 1u);
 }
 
 TEST_F(FileNames, FoldersTheUserMayNotReadShowNothingAndSayNothing) {
     ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
     for (const char* folder : {"locked", "locked/inner", "passage", "open"}) std::filesystem::create_directory(dir / folder);
-    for (const char* file : {"locked/secret.htm", "passage/page.htm", "open/a.htm"}) WriteFile(dir / file, "<p>x</p>");
+    for (const char* file : {"locked/secret.htm", "passage/page.htm", "open/a.htm"}) write_file(dir / file, "<p>x</p>");
     ASSERT_EQ(::chmod((dir / "locked").c_str(), 0700), 0);
     ASSERT_EQ(::chmod((dir / "passage").c_str(), 0711), 0);  // may be passed through, not read
     Favorites({dir / "locked/inner"});
 
-    TAsNobody nobody;
-    if (!nobody.Active()) GTEST_SKIP() << TAsNobody::SkipReason();
-    qm::TMainForm& f = StartOn(dir / "open/a.htm");
-    EXPECT_EQ(SelectedItem(), dir / "open/a.htm");
+    AsNobody nobody;
+    if (!nobody.active()) GTEST_SKIP() << AsNobody::skip_reason();
+    qm::MainWindow& f = start_on(dir / "open/a.htm");
+    EXPECT_EQ(selected_item(), dir / "open/a.htm");
 
-    f.ShowFolderInTree(dir / "locked");
-    ASSERT_TRUE(WaitListLoaded());
-    EXPECT_EQ(f.TreePath(), dir / "locked");
-    EXPECT_EQ(f.ShellListView.RowCount(), 0);
-    f.OpenLocation(dir / "locked/secret.htm");
-    ASSERT_TRUE(WaitListLoaded());
-    EXPECT_EQ(f.ShellListView.RowCount(), 0);
-    f.OpenLocation(dir / "passage/page.htm");
-    ASSERT_TRUE(WaitListLoaded());
-    EXPECT_EQ(f.TreePath(), dir / "passage");
-    EXPECT_EQ(SelectedItem(), "") << "the list cannot read the folder to find the row";
-    ChooseFavorite(0);
+    f.show_folder_in_tree(dir / "locked");
+    ASSERT_TRUE(wait_list_loaded());
+    EXPECT_EQ(f.tree_folder(), dir / "locked");
+    EXPECT_EQ(f.file_list.row_count(), 0);
+    f.open_location(dir / "locked/secret.htm");
+    ASSERT_TRUE(wait_list_loaded());
+    EXPECT_EQ(f.file_list.row_count(), 0);
+    f.open_location(dir / "passage/page.htm");
+    ASSERT_TRUE(wait_list_loaded());
+    EXPECT_EQ(f.tree_folder(), dir / "passage");
+    EXPECT_EQ(selected_item(), "") << "the list cannot read the folder to find the row";
+    choose_favorite(0);
     EXPECT_EQ(boxes, std::vector<std::string>{"フォルダが見つかりません。"}) << "what cannot be reached is not found";
     boxes.clear();
-    CloseWindow();
+    close_window();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(qm::TIniFile(SettingsPath()).ReadString("Path", "Last", ""), dir / "passage");
+    EXPECT_EQ(qm::IniFile(settings_path()).read_string("Path", "Last", ""), dir / "passage");
 }
 
 TEST_F(FileNames, AFolderRenamedOrDeletedWhileShown) {
     const std::string shown = dir / "shown", moved = dir / "moved", gone = dir / "gone";
     for (const std::string& folder : {shown, gone}) {
         std::filesystem::create_directory(folder);
-        for (const char* name : {"a.htm", "b.htm", "c.htm"}) WriteFile(folder + "/" + name, "<p>x</p>");
+        for (const char* name : {"a.htm", "b.htm", "c.htm"}) write_file(folder + "/" + name, "<p>x</p>");
     }
-    qm::TMainForm& f = StartOn(shown + "/b.htm");
-    ASSERT_EQ(SelectedItem(), shown + "/b.htm");
+    qm::MainWindow& f = start_on(shown + "/b.htm");
+    ASSERT_EQ(selected_item(), shown + "/b.htm");
 
     std::filesystem::rename(shown, moved);
-    Drain(std::chrono::milliseconds(300));
-    for (int row = 0; row < f.ShellListView.RowCount(); ++row) {
-        f.ShellListView.SelectRow(row);  // rows of a folder that moved: previewed, not opened
-        f.ShellListViewDblClick();
+    drain(std::chrono::milliseconds(300));
+    for (int row = 0; row < f.file_list.row_count(); ++row) {
+        f.file_list.select_row(row);  // rows of a folder that moved: previewed, not opened
+        f.on_file_list_double_click();
     }
     // The tree read its folders before the rename and has no node for the new name.
-    f.OpenLocation(moved + "/a.htm");
-    ASSERT_TRUE(WaitListLoaded());
-    EXPECT_EQ(f.TreePath(), "");
+    f.open_location(moved + "/a.htm");
+    ASSERT_TRUE(wait_list_loaded());
+    EXPECT_EQ(f.tree_folder(), "");
 
-    f.ShowFolderInTree(gone);
-    ASSERT_TRUE(WaitListLoaded());
-    ASSERT_EQ(f.ShellListView.RowCount(), 3);
-    f.ShellListView.SelectRow(1);
+    f.show_folder_in_tree(gone);
+    ASSERT_TRUE(wait_list_loaded());
+    ASSERT_EQ(f.file_list.row_count(), 3);
+    f.file_list.select_row(1);
     std::filesystem::remove_all(gone);
-    EXPECT_TRUE(RunUntil([&] { return f.ShellListView.Loaded() && f.ShellListView.RowCount() == 0; }));
-    f.ShellListViewDblClick();
-    CloseWindow();
+    EXPECT_TRUE(run_until([&] { return f.file_list.loaded() && f.file_list.row_count() == 0; }));
+    f.on_file_list_double_click();
+    close_window();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(qm::TIniFile(SettingsPath()).ReadString("Path", "Last", ""), gone);
+    EXPECT_EQ(qm::IniFile(settings_path()).read_string("Path", "Last", ""), gone);
 
-    StartOn(dir / "nothing here");
-    EXPECT_EQ(form->TreePath(), dir.path()) << "a remembered folder that is gone is passed over";
+    start_on(dir / "nothing here");
+    EXPECT_EQ(form->tree_folder(), dir.path()) << "a remembered folder that is gone is passed over";
     EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(FileNames, AFolderDeletedWhileItIsBeingRead) {
     const std::string big = dir / "big";
     std::filesystem::create_directory(big);
-    for (int i = 0; i < 5000; ++i) WriteFile(big + "/f" + std::to_string(i), "");
-    qm::TMainForm& f = StartOn(dir.path());
-    f.ShowFolderInTree(big);
+    for (int i = 0; i < 5000; ++i) write_file(big + "/f" + std::to_string(i), "");
+    qm::MainWindow& f = start_on(dir.path());
+    f.show_folder_in_tree(big);
     std::filesystem::remove_all(big);
-    ASSERT_TRUE(WaitListLoaded());
-    EXPECT_TRUE(RunUntil([&] { return f.ShellListView.Loaded() && f.ShellListView.RowCount() == 0; }));
+    ASSERT_TRUE(wait_list_loaded());
+    EXPECT_TRUE(run_until([&] { return f.file_list.loaded() && f.file_list.row_count() == 0; }));
     EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(FileNames, SymbolicLinkLoops) {
     const std::string links = dir / "links";
     std::filesystem::create_directory(links);
-    WriteFile(links + "/page.htm", "<p>x</p>");
+    write_file(links + "/page.htm", "<p>x</p>");
     for (auto [name, target] : {std::pair{"loop", "."}, {"a", "b"}, {"b", "a"}, {"self", "self"}})
         ASSERT_EQ(::symlink(target, (links + "/" + name).c_str()), 0);
     std::string twenty = links, fortyFive = links;
@@ -239,34 +239,34 @@ TEST_F(FileNames, SymbolicLinkLoops) {
     for (int i = 0; i < 45; ++i) fortyFive += "/loop";
     Favorites({links + "/a", twenty});
 
-    qm::TMainForm& f = StartOn(links);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"a", "b", "page.htm", "self"}));
-    f.ShellListView.SelectRow(0);
-    EXPECT_EQ(LastNavigation(), links + "/a");
-    f.ShellListViewDblClick();
+    qm::MainWindow& f = start_on(links);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a", "b", "page.htm", "self"}));
+    f.file_list.select_row(0);
+    EXPECT_EQ(last_navigation(), links + "/a");
+    f.on_file_list_double_click();
 
-    f.OpenLocation(twenty + "/page.htm");
-    ASSERT_TRUE(WaitListLoaded());
-    EXPECT_EQ(f.TreePath(), twenty);
-    EXPECT_EQ(SelectedItem(), twenty + "/page.htm");
+    f.open_location(twenty + "/page.htm");
+    ASSERT_TRUE(wait_list_loaded());
+    EXPECT_EQ(f.tree_folder(), twenty);
+    EXPECT_EQ(selected_item(), twenty + "/page.htm");
     for (const std::string& path : {fortyFive + "/page.htm", fortyFive}) {
-        f.OpenLocation(path);
-        EXPECT_EQ(f.TreePath(), twenty) << "a path the system cannot follow changes nothing";
+        f.open_location(path);
+        EXPECT_EQ(f.tree_folder(), twenty) << "a path the system cannot follow changes nothing";
     }
     for (const std::string& path : {links + "/a", links + "/self"}) {
-        f.OpenLocation(path);
-        ASSERT_TRUE(WaitListLoaded());
-        EXPECT_EQ(f.TreePath(), links) << "a link that leads nowhere is no file: its folder is shown";
-        EXPECT_EQ(SelectedItem(), "");
+        f.open_location(path);
+        ASSERT_TRUE(wait_list_loaded());
+        EXPECT_EQ(f.tree_folder(), links) << "a link that leads nowhere is no file: its folder is shown";
+        EXPECT_EQ(selected_item(), "");
     }
-    ChooseFavorite(0);
+    choose_favorite(0);
     EXPECT_EQ(boxes, std::vector<std::string>{"フォルダが見つかりません。"});
-    ChooseFavorite(1);
-    EXPECT_EQ(f.TreePath(), twenty);
+    choose_favorite(1);
+    EXPECT_EQ(f.tree_folder(), twenty);
     boxes.clear();
-    CloseWindow();
+    close_window();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(qm::TIniFile(SettingsPath()).ReadString("Path", "Last", ""), twenty);
+    EXPECT_EQ(qm::IniFile(settings_path()).read_string("Path", "Last", ""), twenty);
 }
 
 }  // namespace

@@ -18,15 +18,15 @@ using namespace qmtest;
 namespace {
 
 // The helper's path; beside this test program in the build tree.
-std::string SaveLoopProgram() { return QM_SAVE_LOOP; }
+std::string save_loop_program() { return QM_SAVE_LOOP; }
 
-int Kills() {
+int kills() {
     const char* count = std::getenv("QM_ROBUST_KILLS");
     return count ? std::atoi(count) : 200;
 }
 
 // Runs the helper to its end; true when it exited with 0.
-bool RunToEnd(const std::vector<std::string>& args) {
+bool run_to_end(const std::vector<std::string>& args) {
     pid_t pid = ::fork();
     if (pid == 0) {
         std::vector<char*> argv;
@@ -40,9 +40,9 @@ bool RunToEnd(const std::vector<std::string>& args) {
 }
 
 // The helper saving in a loop; alive once it said "ready".
-class TSavingChild {
+class SavingChild {
 public:
-    explicit TSavingChild(const std::vector<std::string>& args) {
+    explicit SavingChild(const std::vector<std::string>& args) {
         int out[2];
         if (::pipe2(out, O_CLOEXEC) != 0) return;
         pid_ = ::fork();
@@ -61,10 +61,10 @@ public:
                  std::string(text).starts_with("ready");
         ::close(out[0]);
     }
-    ~TSavingChild() { Kill(); }
-    bool Ready() const { return ready_; }
+    ~SavingChild() { kill(); }
+    bool ready() const { return ready_; }
     // True when the helper was still saving when the signal came.
-    bool Kill() {
+    bool kill() {
         if (pid_ <= 0) return false;
         ::kill(pid_, SIGKILL);
         int status = 0;
@@ -78,7 +78,7 @@ private:
     bool ready_ = false;
 };
 
-void AgeAnHour(const std::string& path) {
+void age_an_hour(const std::string& path) {
     timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
@@ -92,45 +92,45 @@ TEST(KilledSaves, TheFileIsAlwaysOneWholeSaveAndLeftoversAreClearedLater) {
     std::filesystem::create_directory(records);
 
     // Four saves make a cycle: (layout 1, list 1), (layout 2, list 1), (2, 2), (1, 2).
-    ASSERT_TRUE(RunToEnd({SaveLoopProgram(), settings, documents, "4", records}));
+    ASSERT_TRUE(run_to_end({save_loop_program(), settings, documents, "4", records}));
     std::set<std::string> wholeSaves;
-    for (int i = 4; i < 8; ++i) wholeSaves.insert(ReadFile(records + "/state-" + std::to_string(i)));
+    for (int i = 4; i < 8; ++i) wholeSaves.insert(read_file(records + "/state-" + std::to_string(i)));
     ASSERT_EQ(wholeSaves.size(), 4u) << "every save changes the file";
-    ASSERT_EQ(ReadFile(records + "/state-1"), ReadFile(records + "/state-5")) << "the saves are a cycle";
+    ASSERT_EQ(read_file(records + "/state-1"), read_file(records + "/state-5")) << "the saves are a cycle";
     std::filesystem::remove_all(records);
 
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delay(0, 40000);  // microseconds after "ready"
-    const int kills = Kills();
+    const int kill_count = kills();
     int killedWhileSaving = 0, mixed = 0, mostLeftovers = 0;
-    for (int kill = 0; kill < kills; ++kill) {
-        TSavingChild child({SaveLoopProgram(), settings, documents});
-        ASSERT_TRUE(child.Ready()) << "kill " << kill;
+    for (int kill = 0; kill < kill_count; ++kill) {
+        SavingChild child({save_loop_program(), settings, documents});
+        ASSERT_TRUE(child.ready()) << "kill " << kill;
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-        if (child.Kill()) ++killedWhileSaving;
-        const std::string content = ReadFile(settings);
+        if (child.kill()) ++killedWhileSaving;
+        const std::string content = read_file(settings);
         if (!wholeSaves.contains(content)) {
             ++mixed;
             ADD_FAILURE() << "after kill " << kill << " (seed " << seed << ") the file holds " << content.size()
                           << " bytes that no save wrote:\n" << content.substr(0, 400);
         }
-        mostLeftovers = std::max(mostLeftovers, TempFilesBeside(settings));
+        mostLeftovers = std::max(mostLeftovers, temp_files_beside(settings));
     }
-    const int leftovers = TempFilesBeside(settings);
-    std::cout << "kills: " << kills << " (" << killedWhileSaving << " while saving), files mixed or empty: " << mixed
+    const int leftovers = temp_files_beside(settings);
+    std::cout << "kills: " << kill_count << " (" << killedWhileSaving << " while saving), files mixed or empty: " << mixed
               << ", temporary files left by killed saves: " << leftovers << ", seed " << seed << "\n";
-    ::testing::Test::RecordProperty("kills", kills);
+    ::testing::Test::RecordProperty("kills", kill_count);
     ::testing::Test::RecordProperty("leftovers", leftovers);
-    EXPECT_EQ(killedWhileSaving, kills);
+    EXPECT_EQ(killedWhileSaving, kill_count);
 
     // A later save clears away what killed saves left, once it is old enough to be nobody's.
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        if (qm::IsTempFileOf(settings, entry.path().string())) AgeAnHour(entry.path().string());
+        if (qm::is_temp_file_of(settings, entry.path().string())) age_an_hour(entry.path().string());
     std::filesystem::create_directory(records);
-    ASSERT_TRUE(RunToEnd({SaveLoopProgram(), settings, documents, "1", records}));
-    EXPECT_EQ(TempFilesBeside(settings), 0);
-    EXPECT_TRUE(wholeSaves.contains(ReadFile(settings)));
+    ASSERT_TRUE(run_to_end({save_loop_program(), settings, documents, "1", records}));
+    EXPECT_EQ(temp_files_beside(settings), 0);
+    EXPECT_TRUE(wholeSaves.contains(read_file(settings)));
 }
 
 }  // namespace

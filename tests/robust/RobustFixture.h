@@ -2,12 +2,12 @@
 // The robustness cases' common ground: a main window on a temporary settings file, with every
 // box it shows recorded and answered, and ways to take away a folder's or a file's access.
 
-#include "gui/MainFormFixture.h"
+#include "gui/MainWindowFixture.h"
 
-#include "favorites/PathForm.h"
-#include "platform/MessageDialog.h"
-#include "platform/ModalHook.h"
-#include "platform/StaleTempFiles.h"
+#include "favorites/FavoritesEditor.h"
+#include "widgets/MessageDialog.h"
+#include "widgets/Modal.h"
+#include "ini/StaleTempFiles.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -22,39 +22,39 @@
 namespace qmtest {
 
 // The error box's text for a refused write of the settings file at `path`.
-inline std::string RefusedWriteBox(const std::string& path) {
+inline std::string refused_write_box(const std::string& path) {
     return "ｱﾌﾟﾘｹｰｼｮﾝ内部で何らかのｴﾗｰが発生しました．\n" + path + " に書き込めません.";
 }
 
 // The temporary files of a save that are lying beside `path`.
-inline int TempFilesBeside(const std::string& path) {
+inline int temp_files_beside(const std::string& path) {
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
-        if (qm::IsTempFileOf(path, entry.path().string())) ++count;
+        if (qm::is_temp_file_of(path, entry.path().string())) ++count;
     return count;
 }
 
 // Runs as the user "nobody" while it lives, so that file permissions bind as they bind an
 // ordinary user; root's own power to read and write everything is gone meanwhile.
-class TAsNobody {
+class AsNobody {
 public:
-    TAsNobody() {
+    AsNobody() {
         const passwd* nobody = ::getpwnam("nobody");
         if (::geteuid() != 0 || !nobody) return;
         uid_ = nobody->pw_uid;
         switched_ = ::seteuid(uid_) == 0;
     }
-    ~TAsNobody() {
+    ~AsNobody() {
         if (switched_) {
             EXPECT_EQ(::seteuid(0), 0);
         }
     }
-    TAsNobody(const TAsNobody&) = delete;
-    TAsNobody& operator=(const TAsNobody&) = delete;
+    AsNobody(const AsNobody&) = delete;
+    AsNobody& operator=(const AsNobody&) = delete;
 
-    bool Active() const { return switched_; }
-    uid_t Uid() const { return uid_; }
-    static const char* SkipReason() { return "cannot run as the user nobody (not root, or no such user)"; }
+    bool active() const { return switched_; }
+    uid_t uid() const { return uid_; }
+    static const char* skip_reason() { return "cannot run as the user nobody (not root, or no such user)"; }
 
 private:
     uid_t uid_ = 0;
@@ -62,18 +62,18 @@ private:
 };
 
 // Makes a folder immutable (nothing in it can be created, renamed or removed) while it lives.
-class TImmutableFolder {
+class ImmutableFolder {
 public:
-    explicit TImmutableFolder(std::string folder) : folder_(std::move(folder)) {
+    explicit ImmutableFolder(std::string folder) : folder_(std::move(folder)) {
         active_ = std::system(("chattr +i '" + folder_ + "' 2>/dev/null").c_str()) == 0;
     }
-    ~TImmutableFolder() {
+    ~ImmutableFolder() {
         if (active_) std::system(("chattr -i '" + folder_ + "'").c_str());
     }
-    TImmutableFolder(const TImmutableFolder&) = delete;
-    TImmutableFolder& operator=(const TImmutableFolder&) = delete;
+    ImmutableFolder(const ImmutableFolder&) = delete;
+    ImmutableFolder& operator=(const ImmutableFolder&) = delete;
 
-    bool Active() const { return active_; }
+    bool active() const { return active_; }
 
 private:
     std::string folder_;
@@ -82,69 +82,69 @@ private:
 
 class RobustTest : public MainFormTest {
 protected:
-    qm::TPathForm editor;
+    qm::FavoritesEditor editor;
     std::vector<std::string> boxes;  // the text of every box shown, in order
 
     void SetUp() override {
-        qm::SetMessageDlgHook([this](qm::TMessageDialog& box) {
-            boxes.push_back(box.Text());
-            box.Buttons().back()->clicked();
+        qm::set_message_dlg_hook([this](qm::MessageDialog& box) {
+            boxes.push_back(box.text());
+            box.buttons().back()->clicked();
         });
-        qm::SetModalHook([this](Gtk::Dialog& dialog) {
+        qm::set_modal_hook([this](Gtk::Dialog& dialog) {
             auto* message = dynamic_cast<Gtk::MessageDialog*>(&dialog);
             boxes.push_back(message ? message->property_text().get_value() : "dialog " + dialog.get_title());
             dialog.response(Gtk::RESPONSE_OK);
         });
     }
     void TearDown() override {
-        qm::SetMessageDlgHook(nullptr);
-        qm::SetModalHook({});
+        qm::set_message_dlg_hook(nullptr);
+        qm::set_modal_hook({});
         MainFormTest::TearDown();
     }
 
-    qm::TMainForm& Start(const FormOptions& options = {}) {
-        qm::TMainForm& f = Make(options);
-        f.SetPathForm(&editor);
+    qm::MainWindow& start(const FormOptions& options = {}) {
+        qm::MainWindow& f = make(options);
+        f.set_favorites_editor(&editor);
         f.show();
-        Drain(std::chrono::milliseconds(100));
+        drain(std::chrono::milliseconds(100));
         return f;
     }
 
     // Opens the favourites editor from the menu, lets `edit` change its list, and closes it
-    // with OK or Cancel.
-    void EditFavorites(const std::function<void()>& edit, bool ok) {
+    // with OK or cancel.
+    void edit_favorites(const std::function<void()>& edit, bool ok) {
         Glib::signal_idle().connect_once([&] {
             edit();
-            (ok ? editor.btnOK : editor.btnCancel).clicked();
+            (ok ? editor.ok_button : editor.cancel_button).clicked();
         });
-        form->mnSetPath.activate();
+        form->edit_favorites_item.activate();
     }
 
     // The favourite folders' menu entries, by caption.
-    std::vector<std::string> MenuCaptions() const {
+    std::vector<std::string> menu_captions() const {
         std::vector<std::string> captions;
-        for (Gtk::Widget* child : form->menuPathMenu.get_children()) {
+        for (Gtk::Widget* child : form->favorites_menu.get_children()) {
             auto* item = dynamic_cast<Gtk::MenuItem*>(child);
-            if (item && item != &form->mnSetPath && item != &form->mnSep07) captions.push_back(item->get_label());
+            if (item && item != &form->edit_favorites_item && item != &form->separator7) captions.push_back(item->get_label());
         }
         return captions;
     }
 
     // Closes the main window as its close box does.
-    void CloseWindow() {
+    void close_window() {
         form->close();
-        Drain();
+        drain();
     }
 
-    bool WaitListLoaded(std::chrono::milliseconds bound = std::chrono::seconds(20)) {
-        bool loaded = RunUntil([&] { return form->ShellListView.Loaded(); }, bound);
-        Drain(std::chrono::milliseconds(20));
+    bool wait_list_loaded(std::chrono::milliseconds bound = std::chrono::seconds(20)) {
+        bool loaded = run_until([&] { return form->file_list.loaded(); }, bound);
+        drain(std::chrono::milliseconds(20));
         return loaded;
     }
 
-    std::string SelectedItem() const {
-        auto row = form->ShellListView.SelectedRow();
-        return row ? form->ShellListView.ItemPath(*row) : std::string();
+    std::string selected_item() const {
+        auto row = form->file_list.selected_row();
+        return row ? form->file_list.item_path(*row) : std::string();
     }
 };
 

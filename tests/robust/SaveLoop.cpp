@@ -3,12 +3,12 @@
 //
 //   qm_save_loop <settings file> <documents folder> [<cycles> <record folder>]
 //
-// Without a count it says "ready" on standard output after the first cycle and goes on until
-// it is killed. With one it runs that many cycles and, after every save, copies the settings
+// without a count it says "ready" on standard output after the first cycle and goes on until
+// it is killed. with one it runs that many cycles and, after every save, copies the settings
 // file into the record folder as state-0, state-1 and so on.
-#include "favorites/PathForm.h"
-#include "mainwindow/Main.h"
-#include "platform/FakeBrowser.h"
+#include "favorites/FavoritesEditor.h"
+#include "mainwindow/MainWindow.h"
+#include "support/FakeBrowser.h"
 
 #include <gtkmm.h>
 
@@ -18,7 +18,7 @@
 
 namespace {
 
-void Record(const std::string& settings, const std::string& folder, int index) {
+void record(const std::string& settings, const std::string& folder, int index) {
     std::filesystem::copy_file(settings, folder + "/state-" + std::to_string(index),
                                std::filesystem::copy_options::overwrite_existing);
 }
@@ -35,25 +35,25 @@ int main(int argc, char** argv) {
     const std::string settings = argv[1];
     const long cycles = argc == 5 ? std::stol(argv[3]) : -1;
 
-    qm::TEnvironment environment;
+    qm::Environment environment;
     environment.settingsPath = settings;
     environment.screen = Gdk::Rectangle(0, 0, 1280, 1024);
     environment.documentsFolder = [documents = std::string(argv[2])] { return documents; };
     environment.makeBrowser = [] { return std::make_unique<qm::FakeBrowser>(); };
-    qm::TMainForm form(std::move(environment));
-    qm::TPathForm editor;
-    form.SetPathForm(&editor);
+    qm::MainWindow form(std::move(environment));
+    qm::FavoritesEditor editor;
+    form.set_favorites_editor(&editor);
 
     for (long cycle = 0; cycles < 0 || cycle < cycles; ++cycle) {
         const bool second = cycle % 2 == 1;
-        form.mnToolBar.SetChecked(second);
-        form.SaveSettings();
-        if (cycles >= 0) Record(settings, argv[4], static_cast<int>(2 * cycle));
-        editor.ClearFolders();
+        form.tool_bar_item.set_checked(second);
+        form.save_settings();
+        if (cycles >= 0) record(settings, argv[4], static_cast<int>(2 * cycle));
+        editor.clear_folders();
         for (int i = 1; i <= 20; ++i)
-            editor.AppendFolder(std::string(second ? "/second/" : "/first/") + std::to_string(i) + std::string(40, 'f'));
-        form.SaveFavoriteFolders();
-        if (cycles >= 0) Record(settings, argv[4], static_cast<int>(2 * cycle + 1));
+            editor.append_folder(std::string(second ? "/second/" : "/first/") + std::to_string(i) + std::string(40, 'f'));
+        form.save_favorite_folders();
+        if (cycles >= 0) record(settings, argv[4], static_cast<int>(2 * cycle + 1));
         if (cycle == 0 && cycles < 0) {
             std::puts("ready");
             std::fflush(stdout);

@@ -6,10 +6,10 @@
 //
 // Exits with 0 when every step was done, 1 when one timed out.
 #include "app/App.h"
-#include "favorites/PathForm.h"
-#include "mainwindow/Main.h"
-#include "platform/MessageDialog.h"
-#include "platform/ModalHook.h"
+#include "favorites/FavoritesEditor.h"
+#include "mainwindow/MainWindow.h"
+#include "widgets/MessageDialog.h"
+#include "widgets/Modal.h"
 
 #include <gtkmm.h>
 
@@ -26,35 +26,35 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The steps, each run from the main loop once the one before it is done.
-class TSession {
+class Session {
 public:
-    TSession(qm::TMainForm& form, int files) : form_(form), files_(files) {
-        form_.WebBrowser->DocumentComplete.connect([this](const std::string& url) { completed_ = url; });
-        qm::SetModalHook([this](Gtk::Dialog& dialog) {
+    Session(qm::MainWindow& form, int files) : form_(form), files_(files) {
+        form_.browser->document_complete.connect([this](const std::string& url) { completed_ = url; });
+        qm::set_modal_hook([this](Gtk::Dialog& dialog) {
             ++dialogs_;
             dialog.response(Gtk::RESPONSE_OK);
         });
-        qm::SetMessageDlgHook([this](qm::TMessageDialog& box) {
+        qm::set_message_dlg_hook([this](qm::MessageDialog& box) {
             ++dialogs_;
-            box.Buttons().front()->clicked();
+            box.buttons().front()->clicked();
         });
-        Wait([this] { return form_.WebBrowser->HasDocument() && form_.ShellListView.Loaded(); },
-             [this] { PreviewNext(); });
+        wait([this] { return form_.browser->has_document() && form_.file_list.loaded(); },
+             [this] { preview_next(); });
     }
-    ~TSession() {
-        qm::SetModalHook({});
-        qm::SetMessageDlgHook(nullptr);
+    ~Session() {
+        qm::set_modal_hook({});
+        qm::set_message_dlg_hook(nullptr);
     }
-    TSession(const TSession&) = delete;
-    TSession& operator=(const TSession&) = delete;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
-    bool Failed() const { return failed_; }
-    int Previewed() const { return previewed_; }
-    int DialogsAnswered() const { return dialogs_; }
+    bool failed() const { return failed_; }
+    int previewed() const { return previewed_; }
+    int dialogs_answered() const { return dialogs_; }
 
 private:
     // Polls `ready` from the main loop; runs `then` once it holds, or ends the session as failed.
-    void Wait(std::function<bool()> ready, std::function<void()> then) {
+    void wait(std::function<bool()> ready, std::function<void()> then) {
         const auto deadline = Clock::now() + std::chrono::seconds(60);
         Glib::signal_timeout().connect([this, ready, then, deadline] {
             if (ready()) {
@@ -71,52 +71,52 @@ private:
         }, 20);
     }
 
-    void PreviewNext() {
-        const int rows = form_.ShellListView.RowCount();
-        if (previewed_ >= rows || previewed_ >= files_) return OpenDialogs();
-        const std::string path = form_.ShellListView.ItemPath(previewed_);
-        form_.ShellListView.SelectRow(previewed_);
-        Wait([this, path] { return completed_ == path || IsShortcut(path); }, [this] {
+    void preview_next() {
+        const int rows = form_.file_list.row_count();
+        if (previewed_ >= rows || previewed_ >= files_) return open_dialogs();
+        const std::string path = form_.file_list.item_path(previewed_);
+        form_.file_list.select_row(previewed_);
+        wait([this, path] { return completed_ == path || is_shortcut(path); }, [this] {
             ++previewed_;
-            PreviewNext();
+            preview_next();
         });
     }
-    static bool IsShortcut(const std::string& path) { return path.ends_with(".url"); }
+    static bool is_shortcut(const std::string& path) { return path.ends_with(".url"); }
 
-    qm::TPathForm* Editor() {
+    qm::FavoritesEditor* open_editor() {
         for (Gtk::Window* window : Gtk::Window::list_toplevels())
-            if (auto* editor = dynamic_cast<qm::TPathForm*>(window)) return editor;
+            if (auto* editor = dynamic_cast<qm::FavoritesEditor*>(window)) return editor;
         return nullptr;
     }
 
-    void OpenDialogs() {
-        form_.mnVersionClick();
+    void open_dialogs() {
+        form_.show_about();
         // A favourite folder that is gone gives the message box.
-        for (Gtk::Widget* child : form_.menuPathMenu.get_children())
-            if (auto* item = dynamic_cast<Gtk::MenuItem*>(child); item && item != &form_.mnSetPath && item != &form_.mnSep07)
+        for (Gtk::Widget* child : form_.favorites_menu.get_children())
+            if (auto* item = dynamic_cast<Gtk::MenuItem*>(child); item && item != &form_.edit_favorites_item && item != &form_.separator7)
                 item->activate();
-        if (qm::TPathForm* editor = Editor()) {
-            editor->SetFolderPicker([](Gtk::Window&) { return std::optional<std::string>("/"); });
+        if (qm::FavoritesEditor* editor = open_editor()) {
+            editor->set_folder_picker([](Gtk::Window&) { return std::optional<std::string>("/"); });
             Glib::signal_idle().connect_once([editor] {
-                editor->btnAdd.clicked();
-                editor->lstPath.get_selection()->select(Gtk::TreePath("0"));
-                editor->btnDown.clicked();
-                editor->btnUp.clicked();
-                editor->btnDelete.clicked();
-                editor->btnOK.clicked();
+                editor->add_button.clicked();
+                editor->folder_list.get_selection()->select(Gtk::TreePath("0"));
+                editor->down_button.clicked();
+                editor->up_button.clicked();
+                editor->delete_button.clicked();
+                editor->ok_button.clicked();
             });
-            form_.btnPathClick();
+            form_.edit_favorites();
         }
-        qm::ReportError(std::make_exception_ptr(std::runtime_error("a session's own error")));
-        form_.mnHiddenClick();
-        form_.mnToolBarClick();
-        form_.mnToolBarClick();
-        form_.cmbAddr.get_entry()->set_text("about:blank");
-        form_.btnGoClick();
-        Wait([this] { return completed_ == "about:blank"; }, [this] { form_.close(); });
+        qm::report_error(std::make_exception_ptr(std::runtime_error("a session's own error")));
+        form_.toggle_hidden_files();
+        form_.toggle_tool_bar();
+        form_.toggle_tool_bar();
+        form_.address_box.get_entry()->set_text("about:blank");
+        form_.go_to_address();
+        wait([this] { return completed_ == "about:blank"; }, [this] { form_.close(); });
     }
 
-    qm::TMainForm& form_;
+    qm::MainWindow& form_;
     int files_;
     std::string completed_;
     int previewed_ = 0;
@@ -132,11 +132,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int files = argc == 3 ? std::atoi(argv[2]) : 1 << 30;
-    std::unique_ptr<TSession> session;
-    int exitCode = qm::RunQuillmere(2, argv, [&](qm::TMainForm& form) { session = std::make_unique<TSession>(form, files); });
-    const bool failed = !session || session->Failed();
-    std::printf("session: %d files previewed, %d dialogs answered, %s\n", session ? session->Previewed() : 0,
-                session ? session->DialogsAnswered() : 0, failed ? "failed" : "done");
+    std::unique_ptr<Session> session;
+    int exitCode = qm::run_quillmere(2, argv, [&](qm::MainWindow& form) { session = std::make_unique<Session>(form, files); });
+    const bool failed = !session || session->failed();
+    std::printf("session: %d files previewed, %d dialogs answered, %s\n", session ? session->previewed() : 0,
+                session ? session->dialogs_answered() : 0, failed ? "failed" : "done");
     std::fflush(stdout);  // the leak check ends the process without flushing
     session.reset();
     return exitCode != 0 || failed ? 1 : 0;

@@ -18,14 +18,14 @@ struct ShortcutCase {
     std::string followed;  // the address loaded, or kOwnPath
 };
 
-std::string Binary() {
+std::string binary() {
     std::mt19937 random(11);
     std::string bytes(4096, '\0');
     for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
     return "\x00\x01\xFF[DEFAULT]\r"s + bytes;
 }
 
-std::string TenMegabytes(const std::string& tail) {
+std::string ten_megabytes(const std::string& tail) {
     std::string text;
     text.reserve(10'500'000);
     while (text.size() < 10'000'000) text += std::string(99, 'x') + "\r\n";
@@ -35,11 +35,11 @@ std::string TenMegabytes(const std::string& tail) {
 const std::string kLongAddress = "http://example.com/" + std::string(2981, 'a');
 
 const ShortcutCase kCases[] = {
-    {"Binary", Binary(), kOwnPath},
+    {"Binary", binary(), kOwnPath},
     {"Empty", "", kOwnPath},
-    {"TenMegabytesWithTheAddressLast", TenMegabytes("[DEFAULT]\r\nBASEURL=http://example.com/far\r\n"),
+    {"TenMegabytesWithTheAddressLast", ten_megabytes("[DEFAULT]\r\nBASEURL=http://example.com/far\r\n"),
      "http://example.com/far"},
-    {"TenMegabytesOfNothing", TenMegabytes(""), kOwnPath},
+    {"TenMegabytesOfNothing", ten_megabytes(""), kOwnPath},
     {"WithoutSections", "BASEURL=http://example.com/\r\nURL=http://example.com/\r\n", kOwnPath},
     {"BaseUrlOf3000Bytes", "[DEFAULT]\r\nBASEURL=" + kLongAddress + "\r\n", kLongAddress.substr(0, 2047)},
     {"JavaScript", "[DEFAULT]\r\nBASEURL=javascript:alert(1)\r\n", kOwnPath},
@@ -52,27 +52,27 @@ const ShortcutCase kCases[] = {
 
 class ShortcutFiles : public RobustTest, public ::testing::WithParamInterface<ShortcutCase> {
 protected:
-    void Preview(const std::string& file) {
+    void preview(const std::string& file) {
         FormOptions options;
         options.args = {dir.path()};
-        qm::TMainForm& f = Start(options);
-        ASSERT_TRUE(WaitListLoaded());
-        Browser().SetHasDocument(true);
-        Browser().ClearCalls();
-        f.OpenLocation(file);
-        ASSERT_TRUE(WaitListLoaded());
-        ASSERT_EQ(SelectedItem(), file);
+        qm::MainWindow& f = start(options);
+        ASSERT_TRUE(wait_list_loaded());
+        browser().set_has_document(true);
+        browser().clear_calls();
+        f.open_location(file);
+        ASSERT_TRUE(wait_list_loaded());
+        ASSERT_EQ(selected_item(), file);
     }
-    std::vector<std::string> Navigations() { return Browser().Navigations(); }
+    std::vector<std::string> navigations() { return browser().navigations(); }
 };
 
 TEST_P(ShortcutFiles, FollowsOnlyWebAndFileAddresses) {
     const ShortcutCase& c = GetParam();
     const std::string file = dir / (std::string(c.name) + ".URL");
-    WriteFile(file, c.content);
-    Preview(file);
+    write_file(file, c.content);
+    preview(file);
     const std::string expected = c.followed.empty() ? file : c.followed;
-    EXPECT_EQ(Navigations(), std::vector<std::string>{expected});
+    EXPECT_EQ(navigations(), std::vector<std::string>{expected});
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -86,34 +86,34 @@ TEST_F(UnreadableShortcut, APipeOrADeviceIsShownItselfWithoutWaiting) {
     ASSERT_EQ(::symlink("/dev/zero", (dir / "zero.url").c_str()), 0);
     FormOptions options;
     options.args = {dir.path()};
-    Start(options);
-    ASSERT_TRUE(WaitListLoaded());
-    Browser().SetHasDocument(true);
+    start(options);
+    ASSERT_TRUE(wait_list_loaded());
+    browser().set_has_document(true);
     // Neither is a file to the existence test, so each is chosen by hand in the list.
-    ASSERT_EQ(form->ShellListView.RowCount(), 2);
+    ASSERT_EQ(form->file_list.row_count(), 2);
     for (int row : {0, 1}) {
-        Browser().ClearCalls();
-        form->ShellListView.SelectRow(row);
-        EXPECT_EQ(Browser().Navigations(), std::vector<std::string>{form->ShellListView.ItemPath(row)});
+        browser().clear_calls();
+        form->file_list.select_row(row);
+        EXPECT_EQ(browser().navigations(), std::vector<std::string>{form->file_list.item_path(row)});
     }
 }
 
 TEST_F(UnreadableShortcut, ShowsTheFileItself) {
     const std::string file = dir / "locked.url";
-    WriteFile(file, "[DEFAULT]\r\nBASEURL=http://example.com/\r\n");
+    write_file(file, "[DEFAULT]\r\nBASEURL=http://example.com/\r\n");
     ASSERT_EQ(::chmod(file.c_str(), 0000), 0);
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-    TAsNobody nobody;
-    if (!nobody.Active()) GTEST_SKIP() << TAsNobody::SkipReason();
+    AsNobody nobody;
+    if (!nobody.active()) GTEST_SKIP() << AsNobody::skip_reason();
     FormOptions options;
     options.args = {file};
-    Start(options);
-    ASSERT_TRUE(WaitListLoaded());
-    ASSERT_EQ(SelectedItem(), file);
-    Browser().SetHasDocument(true);
-    form->ShellListView.ClearSelection();
-    form->ShellListView.SelectRow(0);
-    EXPECT_EQ(Browser().Navigations(), (std::vector<std::string>{"about:blank", file}));
+    start(options);
+    ASSERT_TRUE(wait_list_loaded());
+    ASSERT_EQ(selected_item(), file);
+    browser().set_has_document(true);
+    form->file_list.clear_selection();
+    form->file_list.select_row(0);
+    EXPECT_EQ(browser().navigations(), (std::vector<std::string>{"about:blank", file}));
     EXPECT_TRUE(boxes.empty());
 }
 

@@ -8,7 +8,7 @@ namespace qmtest {
 
 namespace detail {
 
-inline void Dispatch(GdkEvent* event) {
+inline void dispatch(GdkEvent* event) {
     gtk_main_do_event(event);
     gdk_event_free(event);
 }
@@ -16,7 +16,7 @@ inline void Dispatch(GdkEvent* event) {
 }  // namespace detail
 
 // Presses and releases `keyval` (with `state` modifiers held) in `window`.
-inline void SendKey(Gtk::Window& window, guint keyval, guint state = 0) {
+inline void send_key(Gtk::Window& window, guint keyval, guint state = 0) {
     GdkWindow* target = window.get_window()->gobj();
     GdkDisplay* display = gdk_window_get_display(target);
     GdkKeymapKey* keys = nullptr;
@@ -31,14 +31,14 @@ inline void SendKey(Gtk::Window& window, guint keyval, guint state = 0) {
         event->key.hardware_keycode = count > 0 ? static_cast<guint16>(keys[0].keycode) : 0;
         event->key.group = count > 0 ? static_cast<guint8>(keys[0].group) : 0;
         gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
-        detail::Dispatch(event);
+        detail::dispatch(event);
     }
     g_free(keys);
 }
 
 // A press of mouse `button` at (x, y) of a tree view's rows; GDK_2BUTTON_PRESS is the press
 // that completes a double-click.
-inline void PressOnRows(Gtk::TreeView& view, double x, double y, guint button = GDK_BUTTON_PRIMARY,
+inline void press_on_rows(Gtk::TreeView& view, double x, double y, guint button = GDK_BUTTON_PRIMARY,
                         GdkEventType type = GDK_BUTTON_PRESS) {
     GdkEvent* press = gdk_event_new(type);
     press->button.window = GDK_WINDOW(g_object_ref(view.get_bin_window()->gobj()));
@@ -52,11 +52,11 @@ inline void PressOnRows(Gtk::TreeView& view, double x, double y, guint button = 
 }
 
 // What the window manager sends when the title bar's close button is pressed.
-inline void SendClose(Gtk::Window& window) {
+inline void send_close(Gtk::Window& window) {
     GdkEvent* event = gdk_event_new(GDK_DELETE);
     event->any.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
     event->any.send_event = TRUE;
-    detail::Dispatch(event);
+    detail::dispatch(event);
 }
 
 }  // namespace qmtest

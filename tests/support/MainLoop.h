@@ -9,7 +9,7 @@
 namespace qmtest {
 
 // Iterates the default main context until `done()` is true; false when `timeout` passed first.
-inline bool RunUntil(const std::function<bool()>& done,
+inline bool run_until(const std::function<bool()>& done,
                      std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
@@ -20,8 +20,8 @@ inline bool RunUntil(const std::function<bool()>& done,
 }
 
 // Lets pending events (layout, idle handlers) run for a moment.
-inline void Drain(std::chrono::milliseconds time = std::chrono::milliseconds(50)) {
-    RunUntil([] { return false; }, time);
+inline void drain(std::chrono::milliseconds time = std::chrono::milliseconds(50)) {
+    run_until([] { return false; }, time);
 }
 
 }  // namespace qmtest

@@ -10,28 +10,28 @@
 namespace qmtest {
 
 // The popup window that shows `menu` while it is open.
-inline Gtk::Window& MenuWindow(Gtk::Menu& menu) {
+inline Gtk::Window& menu_window(Gtk::Menu& menu) {
     return *dynamic_cast<Gtk::Window*>(menu.get_toplevel());
 }
 
 // Alt+key in `window`; true once `menu` is on screen. A menu cannot open while another program
 // holds the pointer and keyboard (tests running side by side on one display), so it is asked
 // again until it opens.
-inline bool OpenFromMenuBar(Gtk::Window& window, Gtk::MenuShell& bar, guint accessKey,
+inline bool open_from_menu_bar(Gtk::Window& window, Gtk::MenuShell& bar, guint accessKey,
                             Gtk::Menu& menu) {
-    return RunUntil(
+    return run_until(
         [&] {
             bar.deactivate();
-            SendKey(window, accessKey, GDK_MOD1_MASK);
-            return RunUntil([&] { return menu.get_mapped(); }, std::chrono::milliseconds(500));
+            send_key(window, accessKey, GDK_MOD1_MASK);
+            return run_until([&] { return menu.get_mapped(); }, std::chrono::milliseconds(500));
         },
         std::chrono::seconds(10));
 }
 
 // The access key in the open menu `in`: chooses its entry, or opens its submenu `opens`.
-inline bool PressInMenu(Gtk::Menu& in, guint accessKey, Gtk::Menu* opens = nullptr) {
-    SendKey(MenuWindow(in), accessKey);
-    return RunUntil([&] { return opens ? opens->get_mapped() : !in.get_mapped(); },
+inline bool press_in_menu(Gtk::Menu& in, guint accessKey, Gtk::Menu* opens = nullptr) {
+    send_key(menu_window(in), accessKey);
+    return run_until([&] { return opens ? opens->get_mapped() : !in.get_mapped(); },
                     std::chrono::seconds(5));
 }
 

@@ -4,26 +4,26 @@
 
 TEST(AddressHistory, TenDistinctEntriesIgnoringCase) {
     std::vector<std::string> history;
-    for (const char* location : {"a", "b", "A", "ｂ"}) qm::AddToHistory(history, location);
+    for (const char* location : {"a", "b", "A", "ｂ"}) qm::add_to_history(history, location);
     EXPECT_EQ(history, (std::vector<std::string>{"ｂ", "A", "b"}));
-    qm::AddToHistory(history, "Ｂ");  // full-width letters fold too
+    qm::add_to_history(history, "Ｂ");  // full-width letters fold too
     EXPECT_EQ(history, (std::vector<std::string>{"Ｂ", "A", "b"}));
-    for (int i = 0; i < 20; ++i) qm::AddToHistory(history, std::to_string(i));
+    for (int i = 0; i < 20; ++i) qm::add_to_history(history, std::to_string(i));
     ASSERT_EQ(history.size(), qm::kHistoryLength);
     EXPECT_EQ(history.front(), "19");
     EXPECT_EQ(history.back(), "10");
 }
 
 TEST(AddressHistory, HttpTestIsByteForByte) {
-    EXPECT_TRUE(qm::BeginsWithHttp("http://x"));
-    EXPECT_TRUE(qm::BeginsWithHttp("https://x"));
-    EXPECT_FALSE(qm::BeginsWithHttp("HTTP://x"));
-    EXPECT_FALSE(qm::BeginsWithHttp("/http"));
-    EXPECT_FALSE(qm::BeginsWithHttp("htt"));
+    EXPECT_TRUE(qm::begins_with_http("http://x"));
+    EXPECT_TRUE(qm::begins_with_http("https://x"));
+    EXPECT_FALSE(qm::begins_with_http("HTTP://x"));
+    EXPECT_FALSE(qm::begins_with_http("/http"));
+    EXPECT_FALSE(qm::begins_with_http("htt"));
 }
 
 TEST(AddressHistory, AddressToGoTrimsControlBytesOnly) {
-    EXPECT_EQ(qm::AddressToGo("\x01\x1F a \x7F"), "a \x7F");
-    EXPECT_EQ(qm::AddressToGo("\xE3\x80\x80"), "\xE3\x80\x80");
-    EXPECT_EQ(qm::AddressToGo(" \t\r\n"), "about:blank");
+    EXPECT_EQ(qm::address_to_go("\x01\x1F a \x7F"), "a \x7F");
+    EXPECT_EQ(qm::address_to_go("\xE3\x80\x80"), "\xE3\x80\x80");
+    EXPECT_EQ(qm::address_to_go(" \t\r\n"), "about:blank");
 }

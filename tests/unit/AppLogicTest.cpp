@@ -1,7 +1,7 @@
-#include "app/ErrorReport.h"
-#include "app/StartLocation.h"
-#include "platform/Errors.h"
-#include "platform/IniFile.h"
+#include "mainwindow/ErrorReport.h"
+#include "mainwindow/StartLocation.h"
+#include "base/Errors.h"
+#include "ini/IniFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,16 +19,16 @@ std::exception_ptr Error(const char* message) {
 }
 
 TEST(ErrorReport, QuietKindsGoToTheStatusBar) {
-    for (auto error : {Error<qm::EAccessViolation>("a"), Error<qm::EConvertError>("a"),
-                       Error<qm::EInvalidCast>("a"), Error<qm::EListError>("a"),
-                       Error<qm::EInvalidOperation>("a"), Error<std::invalid_argument>("a"),
+    for (auto error : {Error<qm::AccessViolationError>("a"), Error<qm::ConvertError>("a"),
+                       Error<qm::InvalidCastError>("a"), Error<qm::ListIndexError>("a"),
+                       Error<qm::InvalidOperationError>("a"), Error<std::invalid_argument>("a"),
                        Error<std::out_of_range>("a"), std::make_exception_ptr(std::bad_cast())}) {
-        qm::ErrorReport report = qm::DescribeError(error);
-        EXPECT_TRUE(report.quiet) << qm::ErrorMessage(error);
+        qm::ErrorReport report = qm::describe_error(error);
+        EXPECT_TRUE(report.quiet) << qm::error_message(error);
     }
-    qm::ErrorReport report = qm::DescribeError(Error<qm::EConvertError>("'x' is not a number"));
+    qm::ErrorReport report = qm::describe_error(Error<qm::ConvertError>("'x' is not a number"));
     EXPECT_EQ(report.text, kPrefix + "('x' is not a number)");
-    EXPECT_EQ(qm::DescribeError(Error<qm::EListError>("")).text, kPrefix + "()");
+    EXPECT_EQ(qm::describe_error(Error<qm::ListIndexError>("")).text, kPrefix + "()");
 }
 
 TEST(ErrorReport, OtherErrorsGoToTheBoxWithTheClosingPeriodRule) {
@@ -41,12 +41,12 @@ TEST(ErrorReport, OtherErrorsGoToTheBoxWithTheClosingPeriodRule) {
         {Error<std::runtime_error>("f(x)"), kPrefix + "\rf(x)"},
         {Error<std::runtime_error>("code 7"), kPrefix + "\rcode 7."},
         {Error<std::runtime_error>(""), kPrefix + "\r"},
-        {Error<qm::EIniFileException>("/x/Quillmere.ini に書き込めません"),
+        {Error<qm::IniFileError>("/x/Quillmere.ini に書き込めません"),
          kPrefix + "\r/x/Quillmere.ini に書き込めません."},
-        {Error<qm::EInvalidPath>("/gone"), kPrefix + "\r/gone."},
+        {Error<qm::InvalidPathError>("/gone"), kPrefix + "\r/gone."},
     };
     for (const Case& c : cases) {
-        qm::ErrorReport report = qm::DescribeError(c.error);
+        qm::ErrorReport report = qm::describe_error(c.error);
         EXPECT_FALSE(report.quiet);
         EXPECT_EQ(report.text, c.text);
     }
@@ -59,11 +59,11 @@ protected:
     std::string file = dir / "page.htm";
     void SetUp() override {
         mkdir(folder.c_str(), 0755);
-        qmtest::WriteFile(file, "<p>x</p>");
+        qmtest::write_file(file, "<p>x</p>");
     }
-    qm::StartLocation Resolve(std::vector<std::string> args, const std::string& remembered,
+    qm::StartLocation resolve(std::vector<std::string> args, const std::string& remembered,
                               const std::string& documents = "/tmp") {
-        return qm::ResolveStartLocation(args, remembered, [&] { return documents; });
+        return qm::resolve_start_location(args, remembered, [&] { return documents; });
     }
 };
 
@@ -84,7 +84,7 @@ TEST_F(StartLocationTest, ChoosesArgumentThenRememberedThenDocumentsThenRoot) {
         {{}, "", dir / "no-such-documents", "/", false},
     };
     for (const Case& c : cases) {
-        qm::StartLocation start = Resolve(c.args, c.remembered, c.documents);
+        qm::StartLocation start = resolve(c.args, c.remembered, c.documents);
         EXPECT_EQ(start.path, c.path);
         EXPECT_EQ(start.isFile, c.isFile) << c.path;
     }
@@ -93,8 +93,8 @@ TEST_F(StartLocationTest, ChoosesArgumentThenRememberedThenDocumentsThenRoot) {
 TEST_F(StartLocationTest, RelativeArgumentIsTestedAgainstTheCurrentDirectoryAndKeptAsWritten) {
     char* old = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    qm::StartLocation start = Resolve({"page.htm"}, "");
-    qm::StartLocation folderStart = Resolve({"folder"}, "");
+    qm::StartLocation start = resolve({"page.htm"}, "");
+    qm::StartLocation folderStart = resolve({"folder"}, "");
     ASSERT_EQ(chdir(old), 0);
     free(old);
     EXPECT_EQ(start.path, "page.htm");

@@ -1,7 +1,7 @@
-#include "platform/BrowserAddress.h"
-#include "platform/PageProperties.h"
-#include "platform/SavedPageName.h"
-#include "platform/TextZoom.h"
+#include "browser/BrowserAddress.h"
+#include "browser/PageProperties.h"
+#include "browser/SavedPageName.h"
+#include "browser/TextZoom.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ struct AddressCase {
     std::string expected;  // likewise
 };
 
-std::string WithDir(std::string text, const std::string& dir) {
+std::string with_dir(std::string text, const std::string& dir) {
     for (std::size_t at = text.find('@'); at != std::string::npos;
          at = text.find('@', at + dir.size())) {
         text.replace(at, 1, dir);
@@ -31,8 +31,8 @@ protected:
     static void SetUpTestSuite() {
         dir_ = std::make_unique<qmtest::TempDir>();
         std::filesystem::create_directories(*dir_ / "sub");
-        qmtest::WriteFile(*dir_ / "sub/page.html", "<p>x</p>");
-        qmtest::WriteFile(*dir_ / "a b#1%.html", "<p>x</p>");
+        qmtest::write_file(*dir_ / "sub/page.html", "<p>x</p>");
+        qmtest::write_file(*dir_ / "a b#1%.html", "<p>x</p>");
     }
     static void TearDownTestSuite() {
         dir_.reset();
@@ -43,8 +43,8 @@ std::unique_ptr<qmtest::TempDir> AddressToUriTest::dir_;
 
 TEST_P(AddressToUriTest, Converts) {
     const std::string& dir = dir_->path();
-    EXPECT_EQ(qm::AddressToUri(WithDir(GetParam().text, dir), dir),
-              WithDir(GetParam().expected, dir));
+    EXPECT_EQ(qm::address_to_uri(with_dir(GetParam().text, dir), dir),
+              with_dir(GetParam().expected, dir));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,7 +78,7 @@ struct LocationCase {
 class UriToLocationTest : public ::testing::TestWithParam<LocationCase> {};
 
 TEST_P(UriToLocationTest, Converts) {
-    EXPECT_EQ(qm::UriToLocation(GetParam().uri), GetParam().expected);
+    EXPECT_EQ(qm::uri_to_location(GetParam().uri), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,46 +101,46 @@ TEST(BrowserAddress, FileNamesRoundTrip) {
     for (std::string name : {"plain.html", "a b.html", "#top.html", "100%.html", "q?.html",
                              "\x82\xa0\x82\xa2.html", "\xa4\xa2 euc.html", "日本語 #%.html"}) {
         std::string path = "/tmp/dir with space/" + name;
-        std::string uri = qm::AddressToUri(path, "/");
+        std::string uri = qm::address_to_uri(path, "/");
         EXPECT_EQ(uri.find_first_of(" #?"), std::string::npos) << uri;
-        EXPECT_EQ(qm::UriToLocation(uri), path) << uri;
+        EXPECT_EQ(qm::uri_to_location(uri), path) << uri;
     }
 }
 
 TEST(TextZoom, EachSizeReadsBackAndSizeTwoIsFullSize) {
-    EXPECT_DOUBLE_EQ(qm::TextZoomFactor(2), 1.0);
+    EXPECT_DOUBLE_EQ(qm::text_zoom_factor(2), 1.0);
     for (int level = 0; level < qm::kTextZoomLevels; ++level) {
-        EXPECT_EQ(qm::TextZoomLevel(qm::TextZoomFactor(level)), level);
-        EXPECT_EQ(qm::TextZoomLevel(qm::TextZoomFactor(level) * 1.02), level) << "nearest size";
+        EXPECT_EQ(qm::text_zoom_level(qm::text_zoom_factor(level)), level);
+        EXPECT_EQ(qm::text_zoom_level(qm::text_zoom_factor(level) * 1.02), level) << "nearest size";
     }
-    EXPECT_EQ(qm::TextZoomLevel(0.1), 0);
-    EXPECT_EQ(qm::TextZoomLevel(5.0), 4);
+    EXPECT_EQ(qm::text_zoom_level(0.1), 0);
+    EXPECT_EQ(qm::text_zoom_level(5.0), 4);
 }
 
-TEST(SavedPageName, MadeFitForAFileName) {
-    EXPECT_EQ(qm::SavedPageName("Report 2024", ".mht"), "Report 2024.mht");
-    EXPECT_EQ(qm::SavedPageName("a/b\tc", ".html"), "a_b_c.html");
-    EXPECT_EQ(qm::SavedPageName("  ..hidden  ", ".mht"), "hidden.mht");
-    EXPECT_EQ(qm::SavedPageName("", ".mht"), "無題.mht");
-    EXPECT_EQ(qm::SavedPageName(" . ", ".mht"), "無題.mht");
-    EXPECT_EQ(qm::SavedPageName("ok\xff rest", ".mht"), "ok.mht") << "cut at an invalid byte";
+TEST(saved_page_name, MadeFitForAFileName) {
+    EXPECT_EQ(qm::saved_page_name("Report 2024", ".mht"), "Report 2024.mht");
+    EXPECT_EQ(qm::saved_page_name("a/b\tc", ".html"), "a_b_c.html");
+    EXPECT_EQ(qm::saved_page_name("  ..hidden  ", ".mht"), "hidden.mht");
+    EXPECT_EQ(qm::saved_page_name("", ".mht"), "無題.mht");
+    EXPECT_EQ(qm::saved_page_name(" . ", ".mht"), "無題.mht");
+    EXPECT_EQ(qm::saved_page_name("ok\xff rest", ".mht"), "ok.mht") << "cut at an invalid byte";
 }
 
-TEST(SavedPageName, LongTitleCutOnACharacterBoundary) {
+TEST(saved_page_name, LongTitleCutOnACharacterBoundary) {
     std::string title;
     for (int i = 0; i < 100; ++i) title += "長";  // 3 bytes each
-    std::string name = qm::SavedPageName(title, ".mht");
+    std::string name = qm::saved_page_name(title, ".mht");
     EXPECT_LE(name.size(), 210u);
     EXPECT_TRUE(g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr));
     EXPECT_EQ(name.substr(name.size() - 4), ".mht");
 }
 
 TEST(PageProperties, ByteCountsAreGroupedInThousands) {
-    EXPECT_EQ(qm::FormatByteCount(0), "0 バイト");
-    EXPECT_EQ(qm::FormatByteCount(999), "999 バイト");
-    EXPECT_EQ(qm::FormatByteCount(1000), "1,000 バイト");
-    EXPECT_EQ(qm::FormatByteCount(123456), "123,456 バイト");
-    EXPECT_EQ(qm::FormatByteCount(1234567), "1,234,567 バイト");
+    EXPECT_EQ(qm::format_byte_count(0), "0 バイト");
+    EXPECT_EQ(qm::format_byte_count(999), "999 バイト");
+    EXPECT_EQ(qm::format_byte_count(1000), "1,000 バイト");
+    EXPECT_EQ(qm::format_byte_count(123456), "123,456 バイト");
+    EXPECT_EQ(qm::format_byte_count(1234567), "1,234,567 バイト");
 }
 
 }  // namespace

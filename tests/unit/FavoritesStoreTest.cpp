@@ -1,5 +1,5 @@
 #include "favorites/FavoritesStore.h"
-#include "platform/IniFile.h"
+#include "ini/IniFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-using qm::TIniFile;
-using qmtest::ReadFile;
+using qm::IniFile;
+using qmtest::read_file;
 using qmtest::TempDir;
-using qmtest::WriteFile;
+using qmtest::write_file;
 using Folders = std::vector<std::string>;
 
 namespace {
@@ -25,9 +25,9 @@ class FavoritesReadTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(FavoritesReadTest, ReadsKeysOneToTwentyInOrder) {
     TempDir dir;
-    WriteFile(dir / "q.ini", std::string("[Window]\r\n1=/not/this\r\n[FavoritesFolders]\r\n") +
+    write_file(dir / "q.ini", std::string("[Window]\r\n1=/not/this\r\n[FavoritesFolders]\r\n") +
                                  GetParam().section + "[Path]\r\nLast=/\r\n");
-    EXPECT_EQ(qm::ReadFavoriteFolders(TIniFile(dir / "q.ini")), GetParam().expected);
+    EXPECT_EQ(qm::read_favorite_folders(IniFile(dir / "q.ini")), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FavoritesRead, NoSectionNoFolders) {
     TempDir dir;
-    EXPECT_TRUE(qm::ReadFavoriteFolders(TIniFile(dir / "missing.ini")).empty());
+    EXPECT_TRUE(qm::read_favorite_folders(IniFile(dir / "missing.ini")).empty());
 }
 
 struct WriteCase {
@@ -62,12 +62,12 @@ class FavoritesWriteTest : public ::testing::TestWithParam<WriteCase> {};
 TEST_P(FavoritesWriteTest, ReplacesTheSection) {
     const WriteCase& c = GetParam();
     TempDir dir;
-    WriteFile(dir / "q.ini", c.before);
-    TIniFile ini(dir / "q.ini");
-    qm::WriteFavoriteFolders(ini, c.folders);
-    ini.UpdateFile();
-    EXPECT_EQ(ReadFile(dir / "q.ini"), c.after);
-    EXPECT_EQ(qm::ReadFavoriteFolders(TIniFile(dir / "q.ini")), c.folders);
+    write_file(dir / "q.ini", c.before);
+    IniFile ini(dir / "q.ini");
+    qm::write_favorite_folders(ini, c.folders);
+    ini.update_file();
+    EXPECT_EQ(read_file(dir / "q.ini"), c.after);
+    EXPECT_EQ(qm::read_favorite_folders(IniFile(dir / "q.ini")), c.folders);
 }
 
 constexpr const char* kFive =
@@ -91,22 +91,22 @@ TEST(FavoritesWrite, TwentyFoldersUnderKeysOneToTwenty) {
     TempDir dir;
     Folders twenty;
     for (int i = 1; i <= 20; ++i) twenty.push_back("/f" + std::to_string(i));
-    TIniFile ini(dir / "q.ini");
-    qm::WriteFavoriteFolders(ini, twenty);
+    IniFile ini(dir / "q.ini");
+    qm::write_favorite_folders(ini, twenty);
     std::vector<std::string> keys;
     for (int i = 1; i <= 20; ++i) keys.push_back(std::to_string(i));
-    EXPECT_EQ(ini.ReadSection("FavoritesFolders"), keys);
-    EXPECT_EQ(qm::ReadFavoriteFolders(ini), twenty);
+    EXPECT_EQ(ini.read_section("FavoritesFolders"), keys);
+    EXPECT_EQ(qm::read_favorite_folders(ini), twenty);
 }
 
 TEST(FavoritesWrite, AFolderThatCannotBeStoredFailsBeforeAnythingIsCommitted) {
     TempDir dir;
-    WriteFile(dir / "q.ini", kFive);
+    write_file(dir / "q.ini", kFive);
     {
-        TIniFile ini(dir / "q.ini");
-        EXPECT_ANY_THROW(qm::WriteFavoriteFolders(ini, {"/ok", "/line\nbreak"}));
+        IniFile ini(dir / "q.ini");
+        EXPECT_ANY_THROW(qm::write_favorite_folders(ini, {"/ok", "/line\nbreak"}));
     }
-    EXPECT_EQ(ReadFile(dir / "q.ini"), kFive);
+    EXPECT_EQ(read_file(dir / "q.ini"), kFive);
 }
 
 }  // namespace

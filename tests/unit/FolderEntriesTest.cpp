@@ -1,5 +1,5 @@
-#include "platform/FolderEntries.h"
-#include "platform/GHandles.h"
+#include "folders/FolderEntries.h"
+#include "base/GHandles.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-struct TInfo {
+struct Info {
     std::string name;
     GFileType type = G_FILE_TYPE_REGULAR;
     bool hidden = false;
@@ -16,65 +16,65 @@ struct TInfo {
 };
 
 // The items as GIO would give them, collected in that order.
-qm::TFolderListing CollectUnsorted(qm::TShellObjectTypes types, const std::vector<TInfo>& items) {
-    qm::TFolderEntryCollector collector(types);
-    for (const TInfo& item : items) {
-        qm::TGObject<GFileInfo> info(g_file_info_new());
+qm::FolderListing collect_unsorted(qm::ItemKinds types, const std::vector<Info>& items) {
+    qm::FolderEntryCollector collector(types);
+    for (const Info& item : items) {
+        qm::GObjectPtr<GFileInfo> info(g_file_info_new());
         g_file_info_set_name(info.get(), item.name.c_str());
         g_file_info_set_file_type(info.get(), item.type);
         g_file_info_set_is_hidden(info.get(), item.hidden);
         g_file_info_set_size(info.get(), 100);
         g_file_info_set_attribute_string(info.get(), G_FILE_ATTRIBUTE_STANDARD_FAST_CONTENT_TYPE,
                                          item.contentType.c_str());
-        collector.Add(info.get());
+        collector.add(info.get());
     }
-    return collector.Take();
+    return collector.take();
 }
 
-qm::TFolderListing Collect(qm::TShellObjectTypes types, const std::vector<TInfo>& items) {
-    qm::TFolderListing listing = CollectUnsorted(types, items);
-    qm::SortFolderEntries(listing.entries);
-    qm::DropSortKeys(listing.entries);
+qm::FolderListing collect(qm::ItemKinds types, const std::vector<Info>& items) {
+    qm::FolderListing listing = collect_unsorted(types, items);
+    qm::sort_folder_entries(listing.entries);
+    qm::drop_sort_keys(listing.entries);
     return listing;
 }
 
-std::vector<std::string> Names(const qm::TFolderListing& listing) {
+std::vector<std::string> Names(const qm::FolderListing& listing) {
     std::vector<std::string> names;
-    for (const qm::TFolderEntry& entry : listing.entries) names.push_back(entry.name);
+    for (const qm::FolderEntry& entry : listing.entries) names.push_back(entry.name);
     return names;
 }
 
-const std::vector<TInfo> kMixedFolder = {
+const std::vector<Info> kMixedFolder = {
     {"b.txt"}, {"sub", G_FILE_TYPE_DIRECTORY}, {".hidden.txt", G_FILE_TYPE_REGULAR, true},
     {".hiddensub", G_FILE_TYPE_DIRECTORY, true}, {"a.txt"}, {"link", G_FILE_TYPE_SYMBOLIC_LINK}};
 
 TEST(FolderEntryCollector, KeepsOnlyTheKindsAsked) {
-    using qm::otFolders, qm::otNonFolders, qm::otHidden;
-    EXPECT_EQ(Names(Collect({otNonFolders}, kMixedFolder)), (std::vector<std::string>{"a.txt", "b.txt", "link"}));
-    EXPECT_EQ(Names(Collect({otNonFolders, otHidden}, kMixedFolder)),
+    using qm::ItemKind::folders, qm::ItemKind::non_folders, qm::ItemKind::hidden;
+    EXPECT_EQ(Names(collect({qm::ItemKind::non_folders}, kMixedFolder)), (std::vector<std::string>{"a.txt", "b.txt", "link"}));
+    EXPECT_EQ(Names(collect({qm::ItemKind::non_folders, qm::ItemKind::hidden}, kMixedFolder)),
               (std::vector<std::string>{".hidden.txt", "a.txt", "b.txt", "link"}));
-    EXPECT_EQ(Names(Collect({otFolders, otHidden}, kMixedFolder)), (std::vector<std::string>{".hiddensub", "sub"}));
-    EXPECT_EQ(Names(Collect({otFolders}, kMixedFolder)), (std::vector<std::string>{"sub"}));
+    EXPECT_EQ(Names(collect({qm::ItemKind::folders, qm::ItemKind::hidden}, kMixedFolder)), (std::vector<std::string>{".hiddensub", "sub"}));
+    EXPECT_EQ(Names(collect({qm::ItemKind::folders}, kMixedFolder)), (std::vector<std::string>{"sub"}));
 }
 
 TEST(FolderEntryCollector, SortsNumbersByValueAndSharesContentTypes) {
-    qm::TFolderListing listing = Collect({qm::otNonFolders}, {{"file10.txt"}, {"file9.txt"}, {"file1.txt"}});
+    qm::FolderListing listing = collect({qm::ItemKind::non_folders}, {{"file10.txt"}, {"file9.txt"}, {"file1.txt"}});
     EXPECT_EQ(Names(listing), (std::vector<std::string>{"file1.txt", "file9.txt", "file10.txt"}));
     ASSERT_EQ(listing.contentTypes, std::vector<std::string>{"text/plain"});
-    for (const qm::TFolderEntry& entry : listing.entries) {
+    for (const qm::FolderEntry& entry : listing.entries) {
         EXPECT_EQ(entry.contentType, 0);
         EXPECT_EQ(entry.size, 100);
     }
 }
 
-TEST(MergeFolderListings, JoinsContentTypesAndKeepsEachEntrysOwn) {
-    std::vector<qm::TFolderListing> parts;
-    parts.push_back(CollectUnsorted({qm::otNonFolders}, {{"a.htm", G_FILE_TYPE_REGULAR, false, "text/html"}, {"b.txt"}}));
-    parts.push_back(CollectUnsorted({qm::otNonFolders}, {{"c.txt"}, {"d.png", G_FILE_TYPE_REGULAR, false, "image/png"}, {"e.htm", G_FILE_TYPE_REGULAR, false, "text/html"}}));
-    qm::TFolderListing merged = qm::MergeFolderListings(std::move(parts));
+TEST(merge_folder_listings, JoinsContentTypesAndKeepsEachEntrysOwn) {
+    std::vector<qm::FolderListing> parts;
+    parts.push_back(collect_unsorted({qm::ItemKind::non_folders}, {{"a.htm", G_FILE_TYPE_REGULAR, false, "text/html"}, {"b.txt"}}));
+    parts.push_back(collect_unsorted({qm::ItemKind::non_folders}, {{"c.txt"}, {"d.png", G_FILE_TYPE_REGULAR, false, "image/png"}, {"e.htm", G_FILE_TYPE_REGULAR, false, "text/html"}}));
+    qm::FolderListing merged = qm::merge_folder_listings(std::move(parts));
     ASSERT_EQ(merged.entries.size(), 5u);
     EXPECT_EQ(merged.contentTypes.size(), 3u);
-    for (const qm::TFolderEntry& entry : merged.entries) {
+    for (const qm::FolderEntry& entry : merged.entries) {
         std::string expected = entry.name.ends_with(".htm")   ? "text/html"
                                : entry.name.ends_with(".png") ? "image/png"
                                                               : "text/plain";
@@ -84,27 +84,27 @@ TEST(MergeFolderListings, JoinsContentTypesAndKeepsEachEntrysOwn) {
 
 TEST(FolderEntryCollector, NameThatIsNotUtf8KeepsItsBytesAndIsShownLegibly) {
     const std::string latin1 = "caf\xE9.txt";
-    qm::TFolderListing listing = Collect({qm::otNonFolders}, {{latin1}, {"b.txt"}});
+    qm::FolderListing listing = collect({qm::ItemKind::non_folders}, {{latin1}, {"b.txt"}});
     ASSERT_EQ(listing.entries.size(), 2u);
-    const qm::TFolderEntry& entry = listing.entries[0].name == latin1 ? listing.entries[0] : listing.entries[1];
+    const qm::FolderEntry& entry = listing.entries[0].name == latin1 ? listing.entries[0] : listing.entries[1];
     EXPECT_EQ(entry.name, latin1);
     EXPECT_TRUE(g_utf8_validate(entry.shownName.c_str(), -1, nullptr));
     EXPECT_EQ(entry.shownName.rfind("caf", 0), 0u);
     EXPECT_NE(entry.shownName, latin1);
 }
 
-TEST(FormatFileSize, RoundsUpToKilobytesAndGroupsDigits) {
-    EXPECT_EQ(qm::FormatFileSize(0), "0 KB");
-    EXPECT_EQ(qm::FormatFileSize(1), "1 KB");
-    EXPECT_EQ(qm::FormatFileSize(1024), "1 KB");
-    EXPECT_EQ(qm::FormatFileSize(1025), "2 KB");
-    EXPECT_EQ(qm::FormatFileSize(999LL * 1024), "999 KB");
-    EXPECT_EQ(qm::FormatFileSize(1000LL * 1024), "1,000 KB");
-    EXPECT_EQ(qm::FormatFileSize(1234567LL * 1024), "1,234,567 KB");
+TEST(format_file_size, RoundsUpToKilobytesAndGroupsDigits) {
+    EXPECT_EQ(qm::format_file_size(0), "0 KB");
+    EXPECT_EQ(qm::format_file_size(1), "1 KB");
+    EXPECT_EQ(qm::format_file_size(1024), "1 KB");
+    EXPECT_EQ(qm::format_file_size(1025), "2 KB");
+    EXPECT_EQ(qm::format_file_size(999LL * 1024), "999 KB");
+    EXPECT_EQ(qm::format_file_size(1000LL * 1024), "1,000 KB");
+    EXPECT_EQ(qm::format_file_size(1234567LL * 1024), "1,234,567 KB");
 }
 
-TEST(FormatModifiedTime, LocalDateAndMinute) {
-    EXPECT_EQ(qm::FormatModifiedTime(0), "");
+TEST(format_modified_time, LocalDateAndMinute) {
+    EXPECT_EQ(qm::format_modified_time(0), "");
     std::tm local{};
     local.tm_year = 2024 - 1900;
     local.tm_mon = 2;
@@ -112,7 +112,7 @@ TEST(FormatModifiedTime, LocalDateAndMinute) {
     local.tm_hour = 14;
     local.tm_min = 7;
     local.tm_isdst = -1;
-    EXPECT_EQ(qm::FormatModifiedTime(std::mktime(&local)), "2024/03/05 14:07");
+    EXPECT_EQ(qm::format_modified_time(std::mktime(&local)), "2024/03/05 14:07");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/IniFile.h"
+#include "ini/IniFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +10,10 @@
 #include <tuple>
 #include <sys/resource.h>
 
-using qm::TIniFile;
-using qmtest::ReadFile;
+using qm::IniFile;
+using qmtest::read_file;
 using qmtest::TempDir;
-using qmtest::WriteFile;
+using qmtest::write_file;
 
 namespace {
 
@@ -30,9 +30,9 @@ class IniReadTest : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(IniReadTest, ReadsAsWindowsDoes) {
     const ReadCase& c = GetParam();
     TempDir dir;
-    WriteFile(dir / "f.ini", c.content);
-    TIniFile ini(dir / "f.ini");
-    EXPECT_EQ(ini.ReadString(c.section, c.key, "<default>"), c.expected);
+    write_file(dir / "f.ini", c.content);
+    IniFile ini(dir / "f.ini");
+    EXPECT_EQ(ini.read_string(c.section, c.key, "<default>"), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,35 +69,35 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IniFile, MissingFileReadsDefaultsAndIsCreatedWithJustTheNewKey) {
     TempDir dir;
-    TIniFile ini(dir / "new.ini");
-    EXPECT_EQ(ini.ReadString("s", "k", "def"), "def");
-    EXPECT_EQ(ini.ReadInteger("s", "k", 42), 42);
-    ini.WriteString("s", "k", "v");
+    IniFile ini(dir / "new.ini");
+    EXPECT_EQ(ini.read_string("s", "k", "def"), "def");
+    EXPECT_EQ(ini.read_integer("s", "k", 42), 42);
+    ini.write_string("s", "k", "v");
     EXPECT_FALSE(std::filesystem::exists(dir / "new.ini")) << "nothing is written before commit";
-    EXPECT_EQ(ini.ReadString("s", "k", "def"), "v") << "a read sees the earlier write";
-    ini.UpdateFile();
-    EXPECT_EQ(ReadFile(dir / "new.ini"), "[s]\r\nk=v\r\n");
+    EXPECT_EQ(ini.read_string("s", "k", "def"), "v") << "a read sees the earlier write";
+    ini.update_file();
+    EXPECT_EQ(read_file(dir / "new.ini"), "[s]\r\nk=v\r\n");
 }
 
 TEST(IniFile, ReadIntegerFallsBackOnBadText) {
     TempDir dir;
-    WriteFile(dir / "f.ini", "[W]\nH=12px\nW=0x1E0\nE=\n");
-    TIniFile ini(dir / "f.ini");
-    EXPECT_EQ(ini.ReadInteger("W", "H", 480), 480);
-    EXPECT_EQ(ini.ReadInteger("W", "W", 0), 480);
-    EXPECT_EQ(ini.ReadInteger("W", "E", 7), 7);
-    ini.WriteInteger("W", "N", -5);
-    EXPECT_EQ(ini.ReadString("W", "N", ""), "-5");
+    write_file(dir / "f.ini", "[W]\nH=12px\nW=0x1E0\nE=\n");
+    IniFile ini(dir / "f.ini");
+    EXPECT_EQ(ini.read_integer("W", "H", 480), 480);
+    EXPECT_EQ(ini.read_integer("W", "W", 0), 480);
+    EXPECT_EQ(ini.read_integer("W", "E", 7), 7);
+    ini.write_integer("W", "N", -5);
+    EXPECT_EQ(ini.read_string("W", "N", ""), "-5");
 }
 
 TEST(IniFile, LongValueIsCutAtAWholeUtf8Character) {
     TempDir dir;
     // 2046 ASCII bytes, then a three-byte character that would cross the 2047-byte limit.
     std::string value = std::string(2046, 'a') + "\xE8\xA1\xA8" + "tail";
-    WriteFile(dir / "f.ini", "[a]\nk=" + value + "\n[b]\nk=" + std::string(3000, 'x') + "\n");
-    TIniFile ini(dir / "f.ini");
-    EXPECT_EQ(ini.ReadString("a", "k", ""), std::string(2046, 'a'));
-    EXPECT_EQ(ini.ReadString("b", "k", ""), std::string(2047, 'x'));
+    write_file(dir / "f.ini", "[a]\nk=" + value + "\n[b]\nk=" + std::string(3000, 'x') + "\n");
+    IniFile ini(dir / "f.ini");
+    EXPECT_EQ(ini.read_string("a", "k", ""), std::string(2046, 'a'));
+    EXPECT_EQ(ini.read_string("b", "k", ""), std::string(2047, 'x'));
 }
 
 TEST(IniFile, WritingKeepsEveryLineItDoesNotChange) {
@@ -112,13 +112,13 @@ TEST(IniFile, WritingKeepsEveryLineItDoesNotChange) {
         "[Other]\n"
         "junk line\n"
         "Key=\"quoted\"";
-    WriteFile(dir / "f.ini", original);
-    TIniFile ini(dir / "f.ini");
-    ini.WriteInteger("WINDOW", "Height", 300);  // existing key: same place, same spelling
-    ini.WriteInteger("Window", "Top", 5);       // new key: after the last key line
-    ini.WriteString("Path", "Last", " /a b ");  // new section: at the end, value exact
-    ini.UpdateFile();
-    EXPECT_EQ(ReadFile(dir / "f.ini"),
+    write_file(dir / "f.ini", original);
+    IniFile ini(dir / "f.ini");
+    ini.write_integer("WINDOW", "Height", 300);  // existing key: same place, same spelling
+    ini.write_integer("Window", "Top", 5);       // new key: after the last key line
+    ini.write_string("Path", "Last", " /a b ");  // new section: at the end, value exact
+    ini.update_file();
+    EXPECT_EQ(read_file(dir / "f.ini"),
               "; written by hand\n"
               "\n"
               "[Window]\n"
@@ -135,62 +135,62 @@ TEST(IniFile, WritingKeepsEveryLineItDoesNotChange) {
 
 TEST(IniFile, EraseSectionRemovesHeadersAndKeysOfEveryCopyButKeepsComments) {
     TempDir dir;
-    WriteFile(dir / "f.ini",
+    write_file(dir / "f.ini",
               "[Fav]\r\n1=/a\r\n;note\r\n2=/b\r\n[Keep]\r\nk=v\r\n[fav]\r\n3=/ghost\r\n");
-    TIniFile ini(dir / "f.ini");
-    ini.EraseSection("FAV");
-    EXPECT_FALSE(ini.SectionExists("Fav"));
-    ini.WriteString("Fav", "1", "/new");
-    ini.UpdateFile();
-    TIniFile again(dir / "f.ini");
-    EXPECT_EQ(again.ReadSection("Fav"), std::vector<std::string>{"1"});
-    EXPECT_EQ(ReadFile(dir / "f.ini"), ";note\r\n[Keep]\r\nk=v\r\n[Fav]\r\n1=/new\r\n");
+    IniFile ini(dir / "f.ini");
+    ini.erase_section("FAV");
+    EXPECT_FALSE(ini.section_exists("Fav"));
+    ini.write_string("Fav", "1", "/new");
+    ini.update_file();
+    IniFile again(dir / "f.ini");
+    EXPECT_EQ(again.read_section("Fav"), std::vector<std::string>{"1"});
+    EXPECT_EQ(read_file(dir / "f.ini"), ";note\r\n[Keep]\r\nk=v\r\n[Fav]\r\n1=/new\r\n");
 }
 
 TEST(IniFile, ListsSectionsAndKeysOnceEach) {
     TempDir dir;
-    WriteFile(dir / "f.ini", "[a]\nx=1\nX=2\ny=3\n[b]\n[A]\nz=4\n");
-    TIniFile ini(dir / "f.ini");
-    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(ini.ReadSection("a"), (std::vector<std::string>{"x", "y"}));
+    write_file(dir / "f.ini", "[a]\nx=1\nX=2\ny=3\n[b]\n[A]\nz=4\n");
+    IniFile ini(dir / "f.ini");
+    EXPECT_EQ(ini.read_sections(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(ini.read_section("a"), (std::vector<std::string>{"x", "y"}));
 }
 
 TEST(IniFile, RefusesTextThatWouldSplitALine) {
     TempDir dir;
-    TIniFile ini(dir / "f.ini");
+    IniFile ini(dir / "f.ini");
     const std::string message = (dir / "f.ini") + " に書き込めません";
     for (auto [section, key, value] : {std::tuple{"s", "k", "a\r\nb"}, {"s", "k", "a\nb"},
                                        {"s", "k\r", "v"}, {"s\n", "k", "v"}, {"s]", "k", "v"},
                                        {"s", "k=", "v"}}) {
         try {
-            ini.WriteString(section, key, value);
+            ini.write_string(section, key, value);
             ADD_FAILURE() << "accepted " << section << "/" << key;
-        } catch (const qm::EIniFileException& e) {
+        } catch (const qm::IniFileError& e) {
             EXPECT_EQ(e.what(), message);
         }
     }
-    ini.UpdateFile();
+    ini.update_file();
     EXPECT_FALSE(std::filesystem::exists(dir / "f.ini"));
 }
 
 // Runs a commit that the system refuses and checks that the old file stays byte for byte.
-void ExpectRefusedCommitKeepsOldFile(TempDir& dir, const std::function<void()>& refuse,
+void expect_refused_commit_keeps_old_file(TempDir& dir, const std::function<void()>& refuse,
                                      const std::function<void()>& allow) {
     const std::string path = dir / "Quillmere.ini";
     const std::string old = "[Window]\r\nHeight=600\r\n[FavoritesFolders]\r\n1=/a\r\n";
-    WriteFile(path, old);
-    TIniFile ini(path);
-    ini.EraseSection("FavoritesFolders");
-    ini.WriteString("Window", "Height", std::string(100000, '9'));
+    write_file(path, old);
+    IniFile ini(path);
+    ini.erase_section("FavoritesFolders");
+    ini.write_string("Window", "Height", std::string(100000, '9'));
     refuse();
     try {
-        ini.UpdateFile();
+        ini.update_file();
         ADD_FAILURE() << "the commit was not refused";
-    } catch (const qm::EIniFileException& e) {
+    } catch (const qm::IniFileError& e) {
         EXPECT_EQ(e.what(), path + " に書き込めません");
     }
     allow();
-    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(read_file(path), old);
     int entries = 0;
     for (auto& entry : std::filesystem::directory_iterator(dir.path())) {
         (void)entry;
@@ -204,7 +204,7 @@ TEST(IniFileCommit, DiskFullMidWriteLeavesTheOldFile) {
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ExpectRefusedCommitKeepsOldFile(
+    expect_refused_commit_keeps_old_file(
         dir,
         [&] {
             rlimit small{4096, saved.rlim_max};
@@ -220,34 +220,34 @@ TEST(IniFileCommit, UnwritableFolderLeavesTheOldFile) {
         GTEST_SKIP() << "this file system cannot make a folder immutable";
     }
     std::system(("chattr -i '" + dir.path() + "'").c_str());
-    ExpectRefusedCommitKeepsOldFile(
+    expect_refused_commit_keeps_old_file(
         dir, [&] { std::system(("chattr +i '" + dir.path() + "'").c_str()); },
         [&] { std::system(("chattr -i '" + dir.path() + "'").c_str()); });
 }
 
 TEST(IniFileCommit, FolderUnderProcIsRefused) {
-    TIniFile ini("/proc/self/Quillmere.ini");
-    ini.WriteString("a", "b", "c");
-    EXPECT_THROW(ini.UpdateFile(), qm::EIniFileException);
+    IniFile ini("/proc/self/Quillmere.ini");
+    ini.write_string("a", "b", "c");
+    EXPECT_THROW(ini.update_file(), qm::IniFileError);
 }
 
 TEST(IniFileCommit, AnUnreadableFileIsNeverReplaced) {
     TempDir dir;
     std::filesystem::create_directory(dir / "Quillmere.ini");  // a folder where the file should be
-    TIniFile ini(dir / "Quillmere.ini");
-    EXPECT_EQ(ini.ReadString("Window", "Height", "d"), "d");
-    ini.WriteString("Window", "Height", "1");
-    EXPECT_THROW(ini.UpdateFile(), qm::EIniFileException);
+    IniFile ini(dir / "Quillmere.ini");
+    EXPECT_EQ(ini.read_string("Window", "Height", "d"), "d");
+    ini.write_string("Window", "Height", "1");
+    EXPECT_THROW(ini.update_file(), qm::IniFileError);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "Quillmere.ini"));
 }
 
 TEST(IniFileCommit, KeepsTheFilesPermissions) {
     TempDir dir;
-    WriteFile(dir / "f.ini", "[a]\n");
+    write_file(dir / "f.ini", "[a]\n");
     std::filesystem::permissions(dir / "f.ini", std::filesystem::perms(0600));
-    TIniFile ini(dir / "f.ini");
-    ini.WriteString("a", "k", "v");
-    ini.UpdateFile();
+    IniFile ini(dir / "f.ini");
+    ini.write_string("a", "k", "v");
+    ini.update_file();
     EXPECT_EQ(std::filesystem::status(dir / "f.ini").permissions(), std::filesystem::perms(0600));
 }
 

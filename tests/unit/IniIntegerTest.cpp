@@ -1,4 +1,4 @@
-#include "platform/IniFile.h"
+#include "ini/IniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ class IniIntegerTest : public ::testing::TestWithParam<IntegerCase> {};
 TEST_P(IniIntegerTest, ParsesByTheGrammar) {
     const IntegerCase& c = GetParam();
     int out = 12345;
-    EXPECT_EQ(qm::ParseIniInteger(c.text, out), c.valid) << '"' << c.text << '"';
+    EXPECT_EQ(qm::parse_ini_integer(c.text, out), c.valid) << '"' << c.text << '"';
     EXPECT_EQ(out, c.valid ? c.value : 12345) << '"' << c.text << '"';
 }
 

@@ -20,51 +20,51 @@ class RestoreRuleTest : public ::testing::TestWithParam<RestoreCase> {};
 TEST_P(RestoreRuleTest, ClampsTheValueRead) {
     const RestoreCase& c = GetParam();
     qmtest::TempDir dir;
-    const qm::SettingDef& def = qm::Setting(c.key);
+    const qm::SettingDef& def = qm::setting(c.key);
     std::string content = std::string("[") + def.section + "]\r\n";
     if (c.stored) content += std::string(def.name) + "=" + c.stored + "\r\n";
-    qmtest::WriteFile(dir / "Quillmere.ini", content);
-    qm::TIniFile ini(dir / "Quillmere.ini");
-    EXPECT_EQ(qm::ReadRestored(ini, c.key, {1024, 768, 1000, 500}), c.expected);
+    qmtest::write_file(dir / "Quillmere.ini", content);
+    qm::IniFile ini(dir / "Quillmere.ini");
+    EXPECT_EQ(qm::read_restored(ini, c.key, {1024, 768, 1000, 500}), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Window, RestoreRuleTest,
     ::testing::Values(
-        RestoreCase{"HeightMissing", SettingKey::Height, nullptr, 480},
-        RestoreCase{"Height9", SettingKey::Height, "9", 768},
-        RestoreCase{"Height10", SettingKey::Height, "10", 10},
-        RestoreCase{"HeightScreen", SettingKey::Height, "768", 768},
-        RestoreCase{"HeightAboveScreen", SettingKey::Height, "769", 768},
-        RestoreCase{"HeightMinus5", SettingKey::Height, "-5", 768},
-        RestoreCase{"HeightAbc", SettingKey::Height, "abc", 480},
-        RestoreCase{"Height12px", SettingKey::Height, "12px", 480},
-        RestoreCase{"HeightEmpty", SettingKey::Height, "", 480},
-        RestoreCase{"HeightHex", SettingKey::Height, "0x1E0", 480},
-        RestoreCase{"HeightDollar", SettingKey::Height, "$1e0", 480},
-        RestoreCase{"HeightPlus", SettingKey::Height, "+480", 480},
-        RestoreCase{"WidthMissing", SettingKey::Width, nullptr, 640},
-        RestoreCase{"Width29", SettingKey::Width, "29", 1024},
-        RestoreCase{"Width30", SettingKey::Width, "30", 30},
-        RestoreCase{"WidthAboveScreen", SettingKey::Width, "1025", 1024},
-        RestoreCase{"Top738", SettingKey::Top, "738", 738},
-        RestoreCase{"Top739", SettingKey::Top, "739", 0},
-        RestoreCase{"TopNegative", SettingKey::Top, "-20", 0},
-        RestoreCase{"Left994", SettingKey::Left, "994", 994},
-        RestoreCase{"Left995", SettingKey::Left, "995", 0},
-        RestoreCase{"LeftNegative", SettingKey::Left, "-1", 0},
-        RestoreCase{"TreeMissing", SettingKey::Tree, nullptr, 193},
-        RestoreCase{"Tree29", SettingKey::Tree, "29", 250},
-        RestoreCase{"Tree30", SettingKey::Tree, "30", 30},
-        RestoreCase{"TreeClientWidth", SettingKey::Tree, "1000", 250},
-        RestoreCase{"TreeBelowClientWidth", SettingKey::Tree, "999", 999},
-        RestoreCase{"ListTopMissing", SettingKey::ListTop, nullptr, 141},
-        RestoreCase{"ListTopPaneMinus10", SettingKey::ListTop, "490", 166},
-        RestoreCase{"ListTopPaneMinus11", SettingKey::ListTop, "489", 489},
-        RestoreCase{"ListTop29", SettingKey::ListTop, "29", 166},
+        RestoreCase{"HeightMissing", SettingKey::height, nullptr, 480},
+        RestoreCase{"Height9", SettingKey::height, "9", 768},
+        RestoreCase{"Height10", SettingKey::height, "10", 10},
+        RestoreCase{"HeightScreen", SettingKey::height, "768", 768},
+        RestoreCase{"HeightAboveScreen", SettingKey::height, "769", 768},
+        RestoreCase{"HeightMinus5", SettingKey::height, "-5", 768},
+        RestoreCase{"HeightAbc", SettingKey::height, "abc", 480},
+        RestoreCase{"Height12px", SettingKey::height, "12px", 480},
+        RestoreCase{"HeightEmpty", SettingKey::height, "", 480},
+        RestoreCase{"HeightHex", SettingKey::height, "0x1E0", 480},
+        RestoreCase{"HeightDollar", SettingKey::height, "$1e0", 480},
+        RestoreCase{"HeightPlus", SettingKey::height, "+480", 480},
+        RestoreCase{"WidthMissing", SettingKey::width, nullptr, 640},
+        RestoreCase{"Width29", SettingKey::width, "29", 1024},
+        RestoreCase{"Width30", SettingKey::width, "30", 30},
+        RestoreCase{"WidthAboveScreen", SettingKey::width, "1025", 1024},
+        RestoreCase{"Top738", SettingKey::top, "738", 738},
+        RestoreCase{"Top739", SettingKey::top, "739", 0},
+        RestoreCase{"TopNegative", SettingKey::top, "-20", 0},
+        RestoreCase{"Left994", SettingKey::left, "994", 994},
+        RestoreCase{"Left995", SettingKey::left, "995", 0},
+        RestoreCase{"LeftNegative", SettingKey::left, "-1", 0},
+        RestoreCase{"TreeMissing", SettingKey::tree, nullptr, 193},
+        RestoreCase{"Tree29", SettingKey::tree, "29", 250},
+        RestoreCase{"Tree30", SettingKey::tree, "30", 30},
+        RestoreCase{"TreeClientWidth", SettingKey::tree, "1000", 250},
+        RestoreCase{"TreeBelowClientWidth", SettingKey::tree, "999", 999},
+        RestoreCase{"ListTopMissing", SettingKey::list_top, nullptr, 141},
+        RestoreCase{"ListTopPaneMinus10", SettingKey::list_top, "490", 166},
+        RestoreCase{"ListTopPaneMinus11", SettingKey::list_top, "489", 489},
+        RestoreCase{"ListTop29", SettingKey::list_top, "29", 166},
         RestoreCase{"StateMissing", SettingKey::State, nullptr, 0},
         RestoreCase{"ToolBarMissing", SettingKey::ToolBar, nullptr, 1},
-        RestoreCase{"StatusBarMissing", SettingKey::StatusBar, nullptr, 1},
+        RestoreCase{"StatusBarMissing", SettingKey::status_bar, nullptr, 1},
         RestoreCase{"HiddenMissing", SettingKey::Hidden, nullptr, 0}),
     [](const ::testing::TestParamInfo<RestoreCase>& p) { return p.param.name; });
 
@@ -72,7 +72,7 @@ TEST(SettingsTable, ListsTheKeysInTheOrderTheyAreWritten) {
     std::vector<std::string> names;
     for (const qm::SettingDef& def : qm::kLayoutSettings) {
         names.push_back(std::string(def.section) + "/" + def.name);
-        EXPECT_EQ(&qm::Setting(def.key), &def);
+        EXPECT_EQ(&qm::setting(def.key), &def);
     }
     EXPECT_EQ(names, (std::vector<std::string>{
                          "Window/State", "Window/Height", "Window/Width", "Window/Top",

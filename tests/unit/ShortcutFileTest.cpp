@@ -14,7 +14,7 @@ struct AddressCase {
 class SafeShortcutAddressTest : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(SafeShortcutAddressTest, FollowsOnlyWebAndFileAddresses) {
-    EXPECT_EQ(qm::SafeShortcutAddress(GetParam().address), GetParam().followed);
+    EXPECT_EQ(qm::safe_shortcut_address(GetParam().address), GetParam().followed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,19 +51,19 @@ TEST(ShortcutFile, ReadsBaseUrlOfSectionDefaultOnly) {
         {"[default]\nbaseurl=" + std::string(3000, 'a') + "\n", std::string(2047, 'a')},
     };
     for (const Case& c : cases) {
-        qmtest::WriteFile(dir / "s.url", c.content);
-        EXPECT_EQ(qm::ReadShortcutBaseUrl(dir / "s.url"), c.expected);
+        qmtest::write_file(dir / "s.url", c.content);
+        EXPECT_EQ(qm::read_shortcut_base_url(dir / "s.url"), c.expected);
     }
-    EXPECT_EQ(qm::ReadShortcutBaseUrl(dir / "missing.url"), "");
-    EXPECT_EQ(qm::ReadShortcutBaseUrl(dir.path()), "") << "a folder reads as nothing";
+    EXPECT_EQ(qm::read_shortcut_base_url(dir / "missing.url"), "");
+    EXPECT_EQ(qm::read_shortcut_base_url(dir.path()), "") << "a folder reads as nothing";
 }
 
 TEST(ShortcutFile, ExtensionTestIgnoresAsciiCaseOnly) {
     for (const char* path : {"/a/b.url", "/a/b.URL", "/a/b.Url", "b.uRl"}) {
-        EXPECT_TRUE(qm::IsShortcutFile(path)) << path;
+        EXPECT_TRUE(qm::is_shortcut_file(path)) << path;
     }
     for (const char* path : {"/a/b.urls", "/a.url/b", "/a/b.htm", "/a/b", "/a/b.ｕｒｌ"}) {
-        EXPECT_FALSE(qm::IsShortcutFile(path)) << path;
+        EXPECT_FALSE(qm::is_shortcut_file(path)) << path;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/TextCompare.h"
+#include "base/TextCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -6,21 +6,21 @@
 
 namespace {
 
-struct TNameCase {
+struct NameCase {
     const char* name;
     std::string a;
     std::string b;
     bool same;
 };
 
-void PrintTo(const TNameCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
 
-std::string CaseName(const ::testing::TestParamInfo<TNameCase>& info) { return info.param.name; }
+std::string case_name(const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; }
 
-class SameTextIgnoringCase : public ::testing::TestWithParam<TNameCase> {};
+class SameTextIgnoringCase : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(SameTextIgnoringCase, Compares) {
-    const TNameCase& c = GetParam();
+    const NameCase& c = GetParam();
     EXPECT_EQ(qm::SameTextIgnoringCase(c.a, c.b), c.same);
     EXPECT_EQ(qm::SameTextIgnoringCase(c.b, c.a), c.same);
 }
@@ -28,18 +28,18 @@ TEST_P(SameTextIgnoringCase, Compares) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SameTextIgnoringCase,
     ::testing::Values(
-        TNameCase{"Identical", "page.htm", "page.htm", true},
-        TNameCase{"AsciiCase", "Page.HTM", "page.htm", true},
-        TNameCase{"NonAsciiCase", "\xC3\x84rger.txt", "\xC3\xA4rger.txt", true},              // Ärger / ärger
-        TNameCase{"FullWidthCase", "\xEF\xBC\xA1.txt", "\xEF\xBD\x81.txt", true},             // Ａ / ａ
-        TNameCase{"Different", "page.htm", "page.html", false},
-        TNameCase{"HiddenExtension", "page", "page.htm", false},
-        TNameCase{"NotUtf8Identical", "caf\xE9.txt", "caf\xE9.txt", true},
-        TNameCase{"NotUtf8ByBytes", "CAF\xE9.txt", "caf\xE9.txt", false},
-        TNameCase{"OneNotUtf8", "caf\xC3\xA9.txt", "caf\xE9.txt", false},
-        TNameCase{"GreekCase", "/\xCE\xA3", "/\xCF\x83", true},
-        TNameCase{"TrailingSlash", "/a", "/a/", false},
-        TNameCase{"FullWidthIsNotAscii", "/A", "/\xEF\xBC\xA1", false}),
-    CaseName);
+        NameCase{"Identical", "page.htm", "page.htm", true},
+        NameCase{"AsciiCase", "Page.HTM", "page.htm", true},
+        NameCase{"NonAsciiCase", "\xC3\x84rger.txt", "\xC3\xA4rger.txt", true},              // Ärger / ärger
+        NameCase{"FullWidthCase", "\xEF\xBC\xA1.txt", "\xEF\xBD\x81.txt", true},             // Ａ / ａ
+        NameCase{"Different", "page.htm", "page.html", false},
+        NameCase{"HiddenExtension", "page", "page.htm", false},
+        NameCase{"NotUtf8Identical", "caf\xE9.txt", "caf\xE9.txt", true},
+        NameCase{"NotUtf8ByBytes", "CAF\xE9.txt", "caf\xE9.txt", false},
+        NameCase{"OneNotUtf8", "caf\xC3\xA9.txt", "caf\xE9.txt", false},
+        NameCase{"GreekCase", "/\xCE\xA3", "/\xCF\x83", true},
+        NameCase{"TrailingSlash", "/a", "/a/", false},
+        NameCase{"FullWidthIsNotAscii", "/A", "/\xEF\xBC\xA1", false}),
+    case_name);
 
 }  // namespace

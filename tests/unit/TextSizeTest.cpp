@@ -15,7 +15,7 @@ struct AnswerCase {
 class VariantToIntegerTest : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(VariantToIntegerTest, Converts) {
-    EXPECT_EQ(qm::VariantToInteger(GetParam().answer), GetParam().expected);
+    EXPECT_EQ(qm::variant_to_integer(GetParam().answer), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,4 @@
-#include "platform/UnshownFilePage.h"
+#include "browser/UnshownFilePage.h"
 
 #include <gtest/gtest.h>
 #include <glib.h>
@@ -7,74 +7,74 @@
 
 namespace {
 
-using qm::TUnshownResource;
+using qm::UnshownResource;
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-TEST(UnshownFilePage, NamesTheFileItsTypeSizeAndFolderEscaped) {
-    TUnshownResource file;
+TEST(unshown_file_page, NamesTheFileItsTypeSizeAndFolderEscaped) {
+    UnshownResource file;
     file.location = "/tmp/R&D <old>/a<b>&\"c'.zip";
     file.mimeType = "application/zip";
     file.typeDescription = "Zip <archive> & \"more\"";
     file.size = 1572864;
-    std::string page = qm::UnshownFilePage(file);
+    std::string page = qm::unshown_file_page(file);
 
-    EXPECT_TRUE(Contains(page, "<title>a&lt;b&gt;&amp;&quot;c&#39;.zip</title>")) << page;
-    EXPECT_TRUE(Contains(page, "<h1>a&lt;b&gt;&amp;&quot;c&#39;.zip</h1>"));
-    EXPECT_TRUE(Contains(page, "<th>種類</th><td>Zip &lt;archive&gt; &amp; &quot;more&quot; "
+    EXPECT_TRUE(contains(page, "<title>a&lt;b&gt;&amp;&quot;c&#39;.zip</title>")) << page;
+    EXPECT_TRUE(contains(page, "<h1>a&lt;b&gt;&amp;&quot;c&#39;.zip</h1>"));
+    EXPECT_TRUE(contains(page, "<th>種類</th><td>Zip &lt;archive&gt; &amp; &quot;more&quot; "
                                "<span class=\"mime\">(application/zip)</span></td>"));
-    EXPECT_TRUE(Contains(page, "<th>サイズ</th><td>1.50 MB (1,572,864 バイト)</td>"));
-    EXPECT_TRUE(Contains(page, "<th>場所</th><td>/tmp/R&amp;D &lt;old&gt;</td>"));
-    EXPECT_TRUE(Contains(page, "この種類のファイルはここには表示できません。"));
-    for (const char* raw : {"<b>", "R&D", "\"c'", "<archive>", "<old>"}) EXPECT_FALSE(Contains(page, raw)) << raw;
+    EXPECT_TRUE(contains(page, "<th>サイズ</th><td>1.50 MB (1,572,864 バイト)</td>"));
+    EXPECT_TRUE(contains(page, "<th>場所</th><td>/tmp/R&amp;D &lt;old&gt;</td>"));
+    EXPECT_TRUE(contains(page, "この種類のファイルはここには表示できません。"));
+    for (const char* raw : {"<b>", "R&D", "\"c'", "<archive>", "<old>"}) EXPECT_FALSE(contains(page, raw)) << raw;
 }
 
 // Shift_JIS bytes of "メモ" in the name and the folder: the page stays UTF-8 and shows them as
 // the file list does.
-TEST(UnshownFilePage, ANameThatIsNotUtf8IsShownLegibly) {
+TEST(unshown_file_page, ANameThatIsNotUtf8IsShownLegibly) {
     const std::string sjis = "\x83\x81\x83\x82";
-    TUnshownResource file;
+    UnshownResource file;
     file.location = "/tmp/" + sjis + "<x>/" + sjis + "&.zip";
     file.mimeType = "application/zip";
-    std::string page = qm::UnshownFilePage(file);
+    std::string page = qm::unshown_file_page(file);
 
     ASSERT_TRUE(g_utf8_validate(page.data(), static_cast<gssize>(page.size()), nullptr));
     gchar* name = g_filename_display_name((sjis + "&.zip").c_str());
-    EXPECT_TRUE(Contains(page, "<h1>" + qm::EscapeHtml(name) + "</h1>")) << page;
+    EXPECT_TRUE(contains(page, "<h1>" + qm::escape_html(name) + "</h1>")) << page;
     g_free(name);
     gchar* folder = g_filename_display_name(("/tmp/" + sjis + "<x>").c_str());
-    EXPECT_TRUE(Contains(page, "<td>" + qm::EscapeHtml(folder) + "</td>"));
+    EXPECT_TRUE(contains(page, "<td>" + qm::escape_html(folder) + "</td>"));
     g_free(folder);
-    EXPECT_FALSE(Contains(page, "<x>"));
-    EXPECT_TRUE(Contains(page, "<th>種類</th><td>" + qm::EscapeHtml(qm::ContentTypeDescription("application/zip"))))
+    EXPECT_FALSE(contains(page, "<x>"));
+    EXPECT_TRUE(contains(page, "<th>種類</th><td>" + qm::escape_html(qm::content_type_description("application/zip"))))
         << "the desktop's own description of the type";
 }
 
-TEST(UnshownFilePage, AWebResourceIsNamedByItsAddressAndNothingIsSaved) {
-    TUnshownResource web;
+TEST(unshown_file_page, AWebResourceIsNamedByItsAddressAndNothingIsSaved) {
+    UnshownResource web;
     web.local = false;
     web.location = "http://example.org/files/%E8%B3%87%E6%96%99%3Cv%3E.zip?a=1&b=<2>";
     web.mimeType = "application/zip";
     web.typeDescription = "Zip archive";
-    std::string page = qm::UnshownFilePage(web);
-    EXPECT_TRUE(Contains(page, "<h1>資料&lt;v&gt;.zip</h1>")) << page;
-    EXPECT_TRUE(Contains(page, "<th>アドレス</th><td>http://example.org/files/%E8%B3%87%E6%96%99%3Cv%3E.zip?a=1&amp;b=&lt;2&gt;</td>"));
-    EXPECT_TRUE(Contains(page, "ダウンロードはしていません。"));
-    EXPECT_FALSE(Contains(page, "サイズ")) << "the server gave no length";
-    EXPECT_FALSE(Contains(page, "場所"));
+    std::string page = qm::unshown_file_page(web);
+    EXPECT_TRUE(contains(page, "<h1>資料&lt;v&gt;.zip</h1>")) << page;
+    EXPECT_TRUE(contains(page, "<th>アドレス</th><td>http://example.org/files/%E8%B3%87%E6%96%99%3Cv%3E.zip?a=1&amp;b=&lt;2&gt;</td>"));
+    EXPECT_TRUE(contains(page, "ダウンロードはしていません。"));
+    EXPECT_FALSE(contains(page, "サイズ")) << "the server gave no length";
+    EXPECT_FALSE(contains(page, "場所"));
 
     web.suggestedName = "report \"final\".zip";
     web.size = 2048;
-    page = qm::UnshownFilePage(web);
-    EXPECT_TRUE(Contains(page, "<h1>report &quot;final&quot;.zip</h1>"));
-    EXPECT_TRUE(Contains(page, "<th>サイズ</th><td>2.00 KB (2,048 バイト)</td>"));
+    page = qm::unshown_file_page(web);
+    EXPECT_TRUE(contains(page, "<h1>report &quot;final&quot;.zip</h1>"));
+    EXPECT_TRUE(contains(page, "<th>サイズ</th><td>2.00 KB (2,048 バイト)</td>"));
 
     web.suggestedName.clear();
     web.location = "http://example.org/";
-    EXPECT_TRUE(Contains(qm::UnshownFilePage(web), "<h1>http://example.org/</h1>")) << "no name in the address";
+    EXPECT_TRUE(contains(qm::unshown_file_page(web), "<h1>http://example.org/</h1>")) << "no name in the address";
 }
 
-TEST(UnshownFilePage, SizesKeepThreeFiguresAndNeverRoundUp) {
+TEST(unshown_file_page, SizesKeepThreeFiguresAndNeverRoundUp) {
     const std::pair<std::uint64_t, const char*> cases[] = {
         {0, "0 バイト"},
         {1023, "1,023 バイト"},
@@ -86,7 +86,7 @@ TEST(UnshownFilePage, SizesKeepThreeFiguresAndNeverRoundUp) {
         {123456789, "117 MB (123,456,789 バイト)"},
         {std::numeric_limits<std::uint64_t>::max(), "16383 PB (18,446,744,073,709,551,615 バイト)"},
     };
-    for (const auto& [bytes, shown] : cases) EXPECT_EQ(qm::ShownFileSize(bytes), shown) << bytes;
+    for (const auto& [bytes, shown] : cases) EXPECT_EQ(qm::shown_file_size(bytes), shown) << bytes;
 }
 
 }  // namespace

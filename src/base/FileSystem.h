@@ -1,0 +1,17 @@
+#pragma once
+// File-system tests and small helpers shared by every subsystem.
+
+#include <string>
+
+namespace qm {
+
+// True only for an existing regular file (a folder never passes).
+bool file_exists(const std::string& path);
+// True only for an existing folder.
+bool directory_exists(const std::string& path);
+// Whether a file can be created in `dir`, tried for real (permission bits mean nothing to root).
+bool directory_writable(const std::string& dir);
+// `dir` and `name` joined by one "/".
+std::string join_path(const std::string& dir, const std::string& name);
+
+}  // namespace qm

@@ -1,0 +1,76 @@
+#include "browser/BrowserAddress.h"
+
+#include <glib.h>
+
+#include <memory>
+
+namespace qm {
+namespace {
+
+struct GFreeDeleter {
+    void operator()(void* p) const { g_free(p); }
+};
+using GCharPtr = std::unique_ptr<char, GFreeDeleter>;
+
+bool is_scheme_char(char c) {
+    return g_ascii_isalnum(c) || c == '+' || c == '-' || c == '.';
+}
+
+// "host.name:8080" or "localhost:80", optionally followed by a path, query or fragment.
+bool is_host_and_port(const std::string& text, std::size_t colon) {
+    std::string host = text.substr(0, colon);
+    if (host.find('.') == std::string::npos && g_ascii_strcasecmp(host.c_str(), "localhost") != 0) {
+        return false;
+    }
+    std::size_t end = colon + 1;
+    while (end < text.size() && g_ascii_isdigit(text[end])) ++end;
+    if (end == colon + 1) return false;
+    return end == text.size() || text[end] == '/' || text[end] == '?' || text[end] == '#';
+}
+
+bool exists(const std::string& path) {
+    return g_file_test(path.c_str(), G_FILE_TEST_EXISTS);
+}
+
+std::string file_uri(const std::string& absolutePath) {
+    GCharPtr uri(g_filename_to_uri(absolutePath.c_str(), nullptr, nullptr));
+    return uri ? std::string(uri.get()) : std::string();
+}
+
+}  // namespace
+
+bool has_uri_scheme(const std::string& text) {
+    if (text.empty() || !g_ascii_isalpha(text[0])) return false;
+    std::size_t i = 1;
+    while (i < text.size() && is_scheme_char(text[i])) ++i;
+    if (i >= text.size() || text[i] != ':') return false;
+    return !is_host_and_port(text, i);
+}
+
+std::string address_to_uri(const std::string& text, const std::string& currentDir) {
+    if (has_uri_scheme(text)) return text;
+    if (!text.empty()) {
+        // Lexically tidied (no "." or ".." or doubled separators), so the location reported
+        // back equals the path a folder view gives for the same file.
+        GCharPtr path(g_canonicalize_filename(text.c_str(),
+                                              currentDir.empty() ? nullptr : currentDir.c_str()));
+        if (text[0] == '/' || exists(path.get())) {
+            std::string uri = file_uri(path.get());
+            if (!uri.empty()) return uri;
+        }
+    }
+    return "http://" + text;
+}
+
+std::string uri_to_location(const std::string& uri) {
+    if (g_ascii_strncasecmp(uri.c_str(), "file:", 5) != 0) return uri;
+    if (uri.find_first_of("?#") != std::string::npos) return uri;
+    char* host = nullptr;
+    GCharPtr path(g_filename_from_uri(uri.c_str(), &host, nullptr));
+    GCharPtr hostOwner(host);
+    if (!path) return uri;
+    if (host && *host && g_ascii_strcasecmp(host, "localhost") != 0) return uri;
+    return path.get();
+}
+
+}  // namespace qm

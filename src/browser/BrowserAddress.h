@@ -1,0 +1,23 @@
+#pragma once
+// What the program hands to the browser, turned into an address the engine loads; and the
+// engine's address turned back into what the program compares and shows: a local file by its
+// path, anything else as it is.
+
+#include <string>
+
+namespace qm {
+
+// True when `text` begins with a URI scheme ("about:", "http:", "file:", "javascript:").
+// A host followed by a port ("example.com:8080/", "localhost:80") is no scheme.
+bool has_uri_scheme(const std::string& text);
+
+// The address to load for `text`: kept as it is when it has a scheme; a file:// URI for an
+// absolute path, or for a relative one naming something that exists under `currentDir`;
+// otherwise "http://" followed by the text. path bytes need not be UTF-8.
+std::string address_to_uri(const std::string& text, const std::string& currentDir);
+
+// The path of a local file:// URI; any other URI, or a file URI with a query, a fragment or a
+// remote host, is returned unchanged.
+std::string uri_to_location(const std::string& uri);
+
+}  // namespace qm

@@ -1,0 +1,23 @@
+#pragma once
+// What the properties dialog tells about the shown page.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qm {
+
+struct PageProperties {
+    std::string title;
+    std::string address;   // a local file by its path
+    std::string type;      // MIME type of the page itself
+    std::optional<std::uint64_t> size;  // bytes of the page itself
+    bool localFile = false;
+    std::optional<std::int64_t> created;   // seconds since the epoch, local files only
+    std::optional<std::int64_t> modified;
+};
+
+// "12,345 バイト"
+std::string format_byte_count(std::uint64_t bytes);
+
+}  // namespace qm

@@ -1,0 +1,143 @@
+#include "browser/UnshownFilePage.h"
+
+#include "base/DisplayText.h"
+#include "base/GHandles.h"
+
+#include <gio/gio.h>
+
+#include <array>
+
+namespace qm {
+namespace {
+
+constexpr const char* kStyle = R"css(
+body { font-family: "ＭＳ Ｐゴシック", "MS PGothic", "IPAPGothic", "Noto Sans CJK JP", sans-serif;
+  font-size: 12px; color: #000; background: #fff; margin: 0; padding: 24px 28px; }
+h1 { font-size: 16px; font-weight: bold; margin: 0 0 6px; overflow-wrap: anywhere; }
+p { margin: 0 0 14px; }
+table { border-collapse: collapse; margin: 0 0 14px; }
+th { font-weight: normal; color: #555; text-align: left; vertical-align: top;
+  white-space: nowrap; padding: 3px 18px 3px 0; }
+td { padding: 3px 0; overflow-wrap: anywhere; }
+.mime, .hint { color: #666; }
+)css";
+
+// A file name or path as the file list shows it, whatever its bytes.
+std::string shown_name(const std::string& bytes) {
+    GCharPtr shown(g_filename_display_name(bytes.c_str()));
+    return shown ? std::string(shown.get()) : display_text(bytes);
+}
+
+std::string base_name(const std::string& path) {
+    GCharPtr name(g_path_get_basename(path.c_str()));
+    return name.get();
+}
+
+std::string folder_of(const std::string& path) {
+    GCharPtr folder(g_path_get_dirname(path.c_str()));
+    return folder.get();
+}
+
+// The last segment of a web address's path, its escapes undone.
+std::string name_in_address(const std::string& address) {
+    std::string path = address.substr(0, address.find_first_of("?#"));
+    std::size_t scheme = path.find("://");
+    if (scheme == std::string::npos || path.find('/', scheme + 3) == std::string::npos) return {};
+    std::string segment = path.substr(path.rfind('/') + 1);
+    GCharPtr plain(g_uri_unescape_string(segment.c_str(), nullptr));
+    return display_text(plain ? std::string(plain.get()) : segment);
+}
+
+std::string entry_at(const char* label, const std::string& valueHtml) {
+    return std::string("<tr><th>") + label + "</th><td>" + valueHtml + "</td></tr>\n";
+}
+
+std::string type_html(const UnshownResource& resource) {
+    std::string description = resource.typeDescription.empty() ? content_type_description(resource.mimeType)
+                                                               : resource.typeDescription;
+    std::string html = escape_html(display_text(description));
+    if (!resource.mimeType.empty() && resource.mimeType != description)
+        html += " <span class=\"mime\">(" + escape_html(display_text(resource.mimeType)) + ")</span>";
+    return html;
+}
+
+std::string group_thousands(std::uint64_t value) {
+    const std::string digits = std::to_string(value);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+}  // namespace
+
+std::string escape_html(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            case '"': escaped += "&quot;"; break;
+            case '\'': escaped += "&#39;"; break;
+            default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string content_type_description(const std::string& mimeType) {
+    GCharPtr type(g_content_type_from_mime_type(mimeType.empty() ? "application/octet-stream" : mimeType.c_str()));
+    if (!type) return mimeType;
+    GCharPtr description(g_content_type_get_description(type.get()));
+    return description ? std::string(description.get()) : mimeType;
+}
+
+std::string shown_file_size(std::uint64_t bytes) {
+    if (bytes < 1024) return group_thousands(bytes) + " バイト";
+    static constexpr std::array<const char*, 5> units{"KB", "MB", "GB", "TB", "PB"};
+    // A larger unit from 1,000 of the smaller, so that no number needs four figures.
+    std::size_t unit = 0;
+    std::uint64_t divisor = 1024;
+    while (unit + 1 < units.size() && bytes / divisor >= 1000) {
+        divisor *= 1024;
+        ++unit;
+    }
+    const std::uint64_t whole = bytes / divisor;
+    const std::uint64_t hundredths = bytes % divisor * 100 / divisor;
+    std::string number = std::to_string(whole);
+    if (whole < 10) {
+        number += "." + std::to_string(hundredths / 10) + std::to_string(hundredths % 10);
+    } else if (whole < 100) {
+        number += "." + std::to_string(hundredths / 10);
+    }
+    return number + " " + units[unit] + " (" + group_thousands(bytes) + " バイト)";
+}
+
+std::string unshown_file_page(const UnshownResource& resource) {
+    std::string name, lead, rows;
+    if (resource.local) {
+        name = shown_name(base_name(resource.location));
+        lead = "この種類のファイルはここには表示できません。";
+        rows = entry_at("種類", type_html(resource));
+        if (resource.size) rows += entry_at("サイズ", escape_html(shown_file_size(*resource.size)));
+        rows += entry_at("場所", escape_html(shown_name(folder_of(resource.location))));
+    } else {
+        name = display_text(resource.suggestedName.empty() ? name_in_address(resource.location) : resource.suggestedName);
+        if (name.empty()) name = display_text(resource.location);
+        lead = "この種類の内容はここには表示できません。ダウンロードはしていません。";
+        rows = entry_at("種類", type_html(resource));
+        if (resource.size) rows += entry_at("サイズ", escape_html(shown_file_size(*resource.size)));
+        rows += entry_at("アドレス", escape_html(display_text(resource.location)));
+    }
+    std::string html = "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">\n<title>" + escape_html(name) +
+                       "</title>\n<style>" + kStyle + "</style></head>\n<body>\n<h1>" + escape_html(name) +
+                       "</h1>\n<p>" + lead + "</p>\n<table>\n" + rows + "</table>\n";
+    if (resource.local) html += "<p class=\"hint\">ファイル一覧でダブルクリックすると、関連付けられたプログラムで開きます。</p>\n";
+    return html + "</body></html>\n";
+}
+
+}  // namespace qm

@@ -1,0 +1,39 @@
+#pragma once
+// A plain browser window for a page that asked for a new window: the page alone, titled after
+// it, closed with its own close box or by the page.
+
+#include "base/GObjectRef.h"
+
+#include <gtkmm/window.h>
+
+#include <functional>
+
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _GtkWidget GtkWidget;
+
+namespace qm {
+
+class BrowserPopupWindow : public Gtk::Window {
+public:
+    // Opens a new window for a page of `opener` (nothing shows until the engine says so).
+    // `openAnother` serves the new page's own requests for windows.
+    using Opener = std::function<GtkWidget*(WebKitWebView* opener)>;
+    BrowserPopupWindow(WebKitWebView* opener, Opener openAnother);
+
+    // The view to hand back to the engine.
+    WebKitWebView* view() const { return view_.get(); }
+
+private:
+    friend struct BrowserPopupEvents;
+    void on_ready_to_show();
+    void on_title_changed();
+
+    GObjectRef<WebKitWebView> view_;
+    Opener open_another_;
+    SignalHandler ready_to_show_;
+    SignalHandler close_;
+    SignalHandler title_;
+    SignalHandler create_;
+};
+
+}  // namespace qm

@@ -1,0 +1,55 @@
+#include "browser/engine/PageSaveDialog.h"
+
+#include "browser/SavedPageName.h"
+
+#include <gtkmm/filechooserdialog.h>
+#include <gtkmm/filefilter.h>
+
+namespace qm {
+namespace {
+
+constexpr const char* kArchiveExtension = ".mht";
+constexpr const char* kHtmlExtension = ".html";
+
+Glib::RefPtr<Gtk::FileFilter> filter(const char* name,
+                                     std::initializer_list<const char*> patterns) {
+    auto filter = Gtk::FileFilter::create();
+    filter->set_name(name);
+    for (const char* pattern : patterns) filter->add_pattern(pattern);
+    return filter;
+}
+
+// Keeps the offered name's extension in step with the chosen form.
+void swap_extension(Gtk::FileChooserDialog& dialog, const std::string& extension) {
+    std::string name = dialog.get_current_name();
+    std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    dialog.set_current_name(name + extension);
+}
+
+}  // namespace
+
+std::optional<PageSaveChoice> ask_where_to_save_page(Gtk::Window* parent, const std::string& title) {
+    Gtk::FileChooserDialog dialog("名前を付けて保存", Gtk::FILE_CHOOSER_ACTION_SAVE);
+    if (parent) dialog.set_transient_for(*parent);
+    dialog.add_button("キャンセル", Gtk::RESPONSE_CANCEL);
+    dialog.add_button("保存", Gtk::RESPONSE_ACCEPT);
+    dialog.set_default_response(Gtk::RESPONSE_ACCEPT);
+    dialog.set_do_overwrite_confirmation(true);
+
+    auto archive = filter("Webアーカイブ (MHTML)", {"*.mht", "*.mhtml"});
+    auto html = filter("HTML のみ", {"*.html", "*.htm"});
+    dialog.add_filter(archive);
+    dialog.add_filter(html);
+    dialog.set_filter(archive);
+    dialog.set_current_name(saved_page_name(title, kArchiveExtension));
+    dialog.property_filter().signal_changed().connect([&] {
+        swap_extension(dialog, dialog.get_filter() == html ? kHtmlExtension : kArchiveExtension);
+    });
+
+    if (dialog.run() != Gtk::RESPONSE_ACCEPT) return std::nullopt;
+    PageSaveMode mode = dialog.get_filter() == html ? PageSaveMode::HtmlOnly : PageSaveMode::Mhtml;
+    return PageSaveChoice{dialog.get_filename(), mode};
+}
+
+}  // namespace qm

@@ -1,0 +1,296 @@
+#include "browser/engine/WebKitBrowser.h"
+
+#include "browser/BrowserAddress.h"
+#include "base/Errors.h"
+#include "browser/engine/PagePrintJob.h"
+#include "browser/TextZoom.h"
+
+#include <glibmm/miscutils.h>
+#include <gtkmm/widget.h>
+#include <webkit2/webkit2.h>
+
+#include <cstring>
+#include <utility>
+
+namespace qm {
+namespace {
+
+constexpr const char* kHomePage = "about:blank";
+constexpr const char* kLoadingText = "読み込み中...";
+constexpr const char* kDoneText = "完了";
+
+// Delivers one event to the program; an error from its handlers goes to the error hook, so
+// the next event is still delivered and nothing unwinds into the engine.
+template <class Signal, class... Args>
+void deliver(Signal& signal, const Args&... args) {
+    guarded([&] { signal.emit(args...); });
+}
+
+// Reads a file that declares no charset by guessing, as a Japanese user's files need.
+void enable_encoding_detector(WebKitSettings* settings) {
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(features, i);
+        if (std::strcmp(webkit_feature_get_identifier(feature), "UsesEncodingDetector") == 0) {
+            webkit_settings_set_feature_enabled(settings, feature, TRUE);
+        }
+    }
+    webkit_feature_list_unref(features);
+}
+
+const char* editing_command(int cmd) {
+    switch (cmd) {
+    case OLECMDID_CUT: return WEBKIT_EDITING_COMMAND_CUT;
+    case OLECMDID_COPY: return WEBKIT_EDITING_COMMAND_COPY;
+    case OLECMDID_PASTE: return WEBKIT_EDITING_COMMAND_PASTE;
+    default: return WEBKIT_EDITING_COMMAND_SELECT_ALL;
+    }
+}
+
+}  // namespace
+
+GObjectRef<WebKitSettings> browser_settings() {
+    auto settings = GObjectRef<WebKitSettings>::adopt(webkit_settings_new());
+    // Local pages stay confined to themselves, as the engine has them by default.
+    webkit_settings_set_allow_file_access_from_file_urls(settings.get(), FALSE);
+    webkit_settings_set_allow_universal_access_from_file_urls(settings.get(), FALSE);
+    webkit_settings_set_zoom_text_only(settings.get(), TRUE);
+    // No GPU here: compositing in software costs no time and a fifth less memory.
+    webkit_settings_set_hardware_acceleration_policy(settings.get(),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    enable_encoding_detector(settings.get());
+    return settings;
+}
+
+// The engine's C signals, each reaching the browser under a catch-all.
+struct WebKitBrowserEvents {
+    static WebKitBrowser& of(gpointer data) { return *static_cast<WebKitBrowser*>(data); }
+
+    static void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        guarded([&] { of(data).on_load_changed(event); });
+    }
+    static gboolean load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                               gpointer data) {
+        guarded([&] { of(data).on_load_failed(uri, error); });
+        return FALSE;  // the engine shows its own error page
+    }
+    static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer data) {
+        if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+        gboolean decided = FALSE;
+        guarded([&] { decided = of(data).on_response(WEBKIT_RESPONSE_POLICY_DECISION(decision)); });
+        return decided;
+    }
+    static void mouse_target_changed(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data) {
+        guarded([&] {
+            const gchar* link = webkit_hit_test_result_context_is_link(hit)
+                                    ? webkit_hit_test_result_get_link_uri(hit)
+                                    : nullptr;
+            of(data).on_mouse_target_changed(link ? link : "");
+        });
+    }
+    static void history_changed(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer,
+                               gpointer data) {
+        guarded([&] { of(data).on_history_changed(); });
+    }
+    static GtkWidget* create(WebKitWebView* view, WebKitNavigationAction*, gpointer data) {
+        GtkWidget* created = nullptr;
+        guarded([&] { created = of(data).on_create(view); });
+        return created;
+    }
+};
+
+WebKitBrowser::WebKitBrowser()
+    : settings_(browser_settings()),
+      view_(GObjectRef<WebKitWebView>::sink(
+          WEBKIT_WEB_VIEW(webkit_web_view_new_with_settings(settings_.get())))),
+      widget_(Glib::wrap(GTK_WIDGET(view_.get()))),
+      cancellable_(GObjectRef<GCancellable>::adopt(g_cancellable_new())) {
+    WebKitWebView* view = view_.get();
+    handlers_.emplace_back(view, "load-changed", G_CALLBACK(WebKitBrowserEvents::load_changed),
+                           this);
+    handlers_.emplace_back(view, "load-failed", G_CALLBACK(WebKitBrowserEvents::load_failed),
+                           this);
+    handlers_.emplace_back(view, "decide-policy", G_CALLBACK(WebKitBrowserEvents::decide_policy),
+                           this);
+    handlers_.emplace_back(view, "mouse-target-changed",
+                           G_CALLBACK(WebKitBrowserEvents::mouse_target_changed), this);
+    handlers_.emplace_back(view, "create", G_CALLBACK(WebKitBrowserEvents::create), this);
+    handlers_.emplace_back(webkit_web_view_get_back_forward_list(view), "changed",
+                           G_CALLBACK(WebKitBrowserEvents::history_changed), this);
+    widget_->show();
+    // Starts the web process now, without loading a page: it takes most of a second, which
+    // then passes while the program builds the rest of its window.
+    webkit_web_view_evaluate_javascript(view, "void 0", -1, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr);
+}
+
+WebKitBrowser::~WebKitBrowser() {
+    g_cancellable_cancel(cancellable_.get());
+    handlers_.clear();
+}
+
+bool WebKitBrowser::has_document() const {
+    return has_document_;
+}
+
+std::string WebKitBrowser::location_url() const {
+    const gchar* uri = webkit_web_view_get_uri(view_.get());
+    return uri ? uri_to_location(uri) : std::string();
+}
+
+void WebKitBrowser::navigate(const std::string& url) {
+    webkit_web_view_load_uri(view_.get(), address_to_uri(url, Glib::get_current_dir()).c_str());
+}
+
+void WebKitBrowser::go_back() {
+    if (!webkit_web_view_can_go_back(view_.get())) throw BrowserError("there is no earlier page");
+    webkit_web_view_go_back(view_.get());
+}
+
+void WebKitBrowser::go_forward() {
+    if (!webkit_web_view_can_go_forward(view_.get())) throw BrowserError("there is no later page");
+    webkit_web_view_go_forward(view_.get());
+}
+
+void WebKitBrowser::go_home() {
+    webkit_web_view_load_uri(view_.get(), kHomePage);
+}
+
+void WebKitBrowser::refresh() {
+    webkit_web_view_reload(view_.get());
+}
+
+void WebKitBrowser::stop() {
+    webkit_web_view_stop_loading(view_.get());
+}
+
+Gtk::Widget& WebKitBrowser::Widget() {
+    return *widget_;
+}
+
+void WebKitBrowser::grab_focus() {
+    gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
+}
+
+void WebKitBrowser::on_load_changed(int event) {
+    switch (event) {
+    case WEBKIT_LOAD_STARTED:
+        failed_uri_.clear();
+        deliver(StatusTextChange, std::string(kLoadingText));
+        break;
+    case WEBKIT_LOAD_COMMITTED:
+        replacing_response_ = false;
+        has_document_ = true;
+        deliver(NavigateComplete2, location_url());
+        break;
+    case WEBKIT_LOAD_FINISHED: {
+        if (std::exchange(skip_finished_, false)) break;
+        // A failed load finishes too, reporting the address it failed on.
+        std::string url = failed_uri_.empty() ? location_url() : uri_to_location(failed_uri_);
+        failed_uri_.clear();
+        deliver(StatusTextChange, std::string(kDoneText));
+        deliver(document_complete, url);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void WebKitBrowser::on_load_failed(const char* uri, const GError* error) {
+    // The response we replaced ends as a failure; our page's own load reports in its stead.
+    if (std::exchange(replacing_response_, false) &&
+        g_error_matches(error, WEBKIT_POLICY_ERROR,
+                        WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+        skip_finished_ = true;
+        return;
+    }
+    failed_uri_ = uri ? uri : "";
+}
+
+// A link's address while the pointer is on it; an empty text once it leaves.
+void WebKitBrowser::on_mouse_target_changed(const std::string& linkUri) {
+    if (linkUri.empty() && !link_shown_) return;
+    link_shown_ = !linkUri.empty();
+    deliver(StatusTextChange, linkUri);
+}
+
+void WebKitBrowser::on_history_changed() {
+    deliver(CommandStateChange, CSC_NAVIGATEBACK,
+            static_cast<bool>(webkit_web_view_can_go_back(view_.get())));
+    deliver(CommandStateChange, CSC_NAVIGATEFORWARD,
+            static_cast<bool>(webkit_web_view_can_go_forward(view_.get())));
+}
+
+int WebKitBrowser::query_status_wb(int cmd) {
+    int whileShown = OLECMDF_SUPPORTED | (has_document_ ? OLECMDF_ENABLED : 0);
+    switch (cmd) {
+    case OLECMDID_CUT:
+    case OLECMDID_COPY:
+    case OLECMDID_PASTE:
+        return OLECMDF_SUPPORTED | editing_state(cmd);
+    case OLECMDID_PAGESETUP:
+        return OLECMDF_SUPPORTED | OLECMDF_ENABLED;
+    case OLECMDID_SAVEAS:
+    case OLECMDID_PRINT:
+    case OLECMDID_PRINTPREVIEW:
+    case OLECMDID_PROPERTIES:
+    case OLECMDID_SELECTALL:
+    case OLECMDID_ZOOM:
+        return whileShown;
+    default:
+        return 0;
+    }
+}
+
+int WebKitBrowser::editing_state(int cmd) const {
+    if (!has_document_) return 0;
+    WebKitEditorState* state = webkit_web_view_get_editor_state(view_.get());
+    if (!state) return 0;
+    bool available = cmd == OLECMDID_CUT    ? webkit_editor_state_is_cut_available(state)
+                     : cmd == OLECMDID_COPY ? webkit_editor_state_is_copy_available(state)
+                                            : webkit_editor_state_is_paste_available(state);
+    return available ? OLECMDF_ENABLED : 0;
+}
+
+void WebKitBrowser::exec_wb(int cmd, int option, const OleVariant* in, OleVariant* out) {
+    if (cmd == OLECMDID_PAGESETUP) return run_page_setup();
+    require_document();
+    switch (cmd) {
+    case OLECMDID_CUT:
+    case OLECMDID_COPY:
+    case OLECMDID_PASTE:
+    case OLECMDID_SELECTALL:
+        webkit_web_view_execute_editing_command(view_.get(), editing_command(cmd));
+        return;
+    case OLECMDID_ZOOM: return zoom(in, out);
+    case OLECMDID_SAVEAS: return save_as();
+    case OLECMDID_PRINT:
+        if (option == OLECMDEXECOPT_DONTPROMPTUSER) {
+            start_print_job(print_settings_.get(), nullptr).print();
+            return;
+        }
+        return print(toplevel());
+    case OLECMDID_PRINTPREVIEW: return print_preview();
+    case OLECMDID_PROPERTIES: return show_properties();
+    default: throw BrowserError("command " + std::to_string(cmd) + " is not supported");
+    }
+}
+
+void WebKitBrowser::require_document() const {
+    if (!has_document_) throw BrowserError("no document is shown");
+}
+
+// Asked with an empty `in`, answers the size 0..4; given a size, sets it.
+void WebKitBrowser::zoom(const OleVariant* in, OleVariant* out) {
+    if (!in || std::holds_alternative<std::monostate>(*in)) {
+        if (out) *out = text_zoom_level(webkit_web_view_get_zoom_level(view_.get()));
+        return;
+    }
+    const int* level = std::get_if<int>(in);
+    if (!level || *level < 0 || *level >= kTextZoomLevels) throw BrowserError("no such text size");
+    webkit_web_view_set_zoom_level(view_.get(), text_zoom_factor(*level));
+}
+
+}  // namespace qm

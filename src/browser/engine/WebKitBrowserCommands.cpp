@@ -1,0 +1,170 @@
+// The page commands that open the engine's windows: save as, page setup, print, print preview,
+// properties, and pages that ask for a window of their own.
+#include "browser/engine/WebKitBrowser.h"
+
+#include "browser/engine/BrowserPopupWindow.h"
+#include "base/Errors.h"
+#include "browser/engine/PagePrintJob.h"
+#include "browser/engine/PagePropertiesDialog.h"
+#include "browser/engine/PageSaveDialog.h"
+#include "browser/engine/PrintPreviewWindow.h"
+#include "browser/engine/TempFolder.h"
+
+#include <gtkmm/messagedialog.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+struct PropertiesRequest {
+    WebKitBrowser* browser;
+    PageProperties page;
+};
+
+std::string title_of(WebKitWebView* view) {
+    const gchar* title = webkit_web_view_get_title(view);
+    return title ? title : "";
+}
+
+}  // namespace
+
+GtkWidget* WebKitBrowser::on_create(WebKitWebView* opener) {
+    guarded([&] { NewWindow2.emit(); });
+    return open_popup(opener);
+}
+
+// Pages in pop-up windows open theirs the same way, without telling the program.
+GtkWidget* WebKitBrowser::open_popup(WebKitWebView* opener) {
+    auto& popup = windows_.add<BrowserPopupWindow>(
+        opener, [this](WebKitWebView* view) { return open_popup(view); });
+    return GTK_WIDGET(popup.view());
+}
+
+Gtk::Window* WebKitBrowser::toplevel() {
+    Gtk::Container* top = widget_->get_toplevel();
+    return top && top->get_is_toplevel() ? dynamic_cast<Gtk::Window*>(top) : nullptr;
+}
+
+void WebKitBrowser::show_error(const std::string& text) {
+    auto& box = windows_.add<Gtk::MessageDialog>(text, false, Gtk::MESSAGE_ERROR,
+                                                 Gtk::BUTTONS_NONE, true);
+    box.set_title("エラー");
+    box.add_button("OK", Gtk::RESPONSE_OK);
+    if (Gtk::Window* parent = toplevel()) box.set_transient_for(*parent);
+    box.signal_response().connect([&box](int) { box.hide(); });
+    box.show();
+}
+
+void WebKitBrowser::save_page(const std::string& path, PageSaveMode mode,
+                             std::function<void(std::exception_ptr)> done) {
+    require_document();
+    qm::save_page(view_.get(), path, mode, cancellable_.get(), std::move(done));
+}
+
+void WebKitBrowser::save_as() {
+    auto choice = ask_where_to_save_page(toplevel(), title_of(view_.get()));
+    if (!choice) return;
+    save_page(choice->path, choice->mode, [this](std::exception_ptr error) {
+        if (error) show_error("ページを保存できませんでした。\n" + error_message(error));
+    });
+}
+
+void WebKitBrowser::set_page_setup(GtkPageSetup* setup) {
+    page_setup_ = GObjectRef<GtkPageSetup>::adopt(setup ? gtk_page_setup_copy(setup) : nullptr);
+}
+
+void WebKitBrowser::run_page_setup() {
+    if (!print_settings_) {
+        print_settings_ = GObjectRef<GtkPrintSettings>::adopt(gtk_print_settings_new());
+    }
+    Gtk::Window* parent = toplevel();
+    page_setup_ = GObjectRef<GtkPageSetup>::adopt(gtk_print_run_page_setup_dialog(
+        parent ? parent->gobj() : nullptr, page_setup_.get(), print_settings_.get()));
+}
+
+PagePrintJob& WebKitBrowser::start_print_job(GtkPrintSettings* settings,
+                                           std::function<void(std::exception_ptr)> done) {
+    std::erase_if(print_jobs_, [](const auto& job) { return job->finished(); });
+    if (!done) {
+        done = [this](std::exception_ptr error) {
+            if (error) show_error("印刷できませんでした。\n" + error_message(error));
+        };
+    }
+    print_jobs_.push_back(
+        std::make_unique<PagePrintJob>(view_.get(), page_setup_.get(), settings, std::move(done)));
+    return *print_jobs_.back();
+}
+
+// The print dialog starts from the last settings and page setup, and keeps what was chosen.
+void WebKitBrowser::print(Gtk::Window* parent) {
+    require_document();
+    PagePrintJob& job = start_print_job(print_settings_.get(), nullptr);
+    if (!job.run_dialog(parent ? parent->gobj() : nullptr)) return;
+    print_settings_ = GObjectRef<GtkPrintSettings>::adopt(gtk_print_settings_copy(job.Settings()));
+    page_setup_ = GObjectRef<GtkPageSetup>::adopt(gtk_page_setup_copy(job.page_setup()));
+}
+
+void WebKitBrowser::print_to_pdf(const std::string& path,
+                               std::function<void(std::exception_ptr)> done) {
+    require_document();
+    auto settings = pdf_file_settings(path);
+    start_print_job(settings.get(), std::move(done)).print();
+}
+
+void WebKitBrowser::print_preview() {
+    require_document();
+    auto folder = std::make_shared<TempFolder>("quillmere-preview-XXXXXX");
+    std::string pdf = folder->path() + "/preview.pdf";
+    print_to_pdf(pdf, [this, folder, pdf](std::exception_ptr error) {
+        if (error) {
+            show_error("印刷プレビューを表示できませんでした。\n" + error_message(error));
+            return;
+        }
+        windows_.add<PrintPreviewWindow>(toplevel(), folder, pdf,
+                                         [this](Gtk::Window& preview) { print(&preview); });
+    });
+}
+
+void WebKitBrowser::show_properties() {
+    require_document();
+    PageProperties page;
+    page.title = title_of(view_.get());
+    page.address = location_url();
+    page.localFile = !page.address.empty() && page.address.front() == '/';
+    if (page.localFile) read_file_dates(page.address, page);
+    WebKitWebResource* resource = webkit_web_view_get_main_resource(view_.get());
+    if (!resource) {
+        windows_.add<PagePropertiesDialog>(toplevel(), page);
+        return;
+    }
+    if (WebKitURIResponse* response = webkit_web_resource_get_response(resource)) {
+        const gchar* type = webkit_uri_response_get_mime_type(response);
+        page.type = type ? type : "";
+    }
+    // The size is that of the page's own bytes, which the engine hands over asynchronously.
+    auto request = std::make_unique<PropertiesRequest>(PropertiesRequest{this, std::move(page)});
+    webkit_web_resource_get_data(resource, cancellable_.get(), on_properties_read, request.release());
+}
+
+void WebKitBrowser::on_properties_read(GObject* resource, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<PropertiesRequest> request(static_cast<PropertiesRequest*>(data));
+    GError* error = nullptr;
+    gsize length = 0;
+    guchar* bytes = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(resource), result,
+                                                        &length, &error);
+    bool read = bytes != nullptr;
+    g_free(bytes);
+    bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    if (error) g_error_free(error);
+    if (cancelled) return;  // the browser has gone
+    if (read) request->page.size = length;
+    guarded([&] {
+        WebKitBrowser& browser = *request->browser;
+        browser.windows_.add<PagePropertiesDialog>(browser.toplevel(), request->page);
+    });
+}
+
+}  // namespace qm

@@ -1,0 +1,57 @@
+// Files and downloads the engine cannot show: a page of our own stands in for them.
+#include "browser/BrowserAddress.h"
+#include "browser/UnshownFilePage.h"
+#include "browser/engine/WebKitBrowser.h"
+
+#include <glib/gstdio.h>
+#include <sys/stat.h>
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+namespace qm {
+namespace {
+
+// A server's request to save the resource rather than show it.
+bool is_attachment(WebKitURIResponse* response) {
+    SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+    const char* disposition = headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+    return disposition && g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
+}
+
+UnshownResource describe(WebKitURIResponse* response, const std::string& uri) {
+    UnshownResource resource;
+    resource.location = uri_to_location(uri);
+    resource.local = resource.location != uri;
+    const char* mime = webkit_uri_response_get_mime_type(response);
+    resource.mimeType = mime ? mime : "";
+    resource.typeDescription = content_type_description(resource.mimeType);
+    if (resource.local) {
+        GStatBuf status;
+        if (g_stat(resource.location.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            resource.size = static_cast<std::uint64_t>(status.st_size);
+    } else {
+        const char* suggested = webkit_uri_response_get_suggested_filename(response);
+        resource.suggestedName = suggested ? suggested : "";
+        if (guint64 length = webkit_uri_response_get_content_length(response)) resource.size = length;
+    }
+    return resource;
+}
+
+}  // namespace
+
+// The engine would ignore such a response, leaving the previous page on view as if it were
+// this one, or save it. The load is ignored and our page is loaded under the resource's own
+// address, so the location and the document-complete report still name it.
+bool WebKitBrowser::on_response(WebKitResponsePolicyDecision* decision) {
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return false;
+    WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+    if (webkit_response_policy_decision_is_mime_type_supported(decision) && !is_attachment(response)) return false;
+    const std::string uri = webkit_uri_response_get_uri(response);
+    const std::string page = unshown_file_page(describe(response, uri));
+    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+    replacing_response_ = true;
+    webkit_web_view_load_alternate_html(view_.get(), page.c_str(), uri.c_str(), uri.c_str());
+    return true;
+}
+
+}  // namespace qm

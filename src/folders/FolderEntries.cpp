@@ -1,0 +1,133 @@
+#include "folders/FolderEntries.h"
+
+#include "base/GHandles.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <numeric>
+
+namespace qm {
+
+std::string shown_file_name(const std::string& name) {
+    GCharPtr shown(g_filename_display_name(name.c_str()));
+    return shown.get();
+}
+
+std::string file_name_sort_key(const std::string& shownName) {
+    GCharPtr key(g_utf8_collate_key_for_filename(shownName.data(), static_cast<gssize>(shownName.size())));
+    return key.get();
+}
+
+void sort_folder_entries(std::vector<FolderEntry>& entries) {
+    // Sort positions, not the entries themselves, so each entry moves once.
+    std::vector<std::uint32_t> order(entries.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        int byKey = std::strcmp(entries[a].sortKey.c_str(), entries[b].sortKey.c_str());
+        return byKey != 0 ? byKey < 0 : entries[a].name < entries[b].name;
+    });
+    std::vector<FolderEntry> sorted;
+    sorted.reserve(entries.size());
+    for (std::uint32_t i : order) sorted.push_back(std::move(entries[i]));
+    entries = std::move(sorted);
+}
+
+void FolderEntryCollector::add(GFileInfo* info) {
+    bool isFolder = g_file_info_get_file_type(info) == G_FILE_TYPE_DIRECTORY;
+    if (!types_.contains(isFolder ? ItemKind::folders : ItemKind::non_folders)) return;
+    if (!types_.contains(ItemKind::hidden) && g_file_info_get_is_hidden(info)) return;
+
+    FolderEntry entry;
+    entry.name = g_file_info_get_name(info);
+    entry.shownName = shown_file_name(entry.name);
+    entry.sortKey = file_name_sort_key(entry.shownName);
+    entry.isFolder = isFolder;
+    if (!isFolder) {
+        entry.size = g_file_info_get_size(info);
+        entry.modified = static_cast<std::int64_t>(
+            g_file_info_get_attribute_uint64(info, G_FILE_ATTRIBUTE_TIME_MODIFIED));
+        entry.contentType = content_type_index(
+            g_file_info_get_attribute_string(info, G_FILE_ATTRIBUTE_STANDARD_FAST_CONTENT_TYPE));
+    }
+    listing_.entries.push_back(std::move(entry));
+}
+
+int FolderEntryCollector::content_type_index(const char* type) {
+    if (!type) return -1;
+    auto [it, added] = type_index_.try_emplace(type, static_cast<int>(listing_.contentTypes.size()));
+    if (added) listing_.contentTypes.emplace_back(type);
+    return it->second;
+}
+
+FolderListing FolderEntryCollector::take() {
+    type_index_.clear();
+    return std::exchange(listing_, FolderListing{});
+}
+
+FolderListing merge_folder_listings(std::vector<FolderListing> parts) {
+    FolderListing merged;
+    std::unordered_map<std::string, int> typeIndex;
+    std::size_t total = 0;
+    for (const FolderListing& part : parts) total += part.entries.size();
+    merged.entries.reserve(total);
+    for (FolderListing& part : parts) {
+        std::vector<int> remap;
+        for (const std::string& type : part.contentTypes) {
+            auto [it, added] = typeIndex.try_emplace(type, static_cast<int>(merged.contentTypes.size()));
+            if (added) merged.contentTypes.push_back(type);
+            remap.push_back(it->second);
+        }
+        for (FolderEntry& entry : part.entries) {
+            if (entry.contentType >= 0) entry.contentType = remap[static_cast<std::size_t>(entry.contentType)];
+            merged.entries.push_back(std::move(entry));
+        }
+        merged.readable = merged.readable && part.readable;
+    }
+    return merged;
+}
+
+void drop_sort_keys(std::vector<FolderEntry>& entries) {
+    for (FolderEntry& entry : entries) std::string().swap(entry.sortKey);
+}
+
+FolderListing read_subfolders_now(const std::string& folder) {
+    GObjectPtr<GFile> file(g_file_new_for_path(folder.c_str()));
+    GObjectPtr<GFileEnumerator> children(g_file_enumerate_children(
+        file.get(), kSubfolderAttributes, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
+    if (!children) {
+        FolderListing unreadable;
+        unreadable.readable = false;
+        return unreadable;
+    }
+    FolderEntryCollector collector({ItemKind::folders, ItemKind::hidden});
+    while (GObjectPtr<GFileInfo> info{g_file_enumerator_next_file(children.get(), nullptr, nullptr)})
+        collector.add(info.get());
+    FolderListing listing = collector.take();
+    sort_folder_entries(listing.entries);
+    drop_sort_keys(listing.entries);
+    return listing;
+}
+
+std::string format_file_size(std::int64_t bytes) {
+    std::int64_t kilobytes = bytes <= 0 ? 0 : (bytes + 1023) / 1024;
+    std::string digits = std::to_string(kilobytes);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped + " KB";
+}
+
+std::string format_modified_time(std::int64_t secondsSinceEpoch) {
+    if (secondsSinceEpoch <= 0) return {};
+    std::time_t time = static_cast<std::time_t>(secondsSinceEpoch);
+    std::tm local{};
+    if (!localtime_r(&time, &local)) return {};
+    char text[32];
+    std::strftime(text, sizeof text, "%Y/%m/%d %H:%M", &local);
+    return text;
+}
+
+}  // namespace qm

@@ -1,0 +1,83 @@
+#pragma once
+// The items of a folder as the folder views show them: read from GIO's file information,
+// filtered by kind, sorted by name as a person reads names.
+
+#include "folders/ItemKinds.h"
+
+#include <gio/gio.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace qm {
+
+// What the views ask GIO for: enough to filter, sort and show an item, and no icon, whose
+// lookup makes GIO sniff every file's content.
+inline constexpr const char* kFolderEntryAttributes =
+    "standard::name,standard::display-name,standard::type,standard::size,standard::is-hidden,"
+    "time::modified,standard::fast-content-type";
+
+// Enough to list folders with hidden ones included: GIO then takes the type from the
+// directory entry itself and reads no file's status (but a symbolic link's).
+inline constexpr const char* kSubfolderAttributes = "standard::name,standard::type";
+
+struct FolderEntry {
+    std::string name;       // the file-system name, its real bytes
+    std::string shownName;  // valid UTF-8, legible even where `name` is not UTF-8
+    std::string sortKey;    // collation key of `shownName`; cleared once sorted where unused
+    std::int64_t size = 0;
+    std::int64_t modified = 0;  // seconds since the epoch, 0 when unknown
+    int contentType = -1;       // index into FolderListing::contentTypes
+    bool isFolder = false;
+};
+
+// The items of one folder, sorted, with the content types that they refer to by index.
+struct FolderListing {
+    bool readable = true;  // false when the folder could not be read at all
+    std::vector<FolderEntry> entries;
+    std::vector<std::string> contentTypes;
+};
+
+// Collects entries from GIO file information, one after the other. Any thread may collect,
+// so long as one collector stays on one thread.
+class FolderEntryCollector {
+public:
+    explicit FolderEntryCollector(ItemKinds types) : types_(types) {}
+
+    // Takes the item when its kind is wanted; computes its sort key.
+    void add(GFileInfo* info);
+    // Hands over what was collected, in the order collected, sort keys included.
+    FolderListing take();
+
+private:
+    int content_type_index(const char* type);
+
+    ItemKinds types_;
+    FolderListing listing_;
+    std::unordered_map<std::string, int> type_index_;
+};
+
+// One listing from several, their content types joined and the entries' indices following.
+FolderListing merge_folder_listings(std::vector<FolderListing> parts);
+
+// The name shown for a file-system name: itself when it is UTF-8, else a legible rendering.
+std::string shown_file_name(const std::string& name);
+// A key whose byte order is the order in which names are listed (numbers by value, locale).
+std::string file_name_sort_key(const std::string& shownName);
+// Sorts by sort key, then by the real bytes so that the order is total.
+void sort_folder_entries(std::vector<FolderEntry>& entries);
+// Frees the sort keys once they have served.
+void drop_sort_keys(std::vector<FolderEntry>& entries);
+
+// Reads a folder's subfolders, hidden ones included, at once: for the user-interface thread.
+// An unreadable folder gives a listing that is not readable and holds no entries.
+FolderListing read_subfolders_now(const std::string& folder);
+
+// "12 KB": the size in kilobytes rounded up, digits grouped by three.
+std::string format_file_size(std::int64_t bytes);
+// "2024/03/05 14:07" in local time; empty for an unknown time.
+std::string format_modified_time(std::int64_t secondsSinceEpoch);
+
+}  // namespace qm

@@ -1,0 +1,174 @@
+#include "folders/FolderReader.h"
+
+#include "base/Errors.h"
+#include "base/GHandles.h"
+
+#include <utility>
+#include <vector>
+
+namespace qm {
+
+// One read, touched only on the main thread. GIO's callbacks each hold a reference, so the job
+// outlives a cancelled reader until GIO has reported back.
+struct FolderReadJob {
+    FolderReadJob(ItemKinds typesWanted, FolderReader::Done doneWith)
+        : types(typesWanted), done(std::move(doneWith)), cancellable(g_cancellable_new()) {}
+
+    ItemKinds types;
+    FolderReader::Done done;  // emptied when the read is abandoned
+    GObjectPtr<GCancellable> cancellable;
+    GObjectPtr<GFileEnumerator> enumerator;
+    std::vector<FolderListing> parts;
+    int batchesInWork = 0;
+    bool enumerated = false;
+};
+
+namespace {
+
+using JobRef = std::shared_ptr<FolderReadJob>;
+
+// The reference handed to GIO as user data, taken back in the callback.
+gpointer hand_over(const JobRef& job) { return std::make_unique<JobRef>(job).release(); }
+JobRef take_back(gpointer data) { return std::move(*std::unique_ptr<JobRef>(static_cast<JobRef*>(data))); }
+
+void deliver(const JobRef& job, FolderListing listing) {
+    FolderReader::Done done = std::exchange(job->done, nullptr);
+    if (done) done(std::move(listing));
+}
+
+// Work for a worker thread: run() there, touching nothing but itself, then finish(job) back
+// on the main thread.
+template <class Work>
+void on_work_done(GObject*, GAsyncResult* result, gpointer data) {
+    JobRef job = take_back(data);
+    guarded([&] { static_cast<Work*>(g_task_get_task_data(G_TASK(result)))->finish(job); });
+}
+
+template <class Work>
+void run_in_thread(const JobRef& job, std::unique_ptr<Work> work) {
+    GObjectPtr<GTask> task(g_task_new(nullptr, nullptr, on_work_done<Work>, hand_over(job)));
+    g_task_set_task_data(task.get(), work.release(),
+                         [](gpointer data) { std::unique_ptr<Work>(static_cast<Work*>(data)); });
+    g_task_run_in_thread(task.get(), [](GTask* self, gpointer, gpointer data, GCancellable*) {
+        quietly([&] { static_cast<Work*>(data)->run(); });
+        g_task_return_boolean(self, TRUE);
+    });
+}
+
+// The whole read, merged and sorted.
+struct MergeWork {
+    std::vector<FolderListing> parts;
+    FolderListing merged;
+
+    void run() {
+        merged = merge_folder_listings(std::move(parts));
+        sort_folder_entries(merged.entries);
+        drop_sort_keys(merged.entries);
+    }
+    void finish(const JobRef& job) {
+        job->enumerator.reset();
+        deliver(job, std::move(merged));
+    }
+};
+
+void merge_when_all_in(const JobRef& job) {
+    if (!job->enumerated || job->batchesInWork > 0 || !job->done) return;
+    auto work = std::make_unique<MergeWork>();
+    work->parts = std::move(job->parts);
+    run_in_thread(job, std::move(work));
+}
+
+// One batch of GIO's file information, filtered and given sort keys.
+struct BatchWork {
+    BatchWork(GList* batch, ItemKinds types) : files(batch), collector(types) {}
+    ~BatchWork() { g_list_free_full(files, g_object_unref); }
+    BatchWork(const BatchWork&) = delete;
+    BatchWork& operator=(const BatchWork&) = delete;
+
+    void run() {
+        for (GList* item = files; item; item = item->next) collector.add(G_FILE_INFO(item->data));
+        part = collector.take();
+    }
+    void finish(const JobRef& job) {
+        --job->batchesInWork;
+        job->parts.push_back(std::move(part));
+        merge_when_all_in(job);
+    }
+
+    GList* files;
+    FolderEntryCollector collector;
+    FolderListing part;
+};
+
+void on_files(GObject* source, GAsyncResult* result, gpointer data);
+
+void request_files(const JobRef& job) {
+    g_file_enumerator_next_files_async(job->enumerator.get(), FolderReader::kBatchSize,
+                                       G_PRIORITY_DEFAULT, job->cancellable.get(), on_files,
+                                       hand_over(job));
+}
+
+void on_files(GObject* source, GAsyncResult* result, gpointer data) {
+    JobRef job = take_back(data);
+    guarded([&] {
+        GError* rawError = nullptr;
+        GList* files = g_file_enumerator_next_files_finish(G_FILE_ENUMERATOR(source), result, &rawError);
+        GErrorPtr error(rawError);
+        if (!job->done) {
+            g_list_free_full(files, g_object_unref);
+            return;
+        }
+        if (!files) {
+            // The end, or a folder that went away while being read: show what was read.
+            job->enumerated = true;
+            merge_when_all_in(job);
+            return;
+        }
+        request_files(job);
+        ++job->batchesInWork;
+        run_in_thread(job, std::make_unique<BatchWork>(files, job->types));
+    });
+}
+
+void on_enumerating(GObject* source, GAsyncResult* result, gpointer data) {
+    JobRef job = take_back(data);
+    guarded([&] {
+        GError* rawError = nullptr;
+        GFileEnumerator* enumerator = g_file_enumerate_children_finish(G_FILE(source), result, &rawError);
+        GErrorPtr error(rawError);
+        job->enumerator.reset(enumerator);
+        if (!job->done) return;
+        if (!enumerator) {
+            FolderListing unreadable;
+            unreadable.readable = false;
+            deliver(job, std::move(unreadable));
+            return;
+        }
+        request_files(job);
+    });
+}
+
+}  // namespace
+
+FolderReader::~FolderReader() { cancel(); }
+
+void FolderReader::start(const std::string& folder, ItemKinds types, Done done) {
+    cancel();
+    job_ = std::make_shared<FolderReadJob>(types, [this, done = std::move(done)](FolderListing listing) {
+        job_.reset();
+        done(std::move(listing));
+    });
+    GObjectPtr<GFile> file(g_file_new_for_path(folder.c_str()));
+    g_file_enumerate_children_async(file.get(), kFolderEntryAttributes, G_FILE_QUERY_INFO_NONE,
+                                    G_PRIORITY_DEFAULT, job_->cancellable.get(), on_enumerating,
+                                    hand_over(job_));
+}
+
+void FolderReader::cancel() {
+    if (!job_) return;
+    job_->done = nullptr;
+    g_cancellable_cancel(job_->cancellable.get());
+    job_.reset();
+}
+
+}  // namespace qm

@@ -1,0 +1,41 @@
+#pragma once
+// Reads a folder's items without blocking the main loop: GIO enumerates on its worker thread
+// in large batches; each batch is filtered and given its sort keys on a worker thread while
+// GIO reads the next one, and the whole is merged and sorted on a worker thread at the end.
+// The main loop only passes batches along.
+
+#include "folders/FolderEntries.h"
+#include "folders/ItemKinds.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace qm {
+
+struct FolderReadJob;
+
+class FolderReader {
+public:
+    using Done = std::function<void(FolderListing)>;
+
+    FolderReader() = default;
+    ~FolderReader();
+    FolderReader(const FolderReader&) = delete;
+    FolderReader& operator=(const FolderReader&) = delete;
+
+    // Starts reading `folder`, abandoning any read in progress. `done` runs once, from the
+    // main loop, with the sorted items (an unreadable folder gives no items); never after
+    // cancel() or the reader's end.
+    void start(const std::string& folder, ItemKinds types, Done done);
+    void cancel();
+    bool busy() const { return job_ != nullptr; }
+
+    // Items asked of GIO per batch.
+    static constexpr int kBatchSize = 2000;
+
+private:
+    std::shared_ptr<FolderReadJob> job_;
+};
+
+}  // namespace qm

@@ -1,0 +1,136 @@
+#pragma once
+// The file list: one row per item of a folder (non-folder items, hidden ones on request),
+// sorted by name, with name, size, type and modification time. The folder is read without
+// blocking the window and watched for changes of names. Its own navigation is off: it only
+// reports selection changes and double-clicks.
+
+#include "folders/FolderReader.h"
+#include "folders/FolderWatch.h"
+#include "base/GHandles.h"
+#include "folders/views/ItemActions.h"
+#include "folders/ItemKinds.h"
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+class FolderTree;
+
+class FileList : public Gtk::ScrolledWindow {
+public:
+    enum class RowChange { text, image, state };
+
+    FileList();
+    ~FileList() override;
+
+    ItemKinds object_types() const { return object_types_; }
+    // A change reads the folder again at once; no row is selected afterwards.
+    void set_object_types(ItemKinds types);
+
+    const std::string& folder() const { return folder_; }
+    // Shows another folder; the same folder again is not read again.
+    void set_folder(const std::string& folder);
+
+    // The rows shown so far (all of them once loaded()).
+    int row_count() const { return static_cast<int>(filled_); }
+    // The item's full path, its real bytes.
+    std::string item_path(int row) const;
+    // The row's caption, valid UTF-8.
+    const std::string& shown_name(int row) const { return entry_at(row).shownName; }
+    std::optional<int> selected_row() const { return selected_; }
+    void select_row(int row);
+    void clear_selection();
+
+    // Whether the rows of the current folder are all present.
+    bool loaded() const { return loaded_; }
+    // Runs `then` now if they are, else as soon as they are.
+    void when_loaded(std::function<void()> then);
+
+    // Raised for every change of a row: FileList::RowChange::state when it becomes selected or unselected.
+    sigc::signal<void(int, RowChange)> signal_change() { return change_; }
+    sigc::signal<void()> signal_dbl_click() { return dbl_click_; }
+
+    // Set by the tree's set_list_view: the tree whose path follows this list's re-reads.
+    void set_tree_view(FolderTree* tree);
+
+    Gtk::TreeView& view() { return view_; }
+
+private:
+    struct ContentType {
+        Glib::ustring description;
+        Glib::RefPtr<Gio::Icon> icon;
+    };
+    using Render = void (FileList::*)(GtkCellRenderer*, const FolderEntry&);
+
+    void build_columns();
+    void add_column(Gtk::TreeViewColumn& column, Gtk::CellRenderer& cell, int width);
+    template <Render render>
+    void set_render(Gtk::TreeViewColumn& column, Gtk::CellRenderer& cell);
+    template <Render render>
+    static void render_cell(GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeModel* model, GtkTreeIter* iter,
+                           gpointer self);
+    static gboolean search_equal(GtkTreeModel* model, gint, const gchar* key, GtkTreeIter* iter, gpointer self);
+    const ContentType& content_type(int index);
+    void set_store(GObjectPtr<GtkListStore> store);
+
+    // Reads the folder again, keeping the shown rows until the new ones are ready.
+    void read();
+    void read_again();
+    void show_listing(FolderListing listing);
+    void fill_rows(GtkListStore* store);
+    bool fill_some_rows();
+    void finish_loading();
+    void clear_rows();
+    const FolderEntry& entry_at(int row) const;
+    void on_watch_report();
+
+    void on_selection_changed();
+    bool on_button_press(GdkEventButton* event);
+    bool on_key_press(GdkEventKey* event);
+    bool on_popup_menu();
+    void start_rename(int row);
+    void on_edited(const Glib::ustring& pathText, const Glib::ustring& newName);
+
+    void render_icon(GtkCellRenderer* cell, const FolderEntry& entry);
+    void render_name(GtkCellRenderer* cell, const FolderEntry& entry);
+    void render_size(GtkCellRenderer* cell, const FolderEntry& entry);
+    void render_type(GtkCellRenderer* cell, const FolderEntry& entry);
+    void render_modified(GtkCellRenderer* cell, const FolderEntry& entry);
+
+    Gtk::TreeView view_;
+    // One number per row, its index into rows_: plain GTK stores, which GTK walks much faster
+    // than gtkmm's own.
+    GObjectPtr<GtkListStore> store_;
+    Gtk::TreeViewColumn name_column_{"名前"}, size_column_{"サイズ"}, type_column_{"種類"}, modified_column_{"更新日時"};
+    Gtk::CellRendererPixbuf icon_cell_;
+    Gtk::CellRendererText name_cell_, size_cell_, type_cell_, modified_cell_;
+    ItemMenu menu_;
+
+    std::string folder_;
+    ItemKinds object_types_{ItemKind::non_folders};
+    std::vector<FolderEntry> rows_;
+    std::vector<std::string> content_type_names_;
+    std::vector<std::optional<ContentType>> content_types_;  // looked up when first shown
+    std::optional<int> selected_;
+
+    FolderReader reader_;
+    FolderWatch watch_;
+    bool loaded_ = true;
+    bool read_again_after_this_ = false;
+    std::vector<std::function<void()>> when_loaded_;
+
+    std::size_t filled_ = 0;  // rows_ in the store so far
+    sigc::connection fill_idle_;
+    sigc::connection selection_changed_;
+
+    FolderTree* tree_ = nullptr;
+    sigc::signal<void(int, RowChange)> change_;
+    sigc::signal<void()> dbl_click_;
+};
+
+}  // namespace qm

@@ -1,0 +1,64 @@
+#include "folders/views/ItemActions.h"
+
+#include "base/Errors.h"
+#include "base/GHandles.h"
+
+#include <map>
+
+namespace qm {
+
+Glib::ustring shown_path(const std::string& path) {
+    GCharPtr shown(g_filename_display_name(path.c_str()));
+    return shown.get();
+}
+
+const Glib::RefPtr<Gio::Icon>& shared_themed_icon(const std::string& name) {
+    static std::map<std::string, Glib::RefPtr<Gio::Icon>> icons;
+    Glib::RefPtr<Gio::Icon>& icon = icons[name];
+    if (!icon) icon = Gio::ThemedIcon::create(name);
+    return icon;
+}
+
+std::string rename_shell_item(const std::string& path, const std::string& newName) {
+    try {
+        return Gio::File::create_for_path(path)->set_display_name(newName)->get_path();
+    } catch (const Glib::Error& error) {
+        throw RenameRefusedError("「" + shown_path(path) + "」の名前を「" + newName + "」に変更できません: " +
+                             error.what());
+    }
+}
+
+void open_with_default_program(const std::string& path) {
+    GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+    if (!uri) return;
+    Gio::AppInfo::launch_default_for_uri_async(uri.get(), [](Glib::RefPtr<Gio::AsyncResult>& result) {
+        quietly([&] { Gio::AppInfo::launch_default_for_uri_finish(result); });
+    });
+}
+
+void copy_path_to_clipboard(const std::string& path) {
+    Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD)->set_text(shown_path(path));
+}
+
+ItemMenu::ItemMenu(Gtk::Widget& owner) {
+    menu_.append(open_);
+    menu_.append(rename_);
+    menu_.append(copy_path_);
+    menu_.show_all();
+    menu_.attach_to_widget(owner);
+    open_.signal_activate().connect([this] { guarded([&] { open_with_default_program(path_); }); });
+    rename_.signal_activate().connect([this] {
+        guarded([&] {
+            if (start_rename_) start_rename_();
+        });
+    });
+    copy_path_.signal_activate().connect([this] { guarded([&] { copy_path_to_clipboard(path_); }); });
+}
+
+void ItemMenu::popup(const GdkEvent* event, const std::string& path, std::function<void()> rename) {
+    path_ = path;
+    start_rename_ = std::move(rename);
+    menu_.popup_at_pointer(event);
+}
+
+}  // namespace qm

@@ -1,0 +1,49 @@
+#pragma once
+// What the folder views do with one of their items: rename it, open it with its program, copy
+// its path, and the context menu that offers these.
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace qm {
+
+// A rename that the system refused; the message names the item and the system's reason.
+struct RenameRefusedError : std::runtime_error { using std::runtime_error::runtime_error; };
+
+// Renames the item at `path` to `newName` (UTF-8, as typed) and gives its new path.
+std::string rename_shell_item(const std::string& path, const std::string& newName);
+
+// Opens the item with the program associated with its type, without waiting and without a
+// shell; a failure is not reported.
+void open_with_default_program(const std::string& path);
+
+// Puts the path on the clipboard as text.
+void copy_path_to_clipboard(const std::string& path);
+
+// The path as legible UTF-8 text, whatever its bytes.
+Glib::ustring shown_path(const std::string& path);
+
+// One icon object per theme icon name, shared by every row that shows it.
+const Glib::RefPtr<Gio::Icon>& shared_themed_icon(const std::string& name);
+
+// "開く", "名前の変更", "パスをコピー" for one item.
+class ItemMenu {
+public:
+    explicit ItemMenu(Gtk::Widget& owner);
+    // Shows the menu for the item at `path`; `rename` starts editing its name in place.
+    void popup(const GdkEvent* event, const std::string& path, std::function<void()> rename);
+    Gtk::Menu& Menu() { return menu_; }
+
+private:
+    Gtk::Menu menu_;
+    Gtk::MenuItem open_{"開く"};
+    Gtk::MenuItem rename_{"名前の変更"};
+    Gtk::MenuItem copy_path_{"パスをコピー"};
+    std::string path_;
+    std::function<void()> start_rename_;
+};
+
+}  // namespace qm

@@ -1,0 +1,55 @@
+#include "ini/StaleTempFiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <memory>
+
+namespace qm {
+namespace {
+
+constexpr std::size_t kTempSuffix = 6;  // mkstemp's XXXXXX
+
+bool is_alnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+}  // namespace
+
+bool is_temp_file_of(const std::string& path, const std::string& candidate) {
+    if (candidate.size() != path.size() + 1 + kTempSuffix) return false;
+    if (candidate.compare(0, path.size(), path) != 0 || candidate[path.size()] != '.') return false;
+    for (std::size_t i = path.size() + 1; i < candidate.size(); ++i)
+        if (!is_alnum(candidate[i])) return false;
+    return true;
+}
+
+int remove_stale_temp_files(const std::string& path, std::chrono::seconds age) {
+    std::string folder = ".";
+    std::string name = path;
+    if (auto slash = path.rfind('/'); slash != std::string::npos) {
+        folder = slash == 0 ? "/" : path.substr(0, slash);
+        name = path.substr(slash + 1);
+    }
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+    if (!dir) return 0;
+    const std::time_t before = std::time(nullptr) - static_cast<std::time_t>(age.count());
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (!is_temp_file_of(name, entry->d_name)) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_mtime >= before) continue;
+        if (::unlinkat(::dirfd(dir.get()), entry->d_name, 0) == 0) ++removed;
+    }
+    return removed;
+}
+
+}  // namespace qm

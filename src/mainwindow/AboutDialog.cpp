@@ -1,0 +1,80 @@
+#include "mainwindow/AboutDialog.h"
+
+#include "widgets/DesignedLook.h"
+#include "widgets/Modal.h"
+#include "resources/Pictures.h"
+
+namespace qm {
+
+std::pair<int, int> centred_on(int ownerLeft, int ownerTop, int ownerWidth, int ownerHeight,
+                              int width, int height) {
+    int left = ownerLeft + (ownerWidth - width) / 2;
+    int top = ownerTop + (ownerHeight - height) / 2;
+    return {std::max(left, 0), std::max(top, 0)};
+}
+
+AboutDialog::AboutDialog() {
+    set_title("バージョン情報");
+    set_resizable(false);
+    set_modal(true);
+    set_skip_taskbar_hint(true);
+    set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
+    get_style_context()->add_class("qm-dialog");
+    use_designed_look(*this);
+    Gtk::Box* area = get_content_area();
+    area->set_spacing(0);
+    area->set_border_width(0);
+    get_action_area()->hide();
+    area->pack_start(content, Gtk::PACK_EXPAND_WIDGET);
+    content.set_size_request(314, 115);
+
+    picture.set(logo_pixbuf());
+    picture.set_size_request(120, 80);
+    name_label.set_markup(
+        "<span font_family=\"ＭＳ Ｐゴシック, MS PGothic, IPAPGothic, sans-serif\" "
+        "size=\"12288\" weight=\"bold\">Quillmere</span>");
+    version_label.set_text("Version 1.11");
+    copyright_label.set_text("© 2026 Quillmere");
+    ok_button.set_label("OK");
+    ok_button.set_size_request(81, 21);
+    ok_button.set_can_default(true);
+    content.put(picture, 8, 8);
+    content.put(name_label, 136, 20);
+    content.put(version_label, 136, 52);
+    content.put(copyright_label, 136, 68);
+    content.put(ok_button, 228, 92);
+    ok_button.signal_clicked().connect([this] { response(Gtk::RESPONSE_OK); });
+    area->show_all();
+    ok_button.grab_default();
+}
+
+bool AboutDialog::on_key_press_event(GdkEventKey* event) {
+    if (event->keyval == GDK_KEY_Escape) {
+        response(Gtk::RESPONSE_OK);
+        return true;
+    }
+    return Gtk::Dialog::on_key_press_event(event);
+}
+
+int AboutDialog::show_modal(Gtk::Window& owner) {
+    set_transient_for(owner);
+    if (!last_position_) {
+        int ownerLeft = 0, ownerTop = 0, ownerWidth = 0, ownerHeight = 0, minimum = 0;
+        owner.get_position(ownerLeft, ownerTop);
+        owner.get_size(ownerWidth, ownerHeight);
+        int width = 0, height = 0;
+        get_preferred_width(minimum, width);
+        get_preferred_height(minimum, height);
+        last_position_ = centred_on(ownerLeft, ownerTop, ownerWidth, ownerHeight, width, height);
+    }
+    move(last_position_->first, last_position_->second);
+    ok_button.grab_focus();
+    int result = run_modal(*this);
+    int x = 0, y = 0;
+    get_position(x, y);
+    last_position_ = {x, y};
+    hide();
+    return result;
+}
+
+}  // namespace qm

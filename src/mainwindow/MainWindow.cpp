@@ -1,0 +1,166 @@
+#include "mainwindow/MainWindow.h"
+
+#include "mainwindow/Style.css.h"
+#include "resources/Pictures.h"
+
+namespace qm {
+namespace {
+
+struct ToolButtonDef {
+    Gtk::Button MainWindow::*button;
+    int picture;
+    const char* hint;
+    bool enabled;
+};
+
+void set_panel(Gtk::Frame& frame, const char* look) {
+    frame.set_shadow_type(Gtk::SHADOW_IN);
+    frame.get_style_context()->add_class(look);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Environment environment) : environment_(std::move(environment)) {
+    set_title("Quillmere");
+    set_icon(app_icon_pixbuf(48));
+    get_style_context()->add_class("qm-main");
+    apply_style();
+    browser = environment_.makeBrowser();
+    build_controls();
+    build_menu();
+    connect_navigation();
+    connect_page_commands();
+    connect_favorites();
+    connect_folder_panes();
+    designed_layout();
+    root_box.show_all();
+    start_up();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::apply_style() {
+    static bool applied = false;
+    if (applied) return;
+    applied = true;
+    auto css = Gtk::CssProvider::create();
+    css->load_from_data(kProgramCss);
+    Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), css,
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+void MainWindow::build_controls() {
+    add(root_box);
+    root_box.pack_start(menu_bar, Gtk::PACK_SHRINK);
+    root_box.pack_start(top_panel, Gtk::PACK_SHRINK);
+    root_box.pack_start(main_paned, Gtk::PACK_EXPAND_WIDGET);
+    root_box.pack_end(status_bar, Gtk::PACK_SHRINK);
+    root_box.reorder_child(status_bar, 3);
+
+    // top bar: the two tool bars and the address box between them.
+    set_panel(top_panel, "qm-lowered");
+    top_panel.set_size_request(-1, 30);
+    top_panel.add(top_box);
+    set_panel(top_left_panel, "qm-raised");
+    set_panel(address_panel, "qm-blank");
+    set_panel(top_right_panel, "qm-raised");
+    top_left_panel.set_size_request(124, -1);
+    top_right_panel.set_size_request(55, -1);
+    top_box.pack_start(top_left_panel, Gtk::PACK_SHRINK);
+    top_box.pack_start(address_panel, Gtk::PACK_EXPAND_WIDGET);
+    top_box.pack_end(top_right_panel, Gtk::PACK_SHRINK);
+    top_left_panel.add(navigation_bar);
+    top_right_panel.add(go_bar);
+    address_panel.add(address_area);
+    address_area.put(address_box, 3, 3);
+    address_box.set_name("cmbAddr");
+    address_box.get_style_context()->add_class("qm-address");
+    address_box.set_size_request(0, 20);
+    navigation_bar.set_margin_start(4 - 1);
+    go_bar.set_margin_start(4 - 1);
+    navigation_bar.set_valign(Gtk::ALIGN_CENTER);
+    go_bar.set_valign(Gtk::ALIGN_CENTER);
+
+    const ToolButtonDef buttons[] = {
+        {&MainWindow::back_button, picBack, "戻る", false},
+        {&MainWindow::forward_button, picForward, "進む", false},
+        {&MainWindow::stop_button, picStop, "中止", true},
+        {&MainWindow::refresh_button, picRefresh, "更新", true},
+        {&MainWindow::home_button, picHome, "ホーム", true},
+        {&MainWindow::go_button, picGo, "検索", true},
+        {&MainWindow::print_button, picPrint, "印刷...", true},
+    };
+    for (const ToolButtonDef& def : buttons) {
+        Gtk::Button& button = this->*def.button;
+        button.set_image(*Gtk::manage(new Gtk::Image(tool_picture_pixbuf(def.picture))));
+        button.set_relief(Gtk::RELIEF_NONE);
+        button.set_can_focus(false);
+        button.set_size_request(23, 22);
+        button.get_style_context()->add_class("qm-tool");
+        button.set_tooltip_text(def.hint);
+        button.set_sensitive(def.enabled);
+        (&button == &go_button || &button == &print_button ? go_bar : navigation_bar)
+            .pack_start(button, Gtk::PACK_SHRINK);
+    }
+
+    status_bar.set_size_request(-1, 21);
+
+    // left side: folder tree above the file list; browser pane on the right.
+    main_paned.get_style_context()->add_class("qm-splmain");
+    left_paned.get_style_context()->add_class("qm-splleft");
+    // The panes may shrink below their children's wishes; the layout rules hold them at 30.
+    main_paned.pack1(left_panel, false, true);
+    main_paned.pack2(browser_panel, true, false);
+    left_panel.set_size_request(30, -1);
+    browser_panel.set_size_request(30, -1);
+    left_panel.pack_start(left_paned, Gtk::PACK_EXPAND_WIDGET);
+    left_paned.pack1(tree_panel, false, true);
+    left_paned.pack2(file_list, true, true);
+    tree_panel.set_size_request(-1, 30);
+    file_list.set_size_request(-1, 30);
+    tree_panel.pack_start(folder_tree, Gtk::PACK_EXPAND_WIDGET);
+    for (Gtk::ScrolledWindow* pane : std::initializer_list<Gtk::ScrolledWindow*>{&folder_tree, &file_list}) {
+        pane->set_shadow_type(Gtk::SHADOW_IN);
+        pane->get_style_context()->add_class("qm-pane");
+    }
+    file_list.set_sensitive(false);
+    browser_panel.pack_start(browser->Widget(), Gtk::PACK_EXPAND_WIDGET);
+
+    top_panel.signal_size_allocate().connect([this](Gtk::Allocation&) { on_top_panel_size_allocate(); }, true);
+    left_panel.signal_size_allocate().connect([this](Gtk::Allocation&) { on_left_panel_size_allocate(); }, true);
+    tree_panel.signal_size_allocate().connect([this](Gtk::Allocation&) { on_tree_panel_size_allocate(); },
+                                              true);
+}
+
+void MainWindow::designed_layout() {
+    placement_.set_bounds({385, 128, 800, 600});
+    main_paned.set_position(193);
+    left_paned.set_position(141);
+}
+
+Gdk::Rectangle MainWindow::screen_size() const {
+    if (environment_.screen) return *environment_.screen;
+    auto display = get_display();
+    auto monitor = display->get_primary_monitor();
+    if (!monitor) monitor = display->get_monitor(0);
+    Gdk::Rectangle area(0, 0, 800, 600);
+    if (monitor) monitor->get_geometry(area);
+    return area;
+}
+
+int MainWindow::menu_and_bars_height() const {
+    int minimum = 0, natural = 0, bars = 0;
+    menu_bar.get_preferred_height(minimum, natural);
+    bars += natural;
+    top_panel.get_preferred_height(minimum, natural);
+    bars += natural;
+    status_bar.get_preferred_height(minimum, natural);
+    return bars + natural;
+}
+
+bool MainWindow::on_delete_event(GdkEventAny*) {
+    shut_down();
+    return false;
+}
+
+}  // namespace qm

@@ -1,0 +1,186 @@
+#pragma once
+// The main window: every control the subsystems act on, grouped by subsystem. Each subsystem's
+// handlers are defined in that subsystem's folder.
+
+#include "widgets/ShrinkableFixed.h"
+#include "widgets/MenuRules.h"
+#include "widgets/StatusBar.h"
+#include "mainwindow/WindowPlacement.h"
+#include "base/Errors.h"
+#include "folders/views/FileList.h"
+#include "folders/views/FolderTree.h"
+#include "browser/Browser.h"
+
+#include <gtkmm.h>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+class AboutDialog;
+class FavoritesEditor;
+
+// What the main window takes from the machine. The program uses default_environment(); tests
+// give their own settings file, screen size, Documents folder and browser.
+struct Environment {
+    std::vector<std::string> args;  // the command line without the program name
+    std::string settingsPath;
+    std::optional<Gdk::Rectangle> screen;  // the primary monitor when not given
+    std::function<std::string()> documentsFolder;
+    std::function<std::unique_ptr<Browser>()> makeBrowser;
+};
+
+Environment default_environment(const std::vector<std::string>& args);
+
+// Installs the application's error hook so that an error escaping any gtkmm handler reaches it.
+void install_exception_hook();
+
+class MainWindow : public Gtk::Window {
+public:
+    explicit MainWindow(Environment environment);
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // --- Application shell -------------------------------------------------------------------
+    Gtk::Box root_box{Gtk::ORIENTATION_VERTICAL};
+    Gtk::MenuBar menu_bar;
+    Gtk::Frame top_panel;
+    Gtk::Box top_box{Gtk::ORIENTATION_HORIZONTAL};
+    Gtk::Frame top_left_panel;
+    Gtk::Box navigation_bar{Gtk::ORIENTATION_HORIZONTAL};
+    Gtk::Frame address_panel;
+    ShrinkableFixed address_area;
+    Gtk::ComboBoxText address_box{true};
+    Gtk::Frame top_right_panel;
+    Gtk::Box go_bar{Gtk::ORIENTATION_HORIZONTAL};
+    Gtk::Button back_button, forward_button, stop_button, refresh_button, home_button, go_button, print_button;
+    StatusBar status_bar;
+    Gtk::Paned main_paned{Gtk::ORIENTATION_HORIZONTAL};  // sizes left_panel
+    Gtk::Box left_panel{Gtk::ORIENTATION_VERTICAL};
+    Gtk::Paned left_paned{Gtk::ORIENTATION_VERTICAL};  // sizes tree_panel
+    Gtk::Box tree_panel{Gtk::ORIENTATION_VERTICAL};
+    Gtk::Box browser_panel{Gtk::ORIENTATION_VERTICAL};
+
+    // Main menu.
+    Gtk::MenuItem file_menu_item, save_as_item, page_setup_item, print_item, print_preview_item, properties_item, exit_item;
+    Gtk::MenuItem edit_menu_item, cut_item, copy_item, paste_item, select_all_item;
+    Gtk::MenuItem view_menu_item, back_item, forward_item, home_item, stop_item, refresh_item, text_size_item;
+    CheckMenuItem tool_bar_item, status_bar_item, hidden_files_item;
+    CheckMenuItem text_size_largest_item, text_size_larger_item, text_size_medium_item, text_size_smaller_item, text_size_smallest_item;
+    Gtk::MenuItem favorites_menu_item, edit_favorites_item;
+    Gtk::MenuItem help_menu_item, about_item;
+    Gtk::SeparatorMenuItem separator1, separator2, separator3, separator4, separator5, separator6, separator7;
+    Gtk::Menu file_menu, edit_menu, view_menu, text_size_menu, favorites_menu, help_menu;
+
+    void on_top_panel_size_allocate();
+    void on_left_panel_size_allocate();
+    void on_tree_panel_size_allocate();
+    void toggle_tool_bar();
+    void toggle_status_bar();
+    void toggle_hidden_files();
+    void quit();
+    void show_about();
+
+    // Life cycle.
+    void start_up();
+    void shut_down();
+    void on_application_error(std::exception_ptr error);
+    std::string settings_file_path() const { return environment_.settingsPath; }
+    Gdk::Rectangle screen_size() const;
+    WindowPlacement& placement() { return placement_; }
+    void set_about_dialog(AboutDialog* form) { about_dialog_ = form; }
+    void set_favorites_editor(FavoritesEditor* form) { favorites_editor_ = form; }
+
+    // --- Settings ----------------------------------------------------------------------------
+    void load_settings(std::string& rememberedFolder);
+    void save_settings();
+
+    // --- browser pane ------------------------------------------------------------------------
+    std::unique_ptr<Browser> browser;
+    std::string last_completed_location_;
+
+    // Navigation and address box.
+    void go_to_address();
+    void on_address_box_changed();
+    bool on_address_entry_key_press(GdkEventKey* event);
+    void go_back();
+    void go_forward();
+    void stop_loading();
+    void refresh();
+    void go_home();
+    void on_browser_status_text(const std::string& text);
+    void on_browser_history_changed(int command, bool enable);
+    void on_browser_new_window();
+    void on_browser_committed(const std::string& url);
+    void on_browser_finished(const std::string& url);
+
+    // page commands.
+    void on_file_menu_show();
+    void save_page_as();
+    void page_setup();
+    void print_page();
+    void print_preview();
+    void show_page_properties();
+    void on_edit_menu_show();
+    void cut();
+    void copy();
+    void paste();
+    void select_all();
+    void on_text_size_menu_show();
+    void on_text_size_item_activate(Gtk::MenuItem* sender);
+
+    // --- Favourite folders -------------------------------------------------------------------
+    void load_favorite_folders(Gtk::Menu& menu);
+    void load_favorite_folders(FavoritesEditor& editor);
+    void save_favorite_folders();
+    void on_favorite_item_activate(Gtk::MenuItem* sender);
+    void edit_favorites();
+
+    // --- folder panes ------------------------------------------------------------------------
+    FolderTree folder_tree;
+    FileList file_list;
+    std::string tree_folder() const { return folder_tree.path(); }
+    void clear_file_selection() { file_list.clear_selection(); }
+    // Moves the tree to a folder and scrolls it into view.
+    void show_folder_in_tree(const std::string& folder);
+
+    void open_location(const std::string& path);
+    void open_dropped_uris(const std::vector<std::string>& uris);
+    void on_file_list_change(int row, FileList::RowChange change);
+    void on_file_list_double_click();
+
+private:
+    // Each subsystem joins its handlers to the controls and the browser's events.
+    void connect_navigation();
+    void connect_page_commands();
+    void connect_favorites();
+    void connect_folder_panes();
+
+    void build_controls();
+    void build_menu();
+    void apply_style();
+    void designed_layout();
+    int menu_and_bars_height() const;
+    bool on_delete_event(GdkEventAny* event) override;
+
+    Environment environment_;
+    WindowPlacement placement_{*this};
+    AboutDialog* about_dialog_ = nullptr;
+    FavoritesEditor* favorites_editor_ = nullptr;
+    struct FavoriteEntry {
+        std::unique_ptr<Gtk::MenuItem> item;
+        std::string path;  // the stored bytes; the caption shows them as text
+    };
+    std::vector<FavoriteEntry> favorite_entries_;
+    bool closed_ = false;
+    bool selecting_history_ = false;  // the program's own choice of the top history entry
+    std::vector<std::string> address_history_;  // the box's list, as the locations' own bytes
+};
+
+}  // namespace qm

@@ -1,0 +1,27 @@
+#include "mainwindow/StartLocation.h"
+
+#include "base/FileSystem.h"
+
+#include <glib.h>
+
+namespace qm {
+
+StartLocation resolve_start_location(const std::vector<std::string>& args,
+                                   const std::string& rememberedFolder,
+                                   const std::function<std::string()>& documentsFolder) {
+    if (!args.empty()) {
+        const std::string& arg = args.front();
+        if (directory_exists(arg)) return {arg, false};
+        if (file_exists(arg)) return {arg, true};
+    }
+    if (!rememberedFolder.empty()) return {rememberedFolder, false};
+    std::string documents = documentsFolder();
+    return {directory_exists(documents) ? documents : "/", false};
+}
+
+std::string documents_folder() {
+    const char* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+    return dir ? dir : "";
+}
+
+}  // namespace qm

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+struct StartLocation {
+    std::string path;
+    bool isFile = false;  // turns the file list's enabled state on
+};
+
+// The folder or file shown first: the first argument when it names an existing folder or file,
+// else the remembered folder, else the Documents folder, else "/". The argument is used exactly
+// as written; a relative one is tested against the current directory.
+StartLocation resolve_start_location(const std::vector<std::string>& args,
+                                   const std::string& rememberedFolder,
+                                   const std::function<std::string()>& documentsFolder);
+
+// The user's Documents folder, or "" when the system names none.
+std::string documents_folder();
+
+}  // namespace qm

@@ -1,0 +1,117 @@
+#include "widgets/MessageDialog.h"
+
+#include "base/Errors.h"
+#include "widgets/Icons.h"
+#include "widgets/Placement.h"
+
+#include <glibmm/main.h>
+
+#include <memory>
+
+namespace qm {
+namespace {
+
+std::function<void(MessageDialog&)>& answer_hook() {
+    static std::function<void(MessageDialog&)> hook;
+    return hook;
+}
+
+const char* title_for(MsgKind kind) {
+    switch (kind) {
+        case MsgKind::Warning: return "警告";
+        case MsgKind::Error: return "エラー";
+        case MsgKind::Confirmation: return "確認";
+    }
+    return "";
+}
+
+const char* icon_for(MsgKind kind) {
+    switch (kind) {
+        case MsgKind::Warning: return "dialog-warning";
+        case MsgKind::Error: return "dialog-error";
+        case MsgKind::Confirmation: return "dialog-question";
+    }
+    return "";
+}
+
+// Line breaks as GTK shows them, and text that is not UTF-8 (a file name in another charset)
+// made showable rather than dropped.
+Glib::ustring shown_text(std::string_view text) {
+    std::string lines;
+    lines.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            lines += text[i];
+        } else if (i + 1 >= text.size() || text[i + 1] != '\n') {
+            lines += '\n';
+        }
+    }
+    std::unique_ptr<gchar, decltype(&g_free)> valid(
+        g_utf8_make_valid(lines.data(), static_cast<gssize>(lines.size())), &g_free);
+    return Glib::ustring(valid.get());
+}
+
+}  // namespace
+
+MessageDialog::MessageDialog(Gtk::Window* parent, std::string_view text, MsgKind kind,
+                               MsgButtons buttons)
+    : Gtk::Dialog(title_for(kind), true), kind_(kind), button_set_(buttons), icon_name_(icon_for(kind)) {
+    if (parent) set_transient_for(*parent);
+    set_resizable(false);
+    set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
+
+    symbol_.set(named_icon(icon_name_), Gtk::ICON_SIZE_DIALOG);
+    symbol_.set_valign(Gtk::ALIGN_START);
+    text_.set_text(shown_text(text));
+    text_.set_xalign(0);
+    text_.set_line_wrap(true);
+    text_.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+    text_.set_max_width_chars(80);
+    row_.set_border_width(12);
+    row_.pack_start(symbol_, Gtk::PACK_SHRINK);
+    row_.pack_start(text_, Gtk::PACK_EXPAND_WIDGET);
+    get_content_area()->pack_start(row_, Gtk::PACK_EXPAND_WIDGET);
+    row_.show_all();
+
+    if (buttons == MsgButtons::OK) {
+        buttons_.push_back(add_button("OK", Gtk::RESPONSE_OK));
+        set_default_response(Gtk::RESPONSE_OK);
+    } else {
+        buttons_.push_back(add_button("はい(_Y)", Gtk::RESPONSE_YES));
+        buttons_.push_back(add_button("いいえ(_N)", Gtk::RESPONSE_NO));
+        set_default_response(Gtk::RESPONSE_YES);
+    }
+}
+
+MsgResult MessageDialog::ask() {
+    if (auto* parent = get_transient_for()) {
+        place_centred_over(*this, *parent);
+    } else {
+        place_centred_on_screen(*this);
+    }
+    sigc::connection answer;
+    if (auto hook = answer_hook()) {
+        answer = Glib::signal_idle().connect([this, hook] {
+            guarded([&] { hook(*this); });
+            return false;
+        });
+    }
+    int response = Gtk::Dialog::run();
+    answer.disconnect();
+    hide();
+    switch (response) {
+        case Gtk::RESPONSE_OK: return MsgResult::OK;
+        case Gtk::RESPONSE_YES: return MsgResult::Yes;
+        case Gtk::RESPONSE_NO: return MsgResult::No;
+        default: return button_set_ == MsgButtons::OK ? MsgResult::OK : MsgResult::No;
+    }
+}
+
+MsgResult message_dlg(Gtk::Window* parent, std::string_view text, MsgKind kind, MsgButtons buttons) {
+    MessageDialog dialog(parent, text, kind, buttons);
+    return dialog.ask();
+}
+
+void set_message_dlg_hook(std::function<void(MessageDialog&)> hook) { answer_hook() = std::move(hook); }
+
+}  // namespace qm

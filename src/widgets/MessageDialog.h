@@ -1,0 +1,52 @@
+#pragma once
+// The standard message box: a symbol, a text and a row of buttons, modal to its parent window.
+
+#include <gtkmm/box.h>
+#include <gtkmm/dialog.h>
+#include <gtkmm/image.h>
+#include <gtkmm/label.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+enum class MsgKind { Warning, Error, Confirmation };
+enum class MsgButtons { OK, YesNo };
+enum class MsgResult { OK, Yes, No };
+
+class MessageDialog : public Gtk::Dialog {
+public:
+    // A lone carriage return in `text` is a line break. `parent` may be null.
+    MessageDialog(Gtk::Window* parent, std::string_view text, MsgKind kind, MsgButtons buttons);
+
+    // Shows the box centred on its parent and waits for an answer. Escape and the title bar's
+    // close give the last button (No, or the lone OK).
+    MsgResult ask();
+
+    MsgKind Kind() const { return kind_; }
+    Glib::ustring text() const { return text_.get_text(); }
+    const std::string& icon_name() const { return icon_name_; }
+    // left to right.
+    const std::vector<Gtk::Button*>& buttons() const { return buttons_; }
+
+private:
+    MsgKind kind_;
+    MsgButtons button_set_;
+    std::string icon_name_;
+    Gtk::Box row_{Gtk::ORIENTATION_HORIZONTAL, 12};
+    Gtk::Image symbol_;
+    Gtk::Label text_;
+    std::vector<Gtk::Button*> buttons_;
+};
+
+// Shows a message box and returns the button that answered it.
+MsgResult message_dlg(Gtk::Window* parent, std::string_view text, MsgKind kind, MsgButtons buttons);
+
+// For tests: called with every message box once it is shown, in place of a person. The hook
+// reads the box and presses one of its buttons. An empty hook lets boxes run normally.
+void set_message_dlg_hook(std::function<void(MessageDialog&)> hook);
+
+}  // namespace qm

@@ -1,0 +1,18 @@
+#pragma once
+// The program places its own windows: it never leaves that to a window manager, which may be
+// absent.
+
+namespace Gtk {
+class Window;
+}
+
+namespace qm {
+
+// Moves `window` so that it is centred over `owner`'s outer bounds; a negative coordinate
+// becomes 0 so that the window never starts off the top or left of the screen.
+void place_centred_over(Gtk::Window& window, const Gtk::Window& owner);
+
+// Moves `window` to the middle of the screen that shows it.
+void place_centred_on_screen(Gtk::Window& window);
+
+}  // namespace qm

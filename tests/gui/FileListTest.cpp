@@ -1,0 +1,227 @@
+#include "FolderViewsFixture.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <utility>
+
+namespace qmtest {
+namespace {
+
+using ShellList = ShellViews;
+using Names = std::vector<std::string>;
+using qm::ItemKind::hidden, qm::ItemKind::non_folders;
+
+// Hands text to the list's name cell as if the user had finished editing a row's name.
+void finish_editing(qm::FileList& list, int row, const std::string& text) {
+    std::vector<Gtk::CellRenderer*> cells = list.view().get_column(0)->get_cells();
+    g_signal_emit_by_name(cells.back()->gobj(), "edited", std::to_string(row).c_str(), text.c_str());
+}
+
+void send_key(Gtk::Widget& widget, guint keyval) {
+    GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
+    key->key.window = GDK_WINDOW(g_object_ref(widget.get_window()->gobj()));
+    key->key.keyval = keyval;
+    key->key.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(key, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_widget_event(widget.gobj(), key);
+    gdk_event_free(key);
+}
+
+TEST_F(ShellList, FollowsTheTreeAndListsFilesOnlyInNameOrder) {
+    write_file(dir / "file10.txt", "");
+    write_file(dir / "file2.txt", "");
+    write_file(dir / "b.htm", "");
+    write_file(dir / ".hidden.txt", "");
+    make_folder(dir / "folder");
+
+    tree.set_path(dir.path());
+    ASSERT_EQ(list.folder(), dir.path());
+    ASSERT_TRUE(wait_loaded());
+    EXPECT_EQ(rows(), (Names{"b.htm", "file2.txt", "file10.txt"}));
+    EXPECT_EQ(list.item_path(1), dir / "file2.txt");
+    EXPECT_FALSE(list.selected_row());
+}
+
+TEST_F(ShellList, HiddenFilesOnAndOffReadTheFolderAgainWithNoSelection) {
+    write_file(dir / "a.txt", "");
+    write_file(dir / ".b.txt", "");
+    list.set_folder(dir.path());
+    ASSERT_TRUE(wait_loaded());
+    list.select_row(0);
+
+    list.set_object_types({qm::ItemKind::non_folders, qm::ItemKind::hidden});
+    EXPECT_FALSE(list.selected_row());
+    ASSERT_TRUE(wait_loaded());
+    EXPECT_EQ(rows(), (Names{".b.txt", "a.txt"}));
+    EXPECT_TRUE(list.object_types().contains(qm::ItemKind::hidden));
+
+    list.select_row(1);
+    list.set_object_types({qm::ItemKind::non_folders});
+    ASSERT_TRUE(wait_loaded());
+    EXPECT_EQ(rows(), (Names{"a.txt"}));
+    EXPECT_FALSE(list.selected_row());
+}
+
+TEST_F(ShellList, SelectionChangesAreReportedPerRowTheLostOneFirst) {
+    for (const char* name : {"a", "b", "c"}) write_file(dir / name, "");
+    list.set_folder(dir.path());
+    ASSERT_TRUE(wait_loaded());
+    std::vector<std::pair<int, std::optional<int>>> seen;  // the row reported, the selection then
+    list.signal_change().connect([&](int row, qm::FileList::RowChange change) {
+        EXPECT_EQ(change, qm::FileList::FileList::RowChange::state);
+        seen.emplace_back(row, list.selected_row());
+    });
+
+    list.select_row(1);
+    list.select_row(2);
+    list.clear_selection();
+    using Seen = std::vector<std::pair<int, std::optional<int>>>;
+    EXPECT_EQ(seen, (Seen{{1, 1}, {1, std::nullopt}, {2, 2}, {2, std::nullopt}}));
+}
+
+TEST_F(ShellList, WatchSeesFilesCreatedAndDeleted) {
+    write_file(dir / "old.txt", "");
+    list.set_folder(dir.path());
+    ASSERT_TRUE(wait_loaded());
+
+    write_file(dir / "new.txt", "");
+    EXPECT_TRUE(run_until([&] { return rows() == Names{"new.txt", "old.txt"}; }));
+    std::filesystem::remove(dir / "old.txt");
+    EXPECT_TRUE(run_until([&] { return rows() == Names{"new.txt"}; }));
+}
+
+TEST_F(ShellList, ReadingAgainMovesTheTreeToTheListsFolder) {
+    make_folder(dir / "sub");
+    write_file(dir / "sub/page.htm", "");
+    tree.set_path(dir / "sub");
+    tree.set_path(dir / "sub/page.htm");  // a file: no node, the list keeps "sub"
+    ASSERT_FALSE(tree.has_selection());
+
+    list.set_object_types({qm::ItemKind::non_folders, qm::ItemKind::hidden});
+    EXPECT_EQ(tree.path(), dir / "sub");
+    EXPECT_EQ(list.folder(), dir / "sub");
+}
+
+TEST_F(ShellList, FolderDeletedWhileShownLeavesAnEmptyList) {
+    make_folder(dir / "sub");
+    write_file(dir / "sub/a.txt", "");
+    list.set_folder(dir / "sub");
+    ASSERT_TRUE(wait_loaded());
+    ASSERT_EQ(list.row_count(), 1);
+
+    std::filesystem::remove_all(dir / "sub");
+    EXPECT_TRUE(run_until([&] { return list.loaded() && list.row_count() == 0; }));
+    EXPECT_EQ(list.folder(), dir / "sub");
+}
+
+TEST_F(ShellList, RenameUpdatesTheRowAndARefusalReachesTheErrorHook) {
+    write_file(dir / "a.txt", "");
+    write_file(dir / "b.txt", "");
+    list.set_folder(dir.path());
+    ASSERT_TRUE(wait_loaded());
+    std::vector<qm::FileList::RowChange> changes;
+    list.signal_change().connect([&](int, qm::FileList::RowChange change) { changes.push_back(change); });
+
+    finish_editing(list, 0, "b.txt");
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find(dir / "a.txt"), std::string::npos) << reported[0];
+    EXPECT_TRUE(qm::file_exists(dir / "a.txt"));
+
+    finish_editing(list, 0, "c.txt");
+    EXPECT_EQ(reported.size(), 1u);
+    EXPECT_TRUE(qm::file_exists(dir / "c.txt"));
+    EXPECT_EQ(list.item_path(0), dir / "c.txt");
+    EXPECT_EQ(changes, std::vector{qm::FileList::FileList::RowChange::text});
+}
+
+TEST_F(ShellList, NameThatIsNotUtf8KeepsItsBytesAsItemPath) {
+    const std::string latin1 = "caf\xE9.txt";
+    write_file(dir / latin1, "");
+    list.set_folder(dir.path());
+    ASSERT_TRUE(wait_loaded());
+    ASSERT_EQ(list.row_count(), 1);
+    EXPECT_EQ(list.item_path(0), dir / latin1);
+    EXPECT_TRUE(g_utf8_validate(list.shown_name(0).c_str(), -1, nullptr));
+    EXPECT_EQ(list.shown_name(0).rfind("caf", 0), 0u);
+}
+
+// Takes away the power to read any folder, as the files of another user would.
+class AsUnprivilegedUser {
+public:
+    AsUnprivilegedUser() {
+        if (::geteuid() != 0) return;
+        const passwd* nobody = ::getpwnam("nobody");
+        switched_ = nobody && ::seteuid(nobody->pw_uid) == 0;
+    }
+    ~AsUnprivilegedUser() {
+        if (switched_) {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
+    }
+    bool denied() const { return ::geteuid() != 0; }
+
+private:
+    bool switched_ = false;
+};
+
+TEST_F(ShellList, PermissionDeniedShowsNoRowsAndNoMessage) {
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    make_folder(dir / "locked");
+    write_file(dir / "locked/secret.txt", "");
+    ASSERT_EQ(::chmod((dir / "locked").c_str(), 0700), 0);
+    write_file(dir / "open.txt", "");
+    list.set_folder(dir.path());
+    ASSERT_TRUE(wait_loaded());
+
+    AsUnprivilegedUser unprivileged;
+    if (!unprivileged.denied()) GTEST_SKIP() << "cannot give up root's power to read every folder";
+    list.set_folder(dir / "locked");
+    ASSERT_TRUE(wait_loaded());
+    EXPECT_EQ(list.row_count(), 0);
+    EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(ShellList, WhenLoadedWaitsForEveryRowOfTheCurrentFolder) {
+    make_folder(dir / "many");
+    for (int i = 0; i < 5000; ++i) write_file(dir / ("many/f" + std::to_string(i)), "");
+    write_file(dir / "one.txt", "");
+    list.set_folder(dir.path());
+    ASSERT_TRUE(wait_loaded());
+    int immediate = -1;
+    list.when_loaded([&] { immediate = list.row_count(); });
+    EXPECT_EQ(immediate, 1);
+
+    list.set_folder(dir / "many");
+    EXPECT_FALSE(list.loaded());
+    std::optional<std::pair<std::string, int>> seen;
+    list.when_loaded([&] { seen.emplace(list.folder(), list.row_count()); });
+    ASSERT_TRUE(run_until([&] { return seen.has_value(); }));
+    EXPECT_EQ(seen->first, dir / "many");
+    EXPECT_EQ(seen->second, 5000);
+    EXPECT_EQ(list.shown_name(4999), "f4999");
+}
+
+TEST_F(ShellList, OwnNavigationIsOffADoubleClickOnlyRaisesTheSignal) {
+    make_folder(dir / "sub");
+    write_file(dir / "a.txt", "");
+    list.set_folder(dir.path());
+    ASSERT_TRUE(wait_loaded());
+    list.select_row(0);
+    int doubleClicks = 0;
+    list.signal_dbl_click().connect([&] { ++doubleClicks; });
+
+    for (guint key : {GDK_KEY_Return, GDK_KEY_BackSpace, GDK_KEY_F5}) send_key(list.view(), key);
+    drain();
+    EXPECT_EQ(doubleClicks, 0);
+    EXPECT_EQ(list.folder(), dir.path());
+    EXPECT_EQ(list.selected_row(), 0);
+
+    press(list.view(), 20, 200, GDK_BUTTON_PRIMARY, GDK_2BUTTON_PRESS);  // below the only row
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_EQ(list.folder(), dir.path());
+}
+
+}  // namespace
+}  // namespace qmtest

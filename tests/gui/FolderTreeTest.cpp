@@ -1,0 +1,208 @@
+#include "FolderViewsFixture.h"
+
+#include <unistd.h>
+
+namespace qmtest {
+namespace {
+
+using ShellTree = ShellViews;
+
+Gtk::TreePath selected_path(qm::FolderTree& tree) {
+    Gtk::TreeIter node = tree.view().get_selection()->get_selected();
+    return node ? tree.view().get_model()->get_path(node) : Gtk::TreePath();
+}
+
+// Hands text to the tree's name cell as if the user had finished editing a node's caption.
+void finish_editing(qm::FolderTree& tree, const Gtk::TreePath& node, const std::string& text) {
+    std::vector<Gtk::CellRenderer*> cells = tree.view().get_column(0)->get_cells();
+    g_signal_emit_by_name(cells.back()->gobj(), "edited", node.to_string().c_str(), text.c_str());
+}
+
+TEST_F(ShellTree, BuiltWithTheRootSelectedAndExpandedAndTheListOnIt) {
+    EXPECT_EQ(tree.path(), "/");
+    EXPECT_TRUE(tree.view().row_expanded(Gtk::TreePath("0")));
+    EXPECT_EQ(list.folder(), "/");
+}
+
+struct TreePathCase {
+    const char* name;
+    std::string path;      // below the temporary folder, "." meaning the folder itself
+    std::string selected;  // below the temporary folder; empty: no node selected
+    bool relative = false;
+};
+
+void PrintTo(const TreePathCase& c, std::ostream* out) { *out << c.name; }
+
+std::string case_name(const ::testing::TestParamInfo<TreePathCase>& info) { return info.param.name; }
+
+class ShellTreePath : public ShellViews, public ::testing::WithParamInterface<TreePathCase> {};
+
+TEST_P(ShellTreePath, SelectsTheFolderOwnNodeOrNone) {
+    const TreePathCase& c = GetParam();
+    make_folder(dir / "a");
+    make_folder(dir / "a/b");
+    make_folder(dir / "a/b/c");
+    make_folder(dir / ".hidden");
+    write_file(dir / "a/file.txt", "x");
+    std::string cwd = g_get_current_dir();
+    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+
+    tree.set_path(c.relative ? c.path : dir / c.path);
+    ASSERT_EQ(::chdir(cwd.c_str()), 0);
+
+    if (c.selected.empty()) {
+        EXPECT_FALSE(tree.has_selection());
+        EXPECT_EQ(tree.path(), "");
+        EXPECT_EQ(list.folder(), "/") << "with no node selected the list keeps its folder";
+        return;
+    }
+    std::string expected = c.selected == "." ? dir.path() : dir / c.selected;
+    EXPECT_EQ(tree.path(), expected);
+    EXPECT_EQ(list.folder(), expected);
+    // Every node on the way down, the folder's own included, is expanded one level.
+    Gtk::TreePath node = selected_path(tree);
+    for (Gtk::TreePath above = node; above.size() > 0; above.up())
+        EXPECT_TRUE(tree.view().row_expanded(above) || tree.view().get_model()->get_iter(above)->children().empty())
+            << above.to_string();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShellTreePath,
+    ::testing::Values(TreePathCase{"DeepBelowCollapsedNodes", "a/b/c", "a/b/c"},
+                      TreePathCase{"HiddenFolder", ".hidden", ".hidden"},
+                      TreePathCase{"TrailingSlashAndDots", "a/./b/../b/", "a/b"},
+                      TreePathCase{"FileHasNoNode", "a/file.txt", ""},
+                      TreePathCase{"Relative", "a/b", "a/b", true},
+                      TreePathCase{"EmptyIsTheCurrentFolder", "", ".", true}),
+    case_name);
+
+TEST_F(ShellTree, MissingPathThrowsNamingItAndChangesNothing) {
+    tree.set_path(dir.path());
+    const std::string missing = dir / "missing/folder";
+    try {
+        tree.set_path(missing);
+        FAIL() << "no error";
+    } catch (const qm::InvalidPathError& error) {
+        EXPECT_NE(std::string(error.what()).find(missing), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(tree.path(), dir.path());
+    EXPECT_EQ(list.folder(), dir.path());
+}
+
+TEST_F(ShellTree, TheSelectedFolderAgainDoesNothing) {
+    make_folder(dir / "a");
+    tree.set_path(dir.path());
+    tree.view().collapse_row(selected_path(tree));
+    int changes = 0;
+    tree.signal_selection_changed().connect([&] { ++changes; });
+    tree.set_path(dir.path());
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(tree.view().row_expanded(selected_path(tree)));
+}
+
+TEST_F(ShellTree, ChildrenAreReadOnFirstExpansionAndNeverWatched) {
+    make_folder(dir / "a");
+    tree.set_path(dir.path());  // reads the folder's subfolders, not yet those of "a"
+    make_folder(dir / "late");
+    make_folder(dir / "a/new");
+
+    tree.set_path(dir / "late");
+    EXPECT_FALSE(tree.has_selection()) << "a folder made after its parent was read has no node";
+    tree.set_path(dir / "a/new");
+    EXPECT_EQ(tree.path(), dir / "a/new");
+}
+
+TEST_F(ShellTree, SymbolicLinkLoopIsFollowedOnlyAsFarAsAsked) {
+    make_folder(dir / "a");
+    ASSERT_EQ(::symlink("..", (dir / "a/up").c_str()), 0);
+    tree.set_path(dir / "a/up/a/up/a");
+    EXPECT_EQ(tree.path(), dir / "a/up/a/up/a");
+}
+
+TEST_F(ShellTree, ExpandSelectedExpandsOneLevel) {
+    make_folder(dir / "a");
+    make_folder(dir / "a/b");
+    make_folder(dir / "a/b/c");
+    tree.set_path(dir / "a");
+    Gtk::TreePath node = selected_path(tree);
+    tree.view().collapse_row(node);
+    tree.expand_selected();
+    tree.scroll_selected_into_view();
+    EXPECT_TRUE(tree.view().row_expanded(node));
+    Gtk::TreePath child = node;
+    child.push_back(0);
+    EXPECT_FALSE(tree.view().row_expanded(child));
+}
+
+TEST_F(ShellTree, CollapsingAnAncestorSelectsIt) {
+    make_folder(dir / "a");
+    tree.set_path(dir / "a");
+    tree.view().collapse_row(Gtk::TreePath("0"));
+    EXPECT_EQ(tree.path(), "/");
+    EXPECT_EQ(list.folder(), "/");
+}
+
+TEST_F(ShellTree, RenameMovesTheListAlongAndARefusalReachesTheErrorHook) {
+    make_folder(dir / "x");
+    make_folder(dir / "y");
+    tree.set_path(dir / "x");
+
+    finish_editing(tree, selected_path(tree), "y");
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find(dir / "x"), std::string::npos) << reported[0];
+    EXPECT_EQ(tree.path(), dir / "x");
+
+    finish_editing(tree, selected_path(tree), "z");
+    EXPECT_EQ(reported.size(), 1u);
+    EXPECT_TRUE(qm::directory_exists(dir / "z"));
+    EXPECT_EQ(tree.path(), dir / "z");
+    EXPECT_EQ(list.folder(), dir / "z");
+    Gtk::TreePath renamed = selected_path(tree);
+    EXPECT_EQ(renamed[renamed.size() - 1], 1) << "the node moves to its place by name, after \"y\"";
+}
+
+TEST_F(ShellTree, RightClickOpensTheMenuWithoutMovingTheSelection) {
+    make_folder(dir / "a");
+    make_folder(dir / "b");
+    tree.set_path(dir.path());
+    drain();
+    Gtk::TreePath selected = selected_path(tree);
+    Gtk::TreePath child = selected;
+    child.push_back(1);  // "b"
+    Gdk::Rectangle cell;
+    tree.view().get_cell_area(child, *tree.view().get_column(0), cell);
+
+    press(tree.view(), cell.get_x() + cell.get_width() / 2.0, cell.get_y() + cell.get_height() / 2.0,
+          GDK_BUTTON_SECONDARY);
+
+    EXPECT_EQ(tree.path(), dir.path());
+    GList* menus = gtk_menu_get_for_attach_widget(GTK_WIDGET(tree.view().gobj()));
+    ASSERT_NE(menus, nullptr);
+    EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(menus->data)));
+    gtk_menu_popdown(GTK_MENU(menus->data));
+}
+
+TEST_F(ShellTree, ArrowClickTogglesTheNodeWithoutSelectingIt) {
+    make_folder(dir / "a");
+    make_folder(dir / "a/inner");
+    tree.set_path(dir.path());
+    drain();
+    Gtk::TreePath a = selected_path(tree);
+    a.push_back(0);
+    Gtk::TreeViewColumn& column = *tree.view().get_column(0);
+    Gdk::Rectangle cell;
+    tree.view().get_cell_area(a, column, cell);
+    int start = 0, width = 0;
+    ASSERT_TRUE(column.get_cell_position(*column.get_cells().front(), start, width));
+    const double x = cell.get_x() + start + width / 2.0, y = cell.get_y() + cell.get_height() / 2.0;
+
+    press(tree.view(), x, y, GDK_BUTTON_PRIMARY);
+    EXPECT_TRUE(tree.view().row_expanded(a));
+    press(tree.view(), x, y, GDK_BUTTON_PRIMARY);
+    press(tree.view(), x, y, GDK_BUTTON_PRIMARY, GDK_2BUTTON_PRESS);
+    EXPECT_FALSE(tree.view().row_expanded(a)) << "the second click of a double click only collapses";
+    EXPECT_EQ(tree.path(), dir.path());
+}
+
+}  // namespace
+}  // namespace qmtest

@@ -1,0 +1,60 @@
+#pragma once
+// A main window on a test's own settings file, screen size and browser.
+
+#include "mainwindow/MainWindow.h"
+#include "support/FakeBrowser.h"
+#include "browser/engine/WebKitBrowser.h"
+#include "support/MainLoop.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qmtest {
+
+struct FormOptions {
+    Gdk::Rectangle screen{0, 0, 1280, 1024};
+    std::vector<std::string> args;
+    std::string documents = "/";
+    bool realEngine = false;  // WebKit instead of the fake browser
+};
+
+class MainFormTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::unique_ptr<qm::MainWindow> form;
+
+    std::string settings_path() const { return dir / "Quillmere.ini"; }
+
+    qm::MainWindow& make(const FormOptions& options = {}) {
+        qm::Environment environment;
+        environment.args = options.args;
+        environment.settingsPath = settings_path();
+        environment.screen = options.screen;
+        environment.documentsFolder = [documents = options.documents] { return documents; };
+        if (options.realEngine) {
+            environment.makeBrowser = [] { return std::make_unique<qm::WebKitBrowser>(); };
+        } else {
+            environment.makeBrowser = [] { return std::make_unique<qm::FakeBrowser>(); };
+        }
+        form = std::make_unique<qm::MainWindow>(std::move(environment));
+        return *form;
+    }
+
+    qm::FakeBrowser& browser() { return dynamic_cast<qm::FakeBrowser&>(*form->browser); }
+
+    qm::MainWindow& show(const FormOptions& options = {}) {
+        make(options).show();
+        drain(std::chrono::milliseconds(150));
+        return *form;
+    }
+
+    void TearDown() override {
+        qm::set_application_error_handler({});
+        form.reset();
+        drain(std::chrono::milliseconds(10));
+    }
+};
+
+}  // namespace qmtest
