@@ -96,19 +96,19 @@ public:
             completed_at_ = Clock::now();
         });
         if (!qmtest::run_until([&] { return form_->browser->has_document(); }, kLoadBound)) std::abort();
-        form_->open_location(folder + "/");
-        auto& list = form_->file_list;
+        form_->folder_panes().open_location(folder + "/");
+        auto& list = form_->folder_panes().list();
         if (!qmtest::run_until([&] { return list.folder() == folder && list.loaded(); })) std::abort();
     }
     Gtk::Widget& pane() { return form_->browser->Widget(); }
 
     // Chooses the file's row and gives the time to its document's completion.
     double preview(const std::string& path) {
-        auto& list = form_->file_list;
+        auto& list = form_->folder_panes().list();
         int row = 0;
         while (row < list.row_count() && list.item_path(row) != path) ++row;
         if (row == list.row_count()) std::abort();
-        form_->clear_file_selection();
+        form_->folder_panes().clear_selection();
         completed_.clear();
         auto start = Clock::now();
         list.select_row(row);

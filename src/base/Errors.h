@@ -9,7 +9,8 @@
 
 namespace qm {
 
-// The five quiet kinds, reported in the status bar rather than in a box.
+// The quiet kinds: reported in the status bar rather than in a box, since they come from
+// ordinary use (a folder gone, a list index off) and a box for each would only interrupt.
 struct AccessViolationError : std::runtime_error { using std::runtime_error::runtime_error; };
 struct ConvertError : std::runtime_error { using std::runtime_error::runtime_error; };
 struct InvalidCastError : std::runtime_error { using std::runtime_error::runtime_error; };

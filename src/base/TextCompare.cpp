@@ -22,7 +22,7 @@ bool is_utf8(const std::string& s) {
 
 }  // namespace
 
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
+bool same_text_ignoring_case(const std::string& a, const std::string& b) {
     if (!is_utf8(a) || !is_utf8(b)) return a == b;
     return std::string(case_folded(a).get()) == case_folded(b).get();
 }

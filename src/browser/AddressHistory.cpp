@@ -16,7 +16,7 @@ std::string address_to_go(const std::string& boxText) {
 
 void add_to_history(std::vector<std::string>& history, const std::string& location) {
     auto same = std::find_if(history.begin(), history.end(), [&](const std::string& entry) {
-        return SameTextIgnoringCase(entry, location);
+        return same_text_ignoring_case(entry, location);
     });
     if (same != history.end()) history.erase(same);
     if (history.size() > kHistoryLength - 1) history.erase(history.begin() + kHistoryLength - 1);

@@ -4,7 +4,7 @@
 #include "widgets/DesignedLook.h"
 #include "widgets/FolderPicker.h"
 #include "widgets/Icons.h"
-#include "widgets/Placement.h"
+#include "widgets/Modal.h"
 
 #include <glib.h>
 
@@ -17,7 +17,7 @@ struct Place {
     int x, y, width, height;
 };
 
-// Client area and control bounds as designed; the panel's children count from its outer edge.
+// Client area and control bounds at fixed positions, as the editor was drawn; the panel's children count from its outer edge.
 constexpr Place kClient{0, 0, 467, 231};
 constexpr Place kPanel{4, 4, 461, 197};
 constexpr Place kLabel{28, 8, 104, 12};
@@ -127,15 +127,12 @@ void FavoritesEditor::connect_handlers() {
     delete_button.signal_clicked().connect(sigc::mem_fun(*this, &FavoritesEditor::delete_folder));
     up_button.signal_clicked().connect(sigc::mem_fun(*this, &FavoritesEditor::move_folder_up));
     down_button.signal_clicked().connect(sigc::mem_fun(*this, &FavoritesEditor::move_folder_down));
-    ok_button.signal_clicked().connect([this] { end_modal(Gtk::RESPONSE_OK); });
-    cancel_button.signal_clicked().connect([this] { end_modal(Gtk::RESPONSE_CANCEL); });
+    ok_button.signal_clicked().connect([this] { end_modal(*this, Gtk::RESPONSE_OK); });
+    cancel_button.signal_clicked().connect([this] { end_modal(*this, Gtk::RESPONSE_CANCEL); });
     folder_list.signal_grab_focus().connect(sigc::mem_fun(*this, &FavoritesEditor::focus_without_selecting),
                                         false);
     folder_list.get_selection()->signal_changed().connect(
         sigc::mem_fun(*this, &FavoritesEditor::selection_changed));
-    signal_hide().connect([this] {
-        if (modal_loop_ && modal_loop_->is_running()) modal_loop_->quit();
-    });
 }
 
 void FavoritesEditor::clear_folders() {
@@ -144,38 +141,13 @@ void FavoritesEditor::clear_folders() {
 
 void FavoritesEditor::append_folder(const std::string& path) { insert_folder(folder_count(), path); }
 
-std::vector<std::string> FavoritesEditor::Folders() const {
+std::vector<std::string> FavoritesEditor::folders() const {
     std::vector<std::string> folders;
     for (const auto& row : store_->children()) folders.push_back(row.get_value(columns_.path));
     return folders;
 }
 
 int FavoritesEditor::folder_count() const { return static_cast<int>(store_->children().size()); }
-
-int FavoritesEditor::show_modal(Gtk::Window& owner) {
-    set_transient_for(owner);
-    if (last_place_) {
-        move(last_place_->get_x(), last_place_->get_y());
-    } else {
-        place_centred_over(*this, owner);
-    }
-    modal_result_ = Gtk::RESPONSE_CANCEL;
-    modal_loop_ = Glib::MainLoop::create();
-    show();
-    if (get_visible()) modal_loop_->run();
-    int x = 0, y = 0;
-    get_position(x, y);
-    last_place_ = Gdk::Point(x, y);
-    hide();
-    modal_loop_.reset();
-    return modal_result_;
-}
-
-void FavoritesEditor::end_modal(int result) {
-    if (!modal_loop_ || !modal_loop_->is_running()) return;
-    modal_result_ = result;
-    modal_loop_->quit();
-}
 
 bool FavoritesEditor::on_key_press_event(GdkEventKey* key) {
     switch (key->keyval) {
@@ -202,7 +174,7 @@ bool FavoritesEditor::on_delete_event(GdkEventAny*) {
 }
 
 void FavoritesEditor::insert_folder(int position, const std::string& path) {
-    auto row = position >= folder_count() ? store_->append() : store_->insert(Entry(position));
+    auto row = position >= folder_count() ? store_->append() : store_->insert(row_at(position));
     row->set_value(columns_.path, path);
     row->set_value(columns_.shown, shown(path));
 }
@@ -225,7 +197,7 @@ void FavoritesEditor::focus_without_selecting() {
     without_selection([this] { folder_list.set_cursor(Gtk::TreeModel::Path("0")); });
 }
 
-Gtk::TreeModel::iterator FavoritesEditor::Entry(int position) const {
+Gtk::TreeModel::iterator FavoritesEditor::row_at(int position) const {
     return store_->children()[static_cast<Gtk::TreeModel::Children::size_type>(position)];
 }
 

@@ -30,12 +30,11 @@ public:
     void clear_folders();
     void append_folder(const std::string& path);
     // The list's captions, first to last.
-    std::vector<std::string> Folders() const;
+    std::vector<std::string> folders() const;
     int folder_count() const;
 
-    // Shows the editor modal to `owner`, centred on it the first time and where it was last
-    // closed afterwards. Gtk::RESPONSE_OK when confirmed, else Gtk::RESPONSE_CANCEL.
-    int show_modal(Gtk::Window& owner);
+    // Run with run_modal(): OK and Cancel end the run with Gtk::RESPONSE_OK and
+    // Gtk::RESPONSE_CANCEL.
 
     // Asks for a folder to add; the system's folder picker unless replaced (tests answer it).
     using FolderPicker = std::function<std::optional<std::string>(Gtk::Window& owner)>;
@@ -44,7 +43,7 @@ public:
     // The column's width as last set by the width rule.
     int column_width() const { return path_column_.get_fixed_width(); }
 
-    // The controls, as designed.
+    // The controls, placed at fixed positions.
     Gtk::Fixed client_area;
     BevelPanel main_panel;
     Gtk::Label folders_label;
@@ -87,10 +86,9 @@ private:
     // takes the focus); those are no choices of the user's.
     void without_selection(const std::function<void()>& change);
     void focus_without_selecting();
-    void end_modal(int result);
     void set_column_width_for(int entries);
     void insert_folder(int position, const std::string& path);
-    Gtk::TreeModel::iterator Entry(int position) const;
+    Gtk::TreeModel::iterator row_at(int position) const;
     std::optional<int> selected_entry();
 
     Columns columns_;
@@ -102,9 +100,6 @@ private:
     bool quiet_selection_ = false;
     FolderPicker pick_folder_;
 
-    Glib::RefPtr<Glib::MainLoop> modal_loop_;
-    int modal_result_ = 0;
-    std::optional<Gdk::Point> last_place_;
 };
 
 }  // namespace qm

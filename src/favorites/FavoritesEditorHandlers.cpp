@@ -24,8 +24,8 @@ void FavoritesEditor::add_folder() {
     }
     std::optional<std::string> chosen = pick_folder_(*this);
     if (!chosen) return;
-    for (const std::string& folder : Folders()) {
-        if (SameTextIgnoringCase(*chosen, folder)) {
+    for (const std::string& folder : folders()) {
+        if (same_text_ignoring_case(*chosen, folder)) {
             message_dlg(this, duplicate_folder_message(*chosen), MsgKind::Warning, MsgButtons::OK);
             return;
         }
@@ -51,23 +51,23 @@ void FavoritesEditor::delete_folder() {
 void FavoritesEditor::move_folder_up() {
     std::optional<int> i = selected_entry();
     if (!i || *i == 0) return;
-    std::string path = Entry(*i)->get_value(columns_.path);
+    std::string path = row_at(*i)->get_value(columns_.path);
     without_selection([&] {
         insert_folder(*i - 1, path);
-        store_->erase(Entry(*i + 1));
+        store_->erase(row_at(*i + 1));
     });
-    folder_list.get_selection()->select(Entry(*i - 1));
+    folder_list.get_selection()->select(row_at(*i - 1));
 }
 
 void FavoritesEditor::move_folder_down() {
     std::optional<int> i = selected_entry();
     if (!i || *i == folder_count() - 1) return;
-    std::string path = Entry(*i)->get_value(columns_.path);
+    std::string path = row_at(*i)->get_value(columns_.path);
     without_selection([&] {
         insert_folder(*i + 2, path);
-        store_->erase(Entry(*i));
+        store_->erase(row_at(*i));
     });
-    folder_list.get_selection()->select(Entry(*i + 1));
+    folder_list.get_selection()->select(row_at(*i + 1));
 }
 
 // The move buttons follow the entry whose selection changed: when the selection is cleared,
@@ -91,7 +91,7 @@ void FavoritesEditor::selection_changed() {
 }
 
 void FavoritesEditor::set_column_width_for(int entries) {
-    // Before the first layout the list is as wide as designed.
+    // Before the first layout the list has its drawn width.
     int outer = folder_list_frame.get_allocated_width();
     if (outer <= 1) {
         int height = 0;

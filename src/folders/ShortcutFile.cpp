@@ -42,4 +42,12 @@ bool is_shortcut_file(const std::string& path) {
     return lower_ascii(extension(path)) == ".url";
 }
 
+std::string preview_address(const std::string& item_path) {
+    if (is_shortcut_file(item_path)) {
+        std::string target = safe_shortcut_address(read_shortcut_base_url(item_path));
+        if (!target.empty()) return target;
+    }
+    return item_path;
+}
+
 }  // namespace qm

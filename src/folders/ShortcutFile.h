@@ -18,4 +18,8 @@ std::string safe_shortcut_address(const std::string& address);
 // Whether a path's extension is ".url", ignoring the case of the letters A to Z only.
 bool is_shortcut_file(const std::string& path);
 
+// What the browser pane loads for a chosen item: the safe address of an Internet shortcut,
+// else the item itself.
+std::string preview_address(const std::string& item_path);
+
 }  // namespace qm

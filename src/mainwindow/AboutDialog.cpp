@@ -6,13 +6,6 @@
 
 namespace qm {
 
-std::pair<int, int> centred_on(int ownerLeft, int ownerTop, int ownerWidth, int ownerHeight,
-                              int width, int height) {
-    int left = ownerLeft + (ownerWidth - width) / 2;
-    int top = ownerTop + (ownerHeight - height) / 2;
-    return {std::max(left, 0), std::max(top, 0)};
-}
-
 AboutDialog::AboutDialog() {
     set_title("バージョン情報");
     set_resizable(false);
@@ -54,27 +47,6 @@ bool AboutDialog::on_key_press_event(GdkEventKey* event) {
         return true;
     }
     return Gtk::Dialog::on_key_press_event(event);
-}
-
-int AboutDialog::show_modal(Gtk::Window& owner) {
-    set_transient_for(owner);
-    if (!last_position_) {
-        int ownerLeft = 0, ownerTop = 0, ownerWidth = 0, ownerHeight = 0, minimum = 0;
-        owner.get_position(ownerLeft, ownerTop);
-        owner.get_size(ownerWidth, ownerHeight);
-        int width = 0, height = 0;
-        get_preferred_width(minimum, width);
-        get_preferred_height(minimum, height);
-        last_position_ = centred_on(ownerLeft, ownerTop, ownerWidth, ownerHeight, width, height);
-    }
-    move(last_position_->first, last_position_->second);
-    ok_button.grab_focus();
-    int result = run_modal(*this);
-    int x = 0, y = 0;
-    get_position(x, y);
-    last_position_ = {x, y};
-    hide();
-    return result;
 }
 
 }  // namespace qm

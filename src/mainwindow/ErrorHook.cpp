@@ -33,7 +33,7 @@ void MainWindow::on_application_error(std::exception_ptr error) {
     std::replace(text.begin(), text.end(), '\r', '\n');
     Gtk::MessageDialog box(*this, text, false, Gtk::MESSAGE_ERROR, Gtk::BUTTONS_OK, true);
     box.set_title("Quillmere");
-    run_modal(box);
+    run_modal(box, this);
 }
 
 }  // namespace qm

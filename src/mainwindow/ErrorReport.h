@@ -1,5 +1,5 @@
 #pragma once
-// How an error that escaped a handler is reported: quietly in the status bar for five kinds,
+// How an error that escaped a handler is reported: quietly in the status bar for the quiet kinds,
 // in the error box for every other.
 
 #include <exception>
@@ -14,7 +14,7 @@ struct ErrorReport {
     std::string text;  // the status text when quiet, else the error box's text
 };
 
-// Classifies an error and builds the text that reports it. Besides our own five quiet kinds,
+// Classifies an error and builds the text that reports it. Besides our own quiet kinds,
 // std::invalid_argument counts as a conversion error, std::bad_cast as an invalid cast and
 // std::out_of_range as a list index error.
 ErrorReport describe_error(std::exception_ptr error);

@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindow.h"
 
+#include "folders/ShortcutFile.h"
 #include "mainwindow/Style.css.h"
 #include "resources/Pictures.h"
 
@@ -30,8 +31,7 @@ MainWindow::MainWindow(Environment environment) : environment_(std::move(environ
     build_menu();
     connect_navigation();
     connect_page_commands();
-    connect_favorites();
-    connect_folder_panes();
+    connect_parts();
     designed_layout();
     root_box.show_all();
     start_up();
@@ -57,7 +57,7 @@ void MainWindow::build_controls() {
     root_box.pack_end(status_bar, Gtk::PACK_SHRINK);
     root_box.reorder_child(status_bar, 3);
 
-    // top bar: the two tool bars and the address box between them.
+    // Top bar: the tool bars and the address box between them.
     set_panel(top_panel, "qm-lowered");
     top_panel.set_size_request(-1, 30);
     top_panel.add(top_box);
@@ -105,7 +105,7 @@ void MainWindow::build_controls() {
 
     status_bar.set_size_request(-1, 21);
 
-    // left side: folder tree above the file list; browser pane on the right.
+    // Left side: folder tree above the file list; browser pane on the right.
     main_paned.get_style_context()->add_class("qm-splmain");
     left_paned.get_style_context()->add_class("qm-splleft");
     // The panes may shrink below their children's wishes; the layout rules hold them at 30.
@@ -115,21 +115,45 @@ void MainWindow::build_controls() {
     browser_panel.set_size_request(30, -1);
     left_panel.pack_start(left_paned, Gtk::PACK_EXPAND_WIDGET);
     left_paned.pack1(tree_panel, false, true);
-    left_paned.pack2(file_list, true, true);
+    left_paned.pack2(folder_panes_.list(), true, true);
     tree_panel.set_size_request(-1, 30);
-    file_list.set_size_request(-1, 30);
-    tree_panel.pack_start(folder_tree, Gtk::PACK_EXPAND_WIDGET);
-    for (Gtk::ScrolledWindow* pane : std::initializer_list<Gtk::ScrolledWindow*>{&folder_tree, &file_list}) {
+    folder_panes_.list().set_size_request(-1, 30);
+    tree_panel.pack_start(folder_panes_.tree(), Gtk::PACK_EXPAND_WIDGET);
+    for (Gtk::ScrolledWindow* pane : std::initializer_list<Gtk::ScrolledWindow*>{&folder_panes_.tree(), &folder_panes_.list()}) {
         pane->set_shadow_type(Gtk::SHADOW_IN);
         pane->get_style_context()->add_class("qm-pane");
     }
-    file_list.set_sensitive(false);
     browser_panel.pack_start(browser->Widget(), Gtk::PACK_EXPAND_WIDGET);
 
     top_panel.signal_size_allocate().connect([this](Gtk::Allocation&) { on_top_panel_size_allocate(); }, true);
     left_panel.signal_size_allocate().connect([this](Gtk::Allocation&) { on_left_panel_size_allocate(); }, true);
     tree_panel.signal_size_allocate().connect([this](Gtk::Allocation&) { on_tree_panel_size_allocate(); },
                                               true);
+}
+
+void MainWindow::connect_parts() {
+    folder_panes_.signal_item_chosen().connect(sigc::mem_fun(*this, &MainWindow::on_item_chosen));
+    favorites_.signal_folder_chosen().connect(
+        [this](const std::string& folder) { folder_panes_.show_folder(folder); });
+
+    // Items dropped anywhere on the window go to the folder panes.
+    drag_dest_set({Gtk::TargetEntry("text/uri-list")}, Gtk::DEST_DEFAULT_ALL,
+                  Gdk::ACTION_COPY | Gdk::ACTION_LINK | Gdk::ACTION_MOVE);
+    signal_drag_data_received().connect([this](const Glib::RefPtr<Gdk::DragContext>& context, int, int,
+                                               const Gtk::SelectionData& data, guint, guint time) {
+        std::vector<std::string> uris;
+        for (const Glib::ustring& uri : data.get_uris()) uris.push_back(uri);
+        folder_panes_.open_dropped_uris(uris);
+        context->drag_finish(true, false, time);
+    });
+}
+
+void MainWindow::on_item_chosen(const std::string& path) {
+    quietly([&] {
+        // Without a document the pane is not ready; what it completed last is not loaded again.
+        if (!browser->has_document() || path == last_completed_location_) return;
+        browser->navigate(preview_address(path));
+    });
 }
 
 void MainWindow::designed_layout() {

@@ -1,15 +1,18 @@
 #pragma once
-// The main window: every control the subsystems act on, grouped by subsystem. Each subsystem's
-// handlers are defined in that subsystem's folder.
+// The main window lays out the controls and composes the parts that act on them: the folder
+// panes, the browser pane, the page commands and the favourite folders. It owns the state they
+// share (the folder shown, the last location the browser completed): a part announces what
+// happened, and the window decides what the others do about it.
 
 #include "widgets/ShrinkableFixed.h"
 #include "widgets/MenuRules.h"
 #include "widgets/StatusBar.h"
 #include "mainwindow/WindowPlacement.h"
 #include "base/Errors.h"
-#include "folders/views/FileList.h"
-#include "folders/views/FolderTree.h"
 #include "browser/Browser.h"
+#include "favorites/Favorites.h"
+#include "folders/views/FolderPanes.h"
+#include "settings/Layout.h"
 
 #include <gtkmm.h>
 
@@ -95,11 +98,14 @@ public:
     Gdk::Rectangle screen_size() const;
     WindowPlacement& placement() { return placement_; }
     void set_about_dialog(AboutDialog* form) { about_dialog_ = form; }
-    void set_favorites_editor(FavoritesEditor* form) { favorites_editor_ = form; }
+    void set_favorites_editor(FavoritesEditor* editor) { favorites_.set_editor(editor); }
 
-    // --- Settings ----------------------------------------------------------------------------
-    void load_settings(std::string& rememberedFolder);
-    void save_settings();
+    // --- Layout ------------------------------------------------------------------------------
+    // The layout as shown now, and as the settings file is given it at close.
+    Layout current_layout();
+    void apply_layout(const Layout& layout);
+    // Writes the layout into the settings file; a failure is not reported.
+    void save_layout();
 
     // --- browser pane ------------------------------------------------------------------------
     std::unique_ptr<Browser> browser;
@@ -135,32 +141,18 @@ public:
     void on_text_size_menu_show();
     void on_text_size_item_activate(Gtk::MenuItem* sender);
 
-    // --- Favourite folders -------------------------------------------------------------------
-    void load_favorite_folders(Gtk::Menu& menu);
-    void load_favorite_folders(FavoritesEditor& editor);
-    void save_favorite_folders();
-    void on_favorite_item_activate(Gtk::MenuItem* sender);
-    void edit_favorites();
-
-    // --- folder panes ------------------------------------------------------------------------
-    FolderTree folder_tree;
-    FileList file_list;
-    std::string tree_folder() const { return folder_tree.path(); }
-    void clear_file_selection() { file_list.clear_selection(); }
-    // Moves the tree to a folder and scrolls it into view.
-    void show_folder_in_tree(const std::string& folder);
-
-    void open_location(const std::string& path);
-    void open_dropped_uris(const std::vector<std::string>& uris);
-    void on_file_list_change(int row, FileList::RowChange change);
-    void on_file_list_double_click();
+    // --- The parts ---------------------------------------------------------------------------
+    FolderPanes& folder_panes() { return folder_panes_; }
+    void clear_file_selection() { folder_panes_.clear_selection(); }
+    Favorites& favorites() { return favorites_; }
 
 private:
     // Each subsystem joins its handlers to the controls and the browser's events.
     void connect_navigation();
     void connect_page_commands();
-    void connect_favorites();
-    void connect_folder_panes();
+    void connect_parts();
+    // A file or folder chosen in the list is shown in the browser pane.
+    void on_item_chosen(const std::string& path);
 
     void build_controls();
     void build_menu();
@@ -172,12 +164,8 @@ private:
     Environment environment_;
     WindowPlacement placement_{*this};
     AboutDialog* about_dialog_ = nullptr;
-    FavoritesEditor* favorites_editor_ = nullptr;
-    struct FavoriteEntry {
-        std::unique_ptr<Gtk::MenuItem> item;
-        std::string path;  // the stored bytes; the caption shows them as text
-    };
-    std::vector<FavoriteEntry> favorite_entries_;
+    FolderPanes folder_panes_;
+    Favorites favorites_{*this, favorites_menu, edit_favorites_item, environment_.settingsPath};
     bool closed_ = false;
     bool selecting_history_ = false;  // the program's own choice of the top history entry
     std::vector<std::string> address_history_;  // the box's list, as the locations' own bytes

@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/AboutDialog.h"
+#include "widgets/Modal.h"
 
 namespace qm {
 
@@ -19,15 +20,16 @@ void MainWindow::toggle_hidden_files() {
     quietly([&] {
         bool show = !hidden_files_item.checked();
         hidden_files_item.set_checked(show);
-        ItemKinds types = file_list.object_types();
-        file_list.set_object_types(show ? types.with(ItemKind::hidden) : types.without(ItemKind::hidden));
+        folder_panes_.set_hidden_files_shown(show);
     });
 }
 
 void MainWindow::quit() { close(); }
 
 void MainWindow::show_about() {
-    if (about_dialog_) about_dialog_->show_modal(*this);
+    if (!about_dialog_) return;
+    about_dialog_->ok_button.grab_focus();
+    run_modal(*about_dialog_, this);
 }
 
 }  // namespace qm

@@ -3,14 +3,11 @@
 // are remembered while the window is maximized, and where no window manager maximizes windows
 // (a bare X server) the program maximizes by filling the monitor.
 
+#include "settings/Layout.h"
+
 #include <gtkmm.h>
 
 namespace qm {
-
-struct Bounds {
-    int left = 0, top = 0, width = 0, height = 0;
-    bool operator==(const Bounds&) const = default;
-};
 
 class WindowPlacement {
 public:

@@ -1,5 +1,5 @@
 #pragma once
-// The program's own pictures: the eight 16×16 tool pictures, the About box's 120×80 logo and
+// The program's own pictures: the 16×16 tool pictures, the About box's 120×80 logo and
 // the application icon, drawn as SVG and rendered once.
 
 #include <gdkmm/pixbuf.h>

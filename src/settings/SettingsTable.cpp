@@ -16,17 +16,17 @@ int list_top(int v, const RestoreContext& c) {
 }  // namespace
 
 const std::array<SettingDef, 11> kLayoutSettings{{
-    {SettingKey::State, "Window", "State", 0, unchanged},
+    {SettingKey::state, "Window", "State", 0, unchanged},
     {SettingKey::height, "Window", "Height", 480, height},
     {SettingKey::width, "Window", "Width", 640, width},
     {SettingKey::top, "Window", "Top", 0, top},
     {SettingKey::left, "Window", "Left", 0, left},
     {SettingKey::tree, "Window", "Tree", 193, tree},
     {SettingKey::list_top, "Window", "ListTop", 141, list_top},
-    {SettingKey::ToolBar, "View", "ToolBar", 1, unchanged},
+    {SettingKey::tool_bar, "View", "ToolBar", 1, unchanged},
     {SettingKey::status_bar, "View", "StatusBar", 1, unchanged},
-    {SettingKey::Hidden, "View", "Hidden", 0, unchanged},
-    {SettingKey::Last, "Path", "Last", 0, unchanged},
+    {SettingKey::hidden, "View", "Hidden", 0, unchanged},
+    {SettingKey::last, "Path", "Last", 0, unchanged},
 }};
 
 const SettingDef& setting(SettingKey key) {

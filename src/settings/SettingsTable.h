@@ -9,7 +9,7 @@
 
 namespace qm {
 
-enum class SettingKey { State, height, width, top, left, tree, list_top, ToolBar, status_bar, Hidden, Last };
+enum class SettingKey { state, height, width, top, left, tree, list_top, tool_bar, status_bar, hidden, last };
 
 // What a restore rule may look at.
 struct RestoreContext {

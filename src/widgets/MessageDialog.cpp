@@ -2,19 +2,12 @@
 
 #include "base/Errors.h"
 #include "widgets/Icons.h"
-#include "widgets/Placement.h"
-
-#include <glibmm/main.h>
+#include "widgets/Modal.h"
 
 #include <memory>
 
 namespace qm {
 namespace {
-
-std::function<void(MessageDialog&)>& answer_hook() {
-    static std::function<void(MessageDialog&)> hook;
-    return hook;
-}
 
 const char* title_for(MsgKind kind) {
     switch (kind) {
@@ -84,22 +77,7 @@ MessageDialog::MessageDialog(Gtk::Window* parent, std::string_view text, MsgKind
 }
 
 MsgResult MessageDialog::ask() {
-    if (auto* parent = get_transient_for()) {
-        place_centred_over(*this, *parent);
-    } else {
-        place_centred_on_screen(*this);
-    }
-    sigc::connection answer;
-    if (auto hook = answer_hook()) {
-        answer = Glib::signal_idle().connect([this, hook] {
-            guarded([&] { hook(*this); });
-            return false;
-        });
-    }
-    int response = Gtk::Dialog::run();
-    answer.disconnect();
-    hide();
-    switch (response) {
+    switch (run_modal(*this, get_transient_for())) {
         case Gtk::RESPONSE_OK: return MsgResult::OK;
         case Gtk::RESPONSE_YES: return MsgResult::Yes;
         case Gtk::RESPONSE_NO: return MsgResult::No;
@@ -111,7 +89,5 @@ MsgResult message_dlg(Gtk::Window* parent, std::string_view text, MsgKind kind, 
     MessageDialog dialog(parent, text, kind, buttons);
     return dialog.ask();
 }
-
-void set_message_dlg_hook(std::function<void(MessageDialog&)> hook) { answer_hook() = std::move(hook); }
 
 }  // namespace qm

@@ -45,8 +45,4 @@ private:
 // Shows a message box and returns the button that answered it.
 MsgResult message_dlg(Gtk::Window* parent, std::string_view text, MsgKind kind, MsgButtons buttons);
 
-// For tests: called with every message box once it is shown, in place of a person. The hook
-// reads the box and presses one of its buttons. An empty hook lets boxes run normally.
-void set_message_dlg_hook(std::function<void(MessageDialog&)> hook);
-
 }  // namespace qm

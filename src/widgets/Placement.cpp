@@ -34,11 +34,15 @@ Gtk::Requisition size_to_show(Gtk::Window& window) {
 void place_centred_in(Gtk::Window& window, const Gdk::Rectangle& area) {
     Gtk::Requisition size = size_to_show(window);
     window.set_position(Gtk::WIN_POS_NONE);
-    window.move(std::max(0, area.get_x() + (area.get_width() - size.width) / 2),
-                std::max(0, area.get_y() + (area.get_height() - size.height) / 2));
+    window.move(centred_start(area.get_x(), area.get_width(), size.width),
+                centred_start(area.get_y(), area.get_height(), size.height));
 }
 
 }  // namespace
+
+int centred_start(int area_start, int area_length, int length) {
+    return std::max(0, area_start + (area_length - length) / 2);
+}
 
 void place_centred_over(Gtk::Window& window, const Gtk::Window& owner) {
     place_centred_in(window, outer_bounds(owner));

@@ -8,6 +8,10 @@ class Window;
 
 namespace qm {
 
+// Where something `length` long starts when centred in an area: the odd pixel goes after it,
+// and it never starts before 0, off the top or left of the screen.
+int centred_start(int area_start, int area_length, int length);
+
 // Moves `window` so that it is centred over `owner`'s outer bounds; a negative coordinate
 // becomes 0 so that the window never starts off the top or left of the screen.
 void place_centred_over(Gtk::Window& window, const Gtk::Window& owner);

@@ -23,21 +23,21 @@ protected:
         if (realEngine) {
             EXPECT_TRUE(run_until([&] { return f.browser->has_document(); }, std::chrono::seconds(20)));
         }
-        f.open_location(dir.path() + "/");
-        EXPECT_TRUE(run_until([&] { return f.file_list.folder() == dir.path() && f.file_list.loaded(); }));
+        f.folder_panes().open_location(dir.path() + "/");
+        EXPECT_TRUE(run_until([&] { return f.folder_panes().list().folder() == dir.path() && f.folder_panes().list().loaded(); }));
         return f;
     }
     int row_of(const std::string& name) {
-        for (int row = 0; row < form->file_list.row_count(); ++row) {
-            if (form->file_list.shown_name(row) == name) return row;
+        for (int row = 0; row < form->folder_panes().list().row_count(); ++row) {
+            if (form->folder_panes().list().shown_name(row) == name) return row;
         }
         ADD_FAILURE() << "no row " << name;
         return -1;
     }
     // Chooses the row anew, as a click on it after another does.
     void choose(const std::string& name) {
-        form->clear_file_selection();
-        form->file_list.select_row(row_of(name));
+        form->folder_panes().clear_selection();
+        form->folder_panes().list().select_row(row_of(name));
     }
     std::string evaluate(const std::string& script) {
         return evaluate_script(dynamic_cast<qm::WebKitBrowser&>(*form->browser).view(), script);
@@ -130,12 +130,12 @@ TEST_F(FilePreviewE2E, ADoubleClickOpensTheChosenFileWithItsProgram) {
     write_file(gone, "deleted before the double-click");
     std::filesystem::remove(opened_record());
     qm::MainWindow& f = show_folder(false);
-    Gtk::TreeView& rows = f.file_list.view();
+    Gtk::TreeView& rows = f.folder_panes().list().view();
 
-    f.clear_file_selection();
+    f.folder_panes().clear_selection();
     press_on_rows(rows, 40, row_area(rows, 1).get_y() + 200, GDK_BUTTON_PRIMARY, GDK_2BUTTON_PRESS);
 
-    f.file_list.select_row(row_of(std::filesystem::path(gone).filename()));
+    f.folder_panes().list().select_row(row_of(std::filesystem::path(gone).filename()));
     std::filesystem::remove(gone);  // the list has not heard of it yet
     Gdk::Rectangle goneRow = row_area(rows, row_of(std::filesystem::path(gone).filename()));
     press_on_rows(rows, 40, goneRow.get_y() + goneRow.get_height() / 2.0, GDK_BUTTON_PRIMARY, GDK_2BUTTON_PRESS);

@@ -2,6 +2,7 @@
 #include "widgets/MessageDialog.h"
 #include "widgets/ScrollBarMetrics.h"
 #include "support/GuiEvents.h"
+#include "support/ModalAnswers.h"
 #include "support/MainLoop.h"
 
 #include <gtest/gtest.h>
@@ -32,13 +33,13 @@ protected:
             EXPECT_EQ(&pickerOwner, &form);
             return nextPick;
         });
-        qm::set_message_dlg_hook([this](MessageDialog& box) {
+        qmtest::answer_modal_windows([this](MessageDialog& box) {
             messages.push_back({box.get_title(), box.text(), box.icon_name()});
             EXPECT_EQ(box.get_transient_for(), &form);
             box.buttons().at(box.buttons().size() == 2 && !answerYes ? 1 : 0)->clicked();
         });
     }
-    void TearDown() override { qm::set_message_dlg_hook(nullptr); }
+    void TearDown() override { qmtest::stop_answering_modal_windows(); }
 
     void show_owner_at(int x, int y) {
         owner.set_default_size(800, 600);
@@ -59,7 +60,7 @@ protected:
                 form.ok_button.clicked();
             }
         });
-        return form.show_modal(owner);
+        return qm::run_modal(form, &owner);
     }
 
     void fill(int count) {
@@ -98,7 +99,7 @@ TEST_F(PathFormTest, AddsTheChosenFolderAsTheTwentiethEntryUnselected) {
     EXPECT_EQ(picks, 1);
     EXPECT_TRUE(messages.empty());
     ASSERT_EQ(form.folder_count(), 20);
-    EXPECT_EQ(form.Folders().back(), "/new");
+    EXPECT_EQ(form.folders().back(), "/new");
     EXPECT_EQ(selected(), std::nullopt);
 }
 
@@ -121,7 +122,7 @@ TEST_F(PathFormTest, AFolderDifferingOnlyInCaseIsRefusedInItsOwnSpelling) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, "警告");
     EXPECT_EQ(messages[0].text, "/DATA/\xC3\xA4rger は\nすでに登録されています。");
-    EXPECT_EQ(form.Folders(), (Folders{"/fav/1", "/data/\xC3\x84rger"}));
+    EXPECT_EQ(form.folders(), (Folders{"/fav/1", "/data/\xC3\x84rger"}));
 }
 
 TEST_F(PathFormTest, ACancelledPickerAddsNothingAndSaysNothing) {
@@ -130,7 +131,7 @@ TEST_F(PathFormTest, ACancelledPickerAddsNothingAndSaysNothing) {
     while_shown([&] { form.add_button.clicked(); });
     EXPECT_EQ(picks, 1);
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(form.Folders(), numbered({1, 2}));
+    EXPECT_EQ(form.folders(), numbered({1, 2}));
 }
 
 TEST_F(PathFormTest, DeleteAsksAndRemovesTheSelectedEntryOnYes) {
@@ -144,7 +145,7 @@ TEST_F(PathFormTest, DeleteAsksAndRemovesTheSelectedEntryOnYes) {
     EXPECT_EQ(messages[0].title, "確認");
     EXPECT_EQ(messages[0].icon, "dialog-question");
     EXPECT_EQ(messages[0].text, "/fav/2\nを削除します。よろしいですか？");
-    EXPECT_EQ(form.Folders(), numbered({1, 3}));
+    EXPECT_EQ(form.folders(), numbered({1, 3}));
     EXPECT_EQ(selected(), std::nullopt);
 }
 
@@ -156,7 +157,7 @@ TEST_F(PathFormTest, DeleteAnsweredNoKeepsTheEntry) {
         form.delete_button.clicked();
     });
     EXPECT_EQ(messages.size(), 1u);
-    EXPECT_EQ(form.Folders(), numbered({1, 2, 3}));
+    EXPECT_EQ(form.folders(), numbered({1, 2, 3}));
     EXPECT_EQ(selected(), 2);
 }
 
@@ -164,7 +165,7 @@ TEST_F(PathFormTest, DeleteWithNothingSelectedAsksNothing) {
     fill(3);
     while_shown([&] { form.delete_button.clicked(); });
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(form.Folders(), numbered({1, 2, 3}));
+    EXPECT_EQ(form.folders(), numbered({1, 2, 3}));
 }
 
 enum class Move { Up, Down };
@@ -193,7 +194,7 @@ TEST_P(PathFormMoveTest, MovesTheSelectedEntryAndTheButtonsFollowIt) {
     });
     Folders expected;
     for (int n : c.order) expected.push_back("/fav/" + std::to_string(n));
-    EXPECT_EQ(form.Folders(), expected);
+    EXPECT_EQ(form.folders(), expected);
     EXPECT_EQ(selected(), c.selected < 0 ? std::nullopt : std::optional<int>(c.selected));
     EXPECT_EQ(form.up_button.get_sensitive(), c.upEnabled);
     EXPECT_EQ(form.down_button.get_sensitive(), c.downEnabled);
@@ -279,7 +280,7 @@ TEST_P(PathFormCloseTest, GivesItsResult) {
     int result = while_shown([] {}, [&] { GetParam().close(form); });
     EXPECT_EQ(result, GetParam().result);
     EXPECT_FALSE(form.get_visible());
-    EXPECT_EQ(form.Folders(), numbered({1, 2})) << "the list is the caller's to keep or drop";
+    EXPECT_EQ(form.folders(), numbered({1, 2})) << "the list is the caller's to keep or drop";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -399,7 +400,7 @@ TEST_F(PathFormTest, AnErrorInAHandlerReachesTheApplicationsErrorHook) {
     while_shown([&] { form.add_button.clicked(); });
     hook.disconnect();
     EXPECT_EQ(reported, "picker failed");
-    EXPECT_EQ(form.Folders(), numbered({1, 2}));
+    EXPECT_EQ(form.folders(), numbered({1, 2}));
 }
 
 TEST_F(PathFormTest, PathsAreKeptExactlyAsChosen) {
@@ -409,7 +410,7 @@ TEST_F(PathFormTest, PathsAreKeptExactlyAsChosen) {
     while_shown([&] { form.add_button.clicked(); });
     odd.push_back("/CAF\xE9");
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(form.Folders(), odd);
+    EXPECT_EQ(form.folders(), odd);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "support/ModalAnswers.h"
 
 #include "favorites/FavoritesEditor.h"
 #include "ini/IniFile.h"
@@ -17,17 +18,19 @@ protected:
     qm::FavoritesEditor editor;
     std::vector<std::string> messages;
 
+    void record_and_close(qm::MessageDialog& box) {
+        messages.push_back(box.get_title() + "|" + box.text() + "|" + box.icon_name());
+        box.buttons().front()->clicked();
+    }
+
     qm::MainWindow& start() {
         qm::MainWindow& f = show();
         f.set_favorites_editor(&editor);
-        qm::set_message_dlg_hook([this](qm::MessageDialog& box) {
-            messages.push_back(box.get_title() + "|" + box.text() + "|" + box.icon_name());
-            box.buttons().front()->clicked();
-        });
+        qmtest::answer_modal_windows([this](qm::MessageDialog& box) { record_and_close(box); });
         return f;
     }
     void TearDown() override {
-        qm::set_message_dlg_hook(nullptr);
+        qmtest::stop_answering_modal_windows();
         MainFormTest::TearDown();
     }
     std::vector<std::string> menu_captions() {
@@ -68,7 +71,7 @@ TEST_F(Favorites, OkSavesTheEditorsListAndRebuildsTheMenu) {
                               "[View]\r\nToolBar=1\r\n");
     start();
     edit_favorites([&] {
-        EXPECT_EQ(editor.Folders(), (std::vector<std::string>{"/1", "/2", "/3", "/4", "/5"}));
+        EXPECT_EQ(editor.folders(), (std::vector<std::string>{"/1", "/2", "/3", "/4", "/5"}));
         editor.clear_folders();
         for (const char* path : {"/x", "/y", "/z"}) editor.append_folder(path);
     }, true);
@@ -109,12 +112,12 @@ TEST_F(Favorites, ARefusedSaveShowsTheErrorBoxAndKeepsTheOldFile) {
         GTEST_SKIP() << "this file system cannot make a folder immutable";
     }
     std::string box;
-    qm::set_modal_hook([&](Gtk::Dialog& d) {
+    qmtest::answer_modal_windows([this](qm::MessageDialog& b) { record_and_close(b); }, [&](Gtk::Dialog& d) {
         box = dynamic_cast<Gtk::MessageDialog&>(d).property_text().get_value();
         d.response(Gtk::RESPONSE_OK);
     });
     edit_favorites([&] { editor.clear_folders(); }, true);
-    qm::set_modal_hook({});
+    qmtest::answer_modal_windows([this](qm::MessageDialog& b) { record_and_close(b); });
     std::system(("chattr -i '" + dir.path() + "'").c_str());
     EXPECT_EQ(box, "ｱﾌﾟﾘｹｰｼｮﾝ内部で何らかのｴﾗｰが発生しました．\n" + settings_path() +
                        " に書き込めません.");

@@ -70,7 +70,7 @@ TEST_F(ShellList, SelectionChangesAreReportedPerRowTheLostOneFirst) {
     ASSERT_TRUE(wait_loaded());
     std::vector<std::pair<int, std::optional<int>>> seen;  // the row reported, the selection then
     list.signal_change().connect([&](int row, qm::FileList::RowChange change) {
-        EXPECT_EQ(change, qm::FileList::FileList::RowChange::state);
+        EXPECT_EQ(change, qm::FileList::RowChange::state);
         seen.emplace_back(row, list.selected_row());
     });
 
@@ -133,7 +133,7 @@ TEST_F(ShellList, RenameUpdatesTheRowAndARefusalReachesTheErrorHook) {
     EXPECT_EQ(reported.size(), 1u);
     EXPECT_TRUE(qm::file_exists(dir / "c.txt"));
     EXPECT_EQ(list.item_path(0), dir / "c.txt");
-    EXPECT_EQ(changes, std::vector{qm::FileList::FileList::RowChange::text});
+    EXPECT_EQ(changes, std::vector{qm::FileList::RowChange::text});
 }
 
 TEST_F(ShellList, NameThatIsNotUtf8KeepsItsBytesAsItemPath) {

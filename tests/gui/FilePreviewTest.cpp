@@ -14,13 +14,13 @@ protected:
     // The main window showing `folder` in its file list, all rows read.
     qm::MainWindow& show_folder(const std::string& folder) {
         qm::MainWindow& f = show();
-        f.open_location(folder + "/");
-        EXPECT_TRUE(run_until([&] { return f.file_list.folder() == folder && f.file_list.loaded(); }));
+        f.folder_panes().open_location(folder + "/");
+        EXPECT_TRUE(run_until([&] { return f.folder_panes().list().folder() == folder && f.folder_panes().list().loaded(); }));
         return f;
     }
     int row_of(const std::string& name) {
-        for (int row = 0; row < form->file_list.row_count(); ++row) {
-            if (form->file_list.shown_name(row) == name) return row;
+        for (int row = 0; row < form->folder_panes().list().row_count(); ++row) {
+            if (form->folder_panes().list().shown_name(row) == name) return row;
         }
         ADD_FAILURE() << "no row " << name;
         return -1;
@@ -36,7 +36,7 @@ struct PreviewCase {
     std::string select;         // the row selected; empty: none
     std::string lastCompleted;  // last_completed_location_, "@" standing for the folder
     bool document = true;
-    FileList::RowChange change = FileList::FileList::RowChange::state;
+    FileList::RowChange change = FileList::RowChange::state;
     std::vector<std::string> loaded;  // what the browser is told to load, "@" for the folder
 };
 
@@ -57,41 +57,41 @@ TEST_F(FilePreview, EachChangeOfTheSelectionGoesThroughTheChecks) {
     write_file(dir / "notes.url.txt", shortcut("http://example.org/not-a-shortcut"));
 
     const PreviewCase cases[] = {
-        {"AFile", "page.html", "", true, FileList::FileList::RowChange::state, {"@/page.html"}},
-        {"NoDocumentYet", "page.html", "", false, FileList::FileList::RowChange::state, {}},
-        {"AlreadyTheCompletedDocument", "page.html", "@/page.html", true, FileList::FileList::RowChange::state, {}},
-        {"CompletedDiffersInCaseOnly", "page.html", "@/PAGE.html", true, FileList::FileList::RowChange::state, {"@/page.html"}},
-        {"TextChange", "page.html", "", true, FileList::FileList::RowChange::text, {}},
-        {"ImageChange", "page.html", "", true, FileList::FileList::RowChange::image, {}},
-        {"NoRowSelected", "", "", true, FileList::FileList::RowChange::state, {}},
-        {"Shortcut", "link.url", "", true, FileList::FileList::RowChange::state, {"http://example.org/a"}},
-        {"ShortcutInCapitals", "CAPS.URL", "", true, FileList::FileList::RowChange::state, {"http://example.org/caps"}},
-        {"ShortcutInMixedCase", "Mixed.Url", "", true, FileList::FileList::RowChange::state, {"file:///tmp/mixed.htm"}},
-        {"ShortcutWithEmptyBaseUrl", "empty.url", "", true, FileList::FileList::RowChange::state, {"@/empty.url"}},
-        {"ShortcutWithoutBaseUrl", "other.url", "", true, FileList::FileList::RowChange::state, {"@/other.url"}},
-        {"ShortcutToJavascript", "script.url", "", true, FileList::FileList::RowChange::state, {"@/script.url"}},
-        {"ShortcutToJavascriptSplitByATab", "tabbed.url", "", true, FileList::FileList::RowChange::state, {"@/tabbed.url"}},
+        {"AFile", "page.html", "", true, FileList::RowChange::state, {"@/page.html"}},
+        {"NoDocumentYet", "page.html", "", false, FileList::RowChange::state, {}},
+        {"AlreadyTheCompletedDocument", "page.html", "@/page.html", true, FileList::RowChange::state, {}},
+        {"CompletedDiffersInCaseOnly", "page.html", "@/PAGE.html", true, FileList::RowChange::state, {"@/page.html"}},
+        {"TextChange", "page.html", "", true, FileList::RowChange::text, {}},
+        {"ImageChange", "page.html", "", true, FileList::RowChange::image, {}},
+        {"NoRowSelected", "", "", true, FileList::RowChange::state, {}},
+        {"Shortcut", "link.url", "", true, FileList::RowChange::state, {"http://example.org/a"}},
+        {"ShortcutInCapitals", "CAPS.URL", "", true, FileList::RowChange::state, {"http://example.org/caps"}},
+        {"ShortcutInMixedCase", "Mixed.Url", "", true, FileList::RowChange::state, {"file:///tmp/mixed.htm"}},
+        {"ShortcutWithEmptyBaseUrl", "empty.url", "", true, FileList::RowChange::state, {"@/empty.url"}},
+        {"ShortcutWithoutBaseUrl", "other.url", "", true, FileList::RowChange::state, {"@/other.url"}},
+        {"ShortcutToJavascript", "script.url", "", true, FileList::RowChange::state, {"@/script.url"}},
+        {"ShortcutToJavascriptSplitByATab", "tabbed.url", "", true, FileList::RowChange::state, {"@/tabbed.url"}},
         // Compared before the shortcut is read: its own path was the last document.
-        {"ShortcutAlreadyCompleted", "link.url", "@/link.url", true, FileList::FileList::RowChange::state, {}},
-        {"NotAShortcut", "notes.url.txt", "", true, FileList::FileList::RowChange::state, {"@/notes.url.txt"}},
+        {"ShortcutAlreadyCompleted", "link.url", "@/link.url", true, FileList::RowChange::state, {}},
+        {"NotAShortcut", "notes.url.txt", "", true, FileList::RowChange::state, {"@/notes.url.txt"}},
     };
     qm::MainWindow& f = show_folder(dir.path());
     for (const PreviewCase& c : cases) {
         SCOPED_TRACE(c.name);
-        f.clear_file_selection();
+        f.folder_panes().clear_selection();
         browser().set_has_document(c.document);
         f.last_completed_location_ = at(c.lastCompleted, dir.path());
         browser().clear_calls();
         if (c.select.empty()) {
-            f.on_file_list_change(0, c.change);
-        } else if (c.change == FileList::FileList::RowChange::state) {
-            f.file_list.select_row(row_of(c.select));  // the list reports it as the user's click
-            ASSERT_EQ(f.file_list.selected_row(), row_of(c.select));
+            f.folder_panes().list().signal_change().emit(0, c.change);
+        } else if (c.change == FileList::RowChange::state) {
+            f.folder_panes().list().select_row(row_of(c.select));  // the list reports it as the user's click
+            ASSERT_EQ(f.folder_panes().list().selected_row(), row_of(c.select));
         } else {
             browser().set_has_document(false);
-            f.file_list.select_row(row_of(c.select));
+            f.folder_panes().list().select_row(row_of(c.select));
             browser().set_has_document(c.document);
-            f.on_file_list_change(row_of(c.select), c.change);
+            f.folder_panes().list().signal_change().emit(row_of(c.select), c.change);
         }
         std::vector<std::string> expected;
         for (const std::string& address : c.loaded) expected.push_back(at(address, dir.path()));
@@ -107,16 +107,16 @@ TEST_F(FilePreview, TheSameFileChosenAgainLoadsAgainUntilItHasCompleted) {
     browser().set_has_document(true);
     browser().clear_calls();
     const int row = row_of("a.txt");
-    f.file_list.select_row(row);
-    f.clear_file_selection();
-    f.file_list.select_row(row);
-    f.on_file_list_change(row, FileList::FileList::RowChange::state);  // a second report for the same row
+    f.folder_panes().list().select_row(row);
+    f.folder_panes().clear_selection();
+    f.folder_panes().list().select_row(row);
+    f.folder_panes().list().signal_change().emit(row, FileList::RowChange::state);  // a second report for the same row
     EXPECT_EQ(browser().navigations(), std::vector<std::string>(3, dir / "a.txt"));
 
     browser().raise_document_complete(dir / "a.txt");
     browser().clear_calls();
-    f.clear_file_selection();
-    f.file_list.select_row(row);
+    f.folder_panes().clear_selection();
+    f.folder_panes().list().select_row(row);
     EXPECT_TRUE(browser().navigations().empty());
 }
 
@@ -128,10 +128,10 @@ TEST_F(FilePreview, ADroppedFileIsSelectedAndShown) {
     qm::MainWindow& f = show_folder(dir.path());
     browser().set_has_document(true);
     browser().clear_calls();
-    f.open_dropped_uris({Glib::filename_to_uri(sub + "/b.html"), Glib::filename_to_uri(sub + "/a.html")});
+    f.folder_panes().open_dropped_uris({Glib::filename_to_uri(sub + "/b.html"), Glib::filename_to_uri(sub + "/a.html")});
     ASSERT_TRUE(run_until([&] { return !browser().navigations().empty(); }));
     EXPECT_EQ(browser().navigations(), std::vector<std::string>{sub + "/b.html"});
-    EXPECT_EQ(f.file_list.selected_row(), row_of("b.html"));
+    EXPECT_EQ(f.folder_panes().list().selected_row(), row_of("b.html"));
 }
 
 }  // namespace

@@ -21,79 +21,79 @@ protected:
         FormOptions options;
         options.args = {arg};
         qm::MainWindow& f = show(options);
-        EXPECT_TRUE(run_until([&] { return f.file_list.loaded(); }));
+        EXPECT_TRUE(run_until([&] { return f.folder_panes().list().loaded(); }));
         drain();
         return f;
     }
     std::vector<std::string> rows() {
         std::vector<std::string> rows;
-        for (int i = 0; i < form->file_list.row_count(); ++i) {
-            rows.push_back(form->file_list.shown_name(i));
+        for (int i = 0; i < form->folder_panes().list().row_count(); ++i) {
+            rows.push_back(form->folder_panes().list().shown_name(i));
         }
         return rows;
     }
     std::string selected() {
-        auto row = form->file_list.selected_row();
-        return row ? form->file_list.shown_name(*row) : "";
+        auto row = form->folder_panes().list().selected_row();
+        return row ? form->folder_panes().list().shown_name(*row) : "";
     }
     void wait_loaded() {
-        ASSERT_TRUE(run_until([&] { return form->file_list.loaded(); }));
+        ASSERT_TRUE(run_until([&] { return form->folder_panes().list().loaded(); }));
         drain();
     }
 };
 
 TEST_F(FolderPanes, AFolderOnTheCommandLineIsShownItself) {
     qm::MainWindow& f = start_on(folder);
-    EXPECT_EQ(f.folder_tree.path(), folder);
+    EXPECT_EQ(f.folder_panes().tree().path(), folder);
     EXPECT_EQ(rows(), (std::vector<std::string>{"a-other.txt", "b-Page.htm"}));
     EXPECT_EQ(selected(), "");
-    EXPECT_TRUE(f.file_list.get_sensitive());
+    EXPECT_TRUE(f.folder_panes().list().get_sensitive());
     EXPECT_TRUE(browser().navigations().size() == 1 && browser().navigations()[0] == "about:blank")
         << "nothing is previewed before the blank page";
 }
 
 TEST_F(FolderPanes, AFileOnTheCommandLineShowsItsFolderAndSelectsIt) {
     qm::MainWindow& f = start_on(folder + "/b-Page.htm");
-    EXPECT_EQ(f.folder_tree.path(), folder);
+    EXPECT_EQ(f.folder_panes().tree().path(), folder);
     EXPECT_EQ(selected(), "b-Page.htm");
     EXPECT_EQ(browser().navigations(), std::vector<std::string>{"about:blank"});
 }
 
 TEST_F(FolderPanes, OpenLocationMatchesTheNameIgnoringCaseAndShowsAFoldersParent) {
     qm::MainWindow& f = start_on(dir.path());
-    f.open_location(folder + "/PAGE.HTM");  // no such file: only its folder is shown
+    f.folder_panes().open_location(folder + "/PAGE.HTM");  // no such file: only its folder is shown
     wait_loaded();
-    EXPECT_EQ(f.folder_tree.path(), folder);
+    EXPECT_EQ(f.folder_panes().tree().path(), folder);
     EXPECT_EQ(selected(), "");
     std::filesystem::rename(folder + "/b-Page.htm", folder + "/c-PAGE.htm");
     ASSERT_TRUE(run_until([&] { return rows().back() == "c-PAGE.htm"; }));  // the watch saw it
-    f.open_location(folder + "/c-page.HTM");  // no such file on a case-sensitive system
+    f.folder_panes().open_location(folder + "/c-page.HTM");  // no such file on a case-sensitive system
     wait_loaded();
     EXPECT_EQ(selected(), "");
     write_file(folder + "/c-page.HTM", "<p>twin</p>");
     ASSERT_TRUE(run_until([&] { return rows().size() == 3; }));
-    f.open_location(folder + "/c-page.HTM");
+    f.folder_panes().open_location(folder + "/c-page.HTM");
     wait_loaded();
     EXPECT_TRUE(selected() == "c-PAGE.htm" || selected() == "c-page.HTM") << selected();
-    f.open_location(folder + "/sub");  // a folder, with the file list on: its parent
+    f.folder_panes().open_location(folder + "/sub");  // a folder, with the file list on: its parent
     wait_loaded();
-    EXPECT_EQ(f.folder_tree.path(), folder);
-    f.open_location(dir / "missing/x.htm");
-    EXPECT_EQ(f.folder_tree.path(), folder) << "an unparsable path changes nothing";
-    EXPECT_TRUE(f.file_list.get_sensitive());
+    EXPECT_EQ(f.folder_panes().tree().path(), folder);
+    f.folder_panes().open_location(dir / "missing/x.htm");
+    EXPECT_EQ(f.folder_panes().tree().path(), folder) << "an unparsable path changes nothing";
+    EXPECT_TRUE(f.folder_panes().list().get_sensitive());
 }
 
 TEST_F(FolderPanes, DropsShowTheFirstLocalItemOnly) {
     qm::MainWindow& f = start_on(dir.path());
-    f.open_dropped_uris({Glib::filename_to_uri(folder + "/a-other.txt"),
+    f.folder_panes().open_dropped_uris({Glib::filename_to_uri(folder + "/a-other.txt"),
                    Glib::filename_to_uri(folder + "/b-Page.htm")});
     wait_loaded();
-    EXPECT_EQ(f.folder_tree.path(), folder);
+    EXPECT_EQ(f.folder_panes().tree().path(), folder);
     EXPECT_EQ(selected(), "a-other.txt");
-    f.open_dropped_uris({"http://example.org/a.htm", Glib::filename_to_uri(dir.path())});
-    f.open_dropped_uris({});
+    f.folder_panes().open_dropped_uris({"http://example.org/a.htm", Glib::filename_to_uri(dir.path())});
+    f.folder_panes().open_dropped_uris({});
     drain();
-    EXPECT_EQ(f.folder_tree.path(), folder) << "a dropped web address is ignored";
+    EXPECT_EQ(f.folder_panes().tree().path(), folder) << "a dropped web address is ignored";
 }
 
 TEST_F(FolderPanes, HiddenFilesToggleReadsTheListAgainWithNoSelection) {
@@ -108,7 +108,7 @@ TEST_F(FolderPanes, HiddenFilesToggleReadsTheListAgainWithNoSelection) {
     wait_loaded();
     EXPECT_FALSE(f.hidden_files_item.checked());
     EXPECT_EQ(rows(), (std::vector<std::string>{"a-other.txt", "b-Page.htm"}));
-    EXPECT_EQ(f.folder_tree.path(), folder) << "the tree is untouched";
+    EXPECT_EQ(f.folder_panes().tree().path(), folder) << "the tree is untouched";
 }
 
 TEST_F(FolderPanes, TheFolderShownIsRememberedForTheNextStart) {
@@ -117,8 +117,8 @@ TEST_F(FolderPanes, TheFolderShownIsRememberedForTheNextStart) {
     drain();
     EXPECT_EQ(qm::IniFile(settings_path()).read_string("Path", "Last", ""), folder);
     qm::MainWindow& again = show();
-    ASSERT_TRUE(run_until([&] { return again.file_list.loaded(); }));
-    EXPECT_EQ(again.folder_tree.path(), folder);
+    ASSERT_TRUE(run_until([&] { return again.folder_panes().list().loaded(); }));
+    EXPECT_EQ(again.folder_panes().tree().path(), folder);
 }
 
 TEST_F(FolderPanes, AFavouriteMovesTheTreeToAFolderDeepBelowCollapsedNodes) {
@@ -127,7 +127,7 @@ TEST_F(FolderPanes, AFavouriteMovesTheTreeToAFolderDeepBelowCollapsedNodes) {
     qm::MainWindow& f = start_on(dir.path());
     auto items = f.favorites_menu.get_children();
     dynamic_cast<Gtk::MenuItem*>(items.back())->activate();
-    EXPECT_EQ(f.folder_tree.path(), folder + "/sub/deeper/deepest");
+    EXPECT_EQ(f.folder_panes().tree().path(), folder + "/sub/deeper/deepest");
 }
 
 }  // namespace
@@ -142,12 +142,12 @@ TEST_F(FolderPanes, AnHttpLocationOrTheAddressBoxClearsTheFileSelection) {
     } cases[] = {{"HTTP://example.org/", false}, {dir / "x.htm", false},
                  {"http://example.org/", true}, {"https://example.org/", true}};
     for (const Case& c : cases) {
-        f.file_list.select_row(1);
+        f.folder_panes().list().select_row(1);
         ASSERT_EQ(selected(), "b-Page.htm");
         browser().complete_navigation(c.location);
         EXPECT_EQ(selected().empty(), c.clears) << c.location;
     }
-    f.file_list.select_row(1);
+    f.folder_panes().list().select_row(1);
     f.address_box.get_entry()->set_text("/tmp");
     f.go_to_address();
     EXPECT_EQ(selected(), "");

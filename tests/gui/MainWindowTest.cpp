@@ -2,7 +2,9 @@
 
 #include "mainwindow/AboutDialog.h"
 #include "widgets/Modal.h"
+#include "widgets/Placement.h"
 #include "support/GuiEvents.h"
+#include "support/ModalAnswers.h"
 
 #include <gtk/gtk.h>
 
@@ -153,8 +155,8 @@ TEST_F(MainWindow, SplittersNeverCloseAPaneBelowThirtyPixels) {
     EXPECT_EQ(f.browser_panel.get_allocated_width(), 30);
     // The file list keeps room for its column headers, a little more than 30 pixels.
     int minimum = 0, natural = 0;
-    f.file_list.get_preferred_height(minimum, natural);
-    EXPECT_EQ(f.file_list.get_allocated_height(), std::max(30, minimum));
+    f.folder_panes().list().get_preferred_height(minimum, natural);
+    EXPECT_EQ(f.folder_panes().list().get_allocated_height(), std::max(30, minimum));
 }
 
 TEST_F(MainWindow, SeparatorsHideAtTheEndsAndAfterOneAnother) {
@@ -196,7 +198,7 @@ TEST_F(MainWindow, F5ChoosesRefreshWithNoMenuOpen) {
 TEST_F(MainWindow, QuietErrorsGoToTheStatusBarOthersToTheErrorBox) {
     qm::MainWindow& f = show();
     std::vector<std::string> boxes;
-    qm::set_modal_hook([&](Gtk::Dialog& dialog) {
+    qmtest::answer_modal_windows(nullptr, [&](Gtk::Dialog& dialog) {
         auto& box = dynamic_cast<Gtk::MessageDialog&>(dialog);
         boxes.push_back(dialog.get_title() + "|" + box.property_text().get_value() + "|" +
                         std::to_string(box.property_message_type().get_value()));
@@ -212,7 +214,7 @@ TEST_F(MainWindow, QuietErrorsGoToTheStatusBarOthersToTheErrorBox) {
 
     f.home_item.signal_activate().connect([] { throw std::runtime_error("disk error"); });
     f.home_item.activate();
-    qm::set_modal_hook({});
+    qmtest::stop_answering_modal_windows();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Quillmere|ｱﾌﾟﾘｹｰｼｮﾝ内部で何らかのｴﾗｰが発生しました．\ndisk error.|" +
                             std::to_string(Gtk::MESSAGE_ERROR));
@@ -227,7 +229,7 @@ TEST_F(AboutBox, OpensCentredFirstThenWhereItStood) {
     qm::AboutDialog about;
     f.set_about_dialog(&about);
     std::vector<std::pair<int, int>> seen;
-    qm::set_modal_hook([&](Gtk::Dialog& dialog) {
+    qmtest::answer_modal_windows(nullptr, [&](Gtk::Dialog& dialog) {
         int x = 0, y = 0;
         dialog.get_position(x, y);
         seen.emplace_back(x, y);
@@ -239,7 +241,7 @@ TEST_F(AboutBox, OpensCentredFirstThenWhereItStood) {
     f.placement().set_bounds({300, 200, 800, 600});
     drain();
     f.about_item.activate();
-    qm::set_modal_hook({});
+    qmtest::stop_answering_modal_windows();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], std::make_pair(100 + (800 - 314) / 2, 50 + (600 - 115) / 2));
     EXPECT_EQ(seen[1], seen[0]);
@@ -253,23 +255,24 @@ TEST_F(AboutBox, EnterEscapeAndOkAllClose) {
     qm::MainWindow& f = show();
     qm::AboutDialog about;
     for (guint key : {GDK_KEY_Return, GDK_KEY_Escape, GDK_KEY_VoidSymbol}) {
-        qm::set_modal_hook([&](Gtk::Dialog& dialog) {
+        qmtest::answer_modal_windows(nullptr, [&](Gtk::Dialog& dialog) {
             if (key == GDK_KEY_VoidSymbol) {
                 about.ok_button.clicked();
             } else {
                 send_key(dialog, key);
             }
         });
-        EXPECT_EQ(about.show_modal(f), Gtk::RESPONSE_OK) << key;
+        EXPECT_EQ(qm::run_modal(about, &f), Gtk::RESPONSE_OK) << key;
         EXPECT_FALSE(about.get_visible());
     }
-    qm::set_modal_hook({});
+    qmtest::stop_answering_modal_windows();
 }
 
-TEST(centred_on, HalvesTowardZeroAndClampsAtZero) {
-    EXPECT_EQ(qm::centred_on(385, 128, 800, 600, 314, 115), std::make_pair(385 + 243, 128 + 242));
-    EXPECT_EQ(qm::centred_on(0, 0, 200, 100, 314, 115), std::make_pair(0, 0));
-    EXPECT_EQ(qm::centred_on(10, 10, 301, 101, 300, 100), std::make_pair(10, 10));
+TEST(CentredStart, HalvesTowardZeroAndClampsAtZero) {
+    EXPECT_EQ(qm::centred_start(385, 800, 314), 385 + 243);
+    EXPECT_EQ(qm::centred_start(128, 600, 115), 128 + 242);
+    EXPECT_EQ(qm::centred_start(0, 200, 314), 0);
+    EXPECT_EQ(qm::centred_start(10, 301, 300), 10);
 }
 
 }  // namespace

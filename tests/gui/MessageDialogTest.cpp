@@ -1,5 +1,6 @@
 #include "widgets/MessageDialog.h"
 #include "support/GuiEvents.h"
+#include "support/ModalAnswers.h"
 #include "support/MainLoop.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ struct Seen {
 class MessageDlgTest : public ::testing::Test {
 protected:
     void SetUp() override { show_parent_at(100, 80); }
-    void TearDown() override { qm::set_message_dlg_hook(nullptr); }
+    void TearDown() override { qmtest::stop_answering_modal_windows(); }
 
     void show_parent_at(int x, int y) {
         parent.set_default_size(600, 400);
@@ -40,7 +41,7 @@ protected:
     // Shows a box; the hook records what it shows and then `answer`s it.
     MsgResult ask(std::string_view text, MsgKind kind, MsgButtons buttons,
                   std::function<void(MessageDialog&)> answer) {
-        qm::set_message_dlg_hook([&](MessageDialog& box) {
+        qmtest::answer_modal_windows([&](MessageDialog& box) {
             ASSERT_TRUE(box.get_mapped());
             seen.title = box.get_title();
             seen.text = box.text();

@@ -2,6 +2,7 @@
 
 #include "widgets/Modal.h"
 #include "support/GuiEvents.h"
+#include "support/ModalAnswers.h"
 
 using namespace qmtest;
 using Method = qm::FakeBrowser::Method;
@@ -146,13 +147,13 @@ TEST_F(Navigation, AFailingEngineCallEndsTheCommandQuietly) {
     browser().fail(Method::go_back);
     browser().fail(Method::navigate);
     bool boxShown = false;
-    qm::set_modal_hook([&](Gtk::Dialog& d) {
+    qmtest::answer_modal_windows(nullptr, [&](Gtk::Dialog& d) {
         boxShown = true;
         d.response(Gtk::RESPONSE_OK);
     });
     f.go_back();
     f.go_to_address();
-    qm::set_modal_hook({});
+    qmtest::stop_answering_modal_windows();
     EXPECT_FALSE(boxShown);
     EXPECT_EQ(f.status_bar.simple_text(), "");
 }
@@ -161,12 +162,12 @@ TEST_F(Navigation, AnErrorInAnEventHandlerReachesTheErrorBox) {
     show();
     browser().fail(Method::location_url);
     std::string text;
-    qm::set_modal_hook([&](Gtk::Dialog& d) {
+    qmtest::answer_modal_windows(nullptr, [&](Gtk::Dialog& d) {
         text = dynamic_cast<Gtk::MessageDialog&>(d).property_text().get_value();
         d.response(Gtk::RESPONSE_OK);
     });
     browser().raise_navigate_complete2("/tmp/x");
-    qm::set_modal_hook({});
+    qmtest::stop_answering_modal_windows();
     EXPECT_EQ(text.rfind("ｱﾌﾟﾘｹｰｼｮﾝ内部で何らかのｴﾗｰが発生しました．\n", 0), 0u) << text;
 }
 

@@ -91,9 +91,7 @@ TEST_F(Settings, RememberedFolderMustStillExist) {
     qm::MainWindow& f = make();
     for (const Case& c : cases) {
         store("[Path]\r\nLast=" + c.last + "\r\n");
-        std::string remembered = "stale";
-        f.load_settings(remembered);
-        EXPECT_EQ(remembered, c.remembered) << c.last;
+        EXPECT_EQ(qm::read_layout(f.settings_file_path(), {1280, 1024, 0}).last_folder, c.remembered) << c.last;
     }
 }
 

@@ -36,8 +36,8 @@ protected:
     }
     std::set<std::string> listed_names() const {
         std::set<std::string> names;
-        for (int row = 0; row < form->file_list.row_count(); ++row)
-            names.insert(std::filesystem::path(form->file_list.item_path(row)).filename().string());
+        for (int row = 0; row < form->folder_panes().list().row_count(); ++row)
+            names.insert(std::filesystem::path(form->folder_panes().list().item_path(row)).filename().string());
         return names;
     }
     static std::set<std::string> folder_names(const std::string& folder) {
@@ -60,23 +60,23 @@ TEST_F(BigFolders, ManyFilesAreAllListedAndTheWindowKeepsWorkingMeanwhile) {
     int turns = 0;
     EXPECT_TRUE(run_until([&] {
         ++turns;
-        return f.file_list.loaded();
+        return f.folder_panes().list().loaded();
     }, std::chrono::minutes(3)));
     EXPECT_GT(turns, 1) << "the main loop turned while the folder was read";
     drain();
-    ASSERT_EQ(f.file_list.row_count(), count);
+    ASSERT_EQ(f.folder_panes().list().row_count(), count);
     EXPECT_EQ(selected_item(), last);
-    EXPECT_EQ(f.file_list.shown_name(0), "file-0.txt");
-    EXPECT_EQ(f.file_list.shown_name(count - 1), "file-" + std::to_string(count - 1) + ".txt");
+    EXPECT_EQ(f.folder_panes().list().shown_name(0), "file-0.txt");
+    EXPECT_EQ(f.folder_panes().list().shown_name(count - 1), "file-" + std::to_string(count - 1) + ".txt");
 
     // Away and back while it is read, with the hidden files toggled in between.
-    f.show_folder_in_tree(other);
-    f.show_folder_in_tree(many);
+    f.folder_panes().show_folder(other);
+    f.folder_panes().show_folder(many);
     f.toggle_hidden_files();
     f.toggle_hidden_files();
-    f.open_location(many + "/file-0.txt");
+    f.folder_panes().open_location(many + "/file-0.txt");
     ASSERT_TRUE(wait_list_loaded(std::chrono::minutes(3)));
-    EXPECT_EQ(f.file_list.row_count(), count);
+    EXPECT_EQ(f.folder_panes().list().row_count(), count);
     EXPECT_EQ(selected_item(), many + "/file-0.txt");
     close_window();
     EXPECT_TRUE(boxes.empty());
@@ -105,14 +105,14 @@ TEST_F(BigFolders, FilesMadeAndRemovedAtAHighRateWhileTheListWatches) {
     std::mt19937 random(1);
     int selections = 0;
     run_until([&] {
-        if (int rows = f.file_list.row_count(); rows > 0 && random() % 8 == 0) {
-            f.file_list.select_row(static_cast<int>(random() % static_cast<unsigned>(rows)));
+        if (int rows = f.folder_panes().list().row_count(); rows > 0 && random() % 8 == 0) {
+            f.folder_panes().list().select_row(static_cast<int>(random() % static_cast<unsigned>(rows)));
             ++selections;
         }
         return done.load();
     }, std::chrono::seconds(30));
     churn.join();
-    EXPECT_TRUE(run_until([&] { return f.file_list.loaded() && listed_names() == folder_names(busy); },
+    EXPECT_TRUE(run_until([&] { return f.folder_panes().list().loaded() && listed_names() == folder_names(busy); },
                          std::chrono::seconds(20)))
         << listed_names().size() << " listed, " << folder_names(busy).size() << " in the folder";
     std::cout << changes << " changes of names, " << selections << " selections meanwhile\n";

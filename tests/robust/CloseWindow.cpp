@@ -51,6 +51,10 @@ Window find_window(Display* display, long pid, const std::string& title) {
     return found;
 }
 
+// A window listed by XQueryTree may be gone by the time it is asked about (a starting program
+// makes and drops short-lived windows); Xlib's default handler would end this program for it.
+int ignore_error(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,6 +67,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qm_close_window: no display\n");
         return 1;
     }
+    XSetErrorHandler(ignore_error);
     const long pid = std::atol(argv[1]);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(argv[3]));
     Window window = None;

@@ -121,7 +121,7 @@ TEST_P(DamagedSettings, StartUpFallsBackAndTheNextCloseWritesACleanFile) {
     EXPECT_EQ(ini.read_string("Window", "Width", ""), "720");
     EXPECT_EQ(ini.read_string("Window", "Height", ""), "530");
     EXPECT_EQ(ini.read_string("View", "StatusBar", ""), "1");
-    EXPECT_EQ(ini.read_string("Path", "Last", "none"), f.tree_folder());
+    EXPECT_EQ(ini.read_string("Path", "Last", "none"), f.folder_panes().current_folder());
     EXPECT_EQ(qm::read_favorite_folders(ini), Expected(c.favorites));
     for (const std::string& line : favorite_lines(original))
         EXPECT_NE(written.find(line), std::string::npos) << "a favourite's line was lost: " << line.substr(0, 80);
@@ -182,7 +182,7 @@ TEST_F(UnreachableSettings, AFileThatCannotBeReadIsNeverOverwritten) {
     EXPECT_EQ(f.placement().normal_bounds(), kTableDefaults) << "a file is there: the table's defaults";
     EXPECT_TRUE(menu_captions().empty());
     edit_favorites([&] {
-        EXPECT_TRUE(editor.Folders().empty());
+        EXPECT_TRUE(editor.folders().empty());
         editor.append_folder("/tmp");
     }, true);
     EXPECT_EQ(boxes, std::vector<std::string>{refused_write_box(settings_path())});

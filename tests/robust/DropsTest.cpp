@@ -63,7 +63,7 @@ TEST_F(Drops, ItemsThatAreNoLocalFileChangeNothing) {
           "data:text/html,<p>x</p>", "trash:///page.htm", "mailto:someone@example.com", "file:", "not a uri",
           "file://elsewhere.example" + file_uri(page).substr(7), "file:///%ZZ", "file:///nowhere/page.htm"}) {
         drop({first, file_uri(page)});
-        EXPECT_EQ(f.tree_folder(), docs) << first;
+        EXPECT_EQ(f.folder_panes().current_folder(), docs) << first;
         EXPECT_EQ(selected_item(), "") << first;
         EXPECT_TRUE(browser().navigations().empty()) << first << " led to " << browser().navigations().front();
         browser().clear_calls();
@@ -85,7 +85,7 @@ TEST_F(Drops, OfAThousandFilesOnlyTheFirstCounts) {
     }
     qm::MainWindow& f = start_on_docs();
     drop(uris);
-    EXPECT_EQ(f.tree_folder(), many);
+    EXPECT_EQ(f.folder_panes().current_folder(), many);
     EXPECT_EQ(selected_item(), many + "/f999.htm");
     EXPECT_EQ(browser().navigations(), std::vector<std::string>{many + "/f999.htm"});
     EXPECT_TRUE(boxes.empty());
@@ -102,7 +102,7 @@ TEST_F(Drops, OddNamesArriveByTheirOwnBytes) {
         EXPECT_EQ(browser().navigations().back(), path);
     }
     drop({file_uri(dir / "many")});  // a folder: its parent is shown
-    EXPECT_EQ(f.tree_folder(), dir.path());
+    EXPECT_EQ(f.folder_panes().current_folder(), dir.path());
     EXPECT_TRUE(boxes.empty());
 }
 

@@ -74,10 +74,10 @@ TEST_F(EngineInput, AShortcutLeadingToScriptIsShownAsAFileAndNeverRuns) {
     write_file(marker, "<title>marker</title><p>the script ran</p>");
     write_file(shortcut, "[DEFAULT]\r\nBASEURL=javascript:setTimeout(function() { location.href = 'marker.htm'; }, 0); void 0\r\n");
     qm::MainWindow& f = start_real();
-    f.open_location(page);
+    f.folder_panes().open_location(page);
     ASSERT_TRUE(wait_list_loaded());
     ASSERT_TRUE(wait_for(page));
-    f.open_location(shortcut);
+    f.folder_panes().open_location(shortcut);
     ASSERT_TRUE(wait_list_loaded());
     ASSERT_EQ(selected_item(), shortcut);
     EXPECT_TRUE(wait_for(shortcut));

@@ -25,7 +25,7 @@ protected:
     }
     std::vector<std::string> rows() const {
         std::vector<std::string> rows;
-        for (int row = 0; row < form->file_list.row_count(); ++row) rows.push_back(form->file_list.shown_name(row));
+        for (int row = 0; row < form->folder_panes().list().row_count(); ++row) rows.push_back(form->folder_panes().list().shown_name(row));
         return rows;
     }
     std::string last_navigation() {
@@ -64,24 +64,24 @@ TEST_F(FileNames, OddNamesAreListedPreviewedAndRemembered) {
     ASSERT_EQ(rows().size(), files.size());
     for (const std::string& row : rows()) EXPECT_TRUE(g_utf8_validate(row.c_str(), -1, nullptr)) << row;
     for (const std::string& name : files) {
-        f.open_location(folder + "/" + name);
+        f.folder_panes().open_location(folder + "/" + name);
         ASSERT_TRUE(wait_list_loaded());
         EXPECT_EQ(selected_item(), folder + "/" + name);
         EXPECT_EQ(last_navigation(), folder + "/" + name) << "previewed by its own bytes";
     }
     for (const std::string& path : folders) {
-        f.show_folder_in_tree(path);
-        EXPECT_EQ(f.tree_folder(), path);
-        EXPECT_EQ(f.file_list.folder(), path);
+        f.folder_panes().show_folder(path);
+        EXPECT_EQ(f.folder_panes().current_folder(), path);
+        EXPECT_EQ(f.folder_panes().list().folder(), path);
     }
     choose_favorite(0);
-    EXPECT_EQ(f.tree_folder(), folders[1]);
+    EXPECT_EQ(f.folder_panes().current_folder(), folders[1]);
     EXPECT_EQ(menu_captions()[0], qm::shown_path(folders[1])) << "a caption GTK can show";
     choose_favorite(1);
-    EXPECT_EQ(f.tree_folder(), folders[2]);
+    EXPECT_EQ(f.folder_panes().current_folder(), folders[2]);
 
     // A folder name with a line break cannot be stored as the last folder; the rest is saved.
-    f.show_folder_in_tree(folders[0]);
+    f.folder_panes().show_folder(folders[0]);
     f.placement().set_bounds({5, 6, 700, 500});
     close_window();
     EXPECT_TRUE(boxes.empty());
@@ -103,7 +103,7 @@ TEST_F(FileNames, OddNamesAreListedPreviewedAndRemembered) {
     EXPECT_FALSE(again.get_visible());
 
     start_on(dir / "nothing here");
-    EXPECT_EQ(form->tree_folder(), folders[1]) << "the remembered folder, not UTF-8";
+    EXPECT_EQ(form->folder_panes().current_folder(), folders[1]) << "the remembered folder, not UTF-8";
 }
 
 TEST_F(FileNames, PathsOf4000BytesAndLongerThanTheSystemTakes) {
@@ -130,12 +130,12 @@ TEST_F(FileNames, PathsOf4000BytesAndLongerThanTheSystemTakes) {
     Favorites({tooDeep});
 
     qm::MainWindow& f = start_on(page);
-    EXPECT_EQ(f.tree_folder(), deep);
+    EXPECT_EQ(f.folder_panes().current_folder(), deep);
     EXPECT_EQ(selected_item(), page);
-    f.open_location(tooDeep);
-    f.open_location(tooDeep + "/p.htm");
+    f.folder_panes().open_location(tooDeep);
+    f.folder_panes().open_location(tooDeep + "/p.htm");
     choose_favorite(0);
-    EXPECT_EQ(f.tree_folder(), deep);
+    EXPECT_EQ(f.folder_panes().current_folder(), deep);
     EXPECT_EQ(boxes, std::vector<std::string>{"フォルダが見つかりません。"});
     boxes.clear();
     close_window();
@@ -144,7 +144,7 @@ TEST_F(FileNames, PathsOf4000BytesAndLongerThanTheSystemTakes) {
 
     // A read gives back 2047 bytes of it, which name no folder: the Documents folder instead.
     start_on(dir / "nothing here");
-    EXPECT_EQ(form->tree_folder(), dir.path());
+    EXPECT_EQ(form->folder_panes().current_folder(), dir.path());
     EXPECT_EQ(menu_captions().size(), 1u);
 }
 
@@ -161,16 +161,16 @@ TEST_F(FileNames, FoldersTheUserMayNotReadShowNothingAndSayNothing) {
     qm::MainWindow& f = start_on(dir / "open/a.htm");
     EXPECT_EQ(selected_item(), dir / "open/a.htm");
 
-    f.show_folder_in_tree(dir / "locked");
+    f.folder_panes().show_folder(dir / "locked");
     ASSERT_TRUE(wait_list_loaded());
-    EXPECT_EQ(f.tree_folder(), dir / "locked");
-    EXPECT_EQ(f.file_list.row_count(), 0);
-    f.open_location(dir / "locked/secret.htm");
+    EXPECT_EQ(f.folder_panes().current_folder(), dir / "locked");
+    EXPECT_EQ(f.folder_panes().list().row_count(), 0);
+    f.folder_panes().open_location(dir / "locked/secret.htm");
     ASSERT_TRUE(wait_list_loaded());
-    EXPECT_EQ(f.file_list.row_count(), 0);
-    f.open_location(dir / "passage/page.htm");
+    EXPECT_EQ(f.folder_panes().list().row_count(), 0);
+    f.folder_panes().open_location(dir / "passage/page.htm");
     ASSERT_TRUE(wait_list_loaded());
-    EXPECT_EQ(f.tree_folder(), dir / "passage");
+    EXPECT_EQ(f.folder_panes().current_folder(), dir / "passage");
     EXPECT_EQ(selected_item(), "") << "the list cannot read the folder to find the row";
     choose_favorite(0);
     EXPECT_EQ(boxes, std::vector<std::string>{"フォルダが見つかりません。"}) << "what cannot be reached is not found";
@@ -191,28 +191,28 @@ TEST_F(FileNames, AFolderRenamedOrDeletedWhileShown) {
 
     std::filesystem::rename(shown, moved);
     drain(std::chrono::milliseconds(300));
-    for (int row = 0; row < f.file_list.row_count(); ++row) {
-        f.file_list.select_row(row);  // rows of a folder that moved: previewed, not opened
-        f.on_file_list_double_click();
+    for (int row = 0; row < f.folder_panes().list().row_count(); ++row) {
+        f.folder_panes().list().select_row(row);  // rows of a folder that moved: previewed, not opened
+        f.folder_panes().list().signal_dbl_click().emit();
     }
     // The tree read its folders before the rename and has no node for the new name.
-    f.open_location(moved + "/a.htm");
+    f.folder_panes().open_location(moved + "/a.htm");
     ASSERT_TRUE(wait_list_loaded());
-    EXPECT_EQ(f.tree_folder(), "");
+    EXPECT_EQ(f.folder_panes().current_folder(), "");
 
-    f.show_folder_in_tree(gone);
+    f.folder_panes().show_folder(gone);
     ASSERT_TRUE(wait_list_loaded());
-    ASSERT_EQ(f.file_list.row_count(), 3);
-    f.file_list.select_row(1);
+    ASSERT_EQ(f.folder_panes().list().row_count(), 3);
+    f.folder_panes().list().select_row(1);
     std::filesystem::remove_all(gone);
-    EXPECT_TRUE(run_until([&] { return f.file_list.loaded() && f.file_list.row_count() == 0; }));
-    f.on_file_list_double_click();
+    EXPECT_TRUE(run_until([&] { return f.folder_panes().list().loaded() && f.folder_panes().list().row_count() == 0; }));
+    f.folder_panes().list().signal_dbl_click().emit();
     close_window();
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(qm::IniFile(settings_path()).read_string("Path", "Last", ""), gone);
 
     start_on(dir / "nothing here");
-    EXPECT_EQ(form->tree_folder(), dir.path()) << "a remembered folder that is gone is passed over";
+    EXPECT_EQ(form->folder_panes().current_folder(), dir.path()) << "a remembered folder that is gone is passed over";
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -221,10 +221,10 @@ TEST_F(FileNames, AFolderDeletedWhileItIsBeingRead) {
     std::filesystem::create_directory(big);
     for (int i = 0; i < 5000; ++i) write_file(big + "/f" + std::to_string(i), "");
     qm::MainWindow& f = start_on(dir.path());
-    f.show_folder_in_tree(big);
+    f.folder_panes().show_folder(big);
     std::filesystem::remove_all(big);
     ASSERT_TRUE(wait_list_loaded());
-    EXPECT_TRUE(run_until([&] { return f.file_list.loaded() && f.file_list.row_count() == 0; }));
+    EXPECT_TRUE(run_until([&] { return f.folder_panes().list().loaded() && f.folder_panes().list().row_count() == 0; }));
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -241,28 +241,28 @@ TEST_F(FileNames, SymbolicLinkLoops) {
 
     qm::MainWindow& f = start_on(links);
     EXPECT_EQ(rows(), (std::vector<std::string>{"a", "b", "page.htm", "self"}));
-    f.file_list.select_row(0);
+    f.folder_panes().list().select_row(0);
     EXPECT_EQ(last_navigation(), links + "/a");
-    f.on_file_list_double_click();
+    f.folder_panes().list().signal_dbl_click().emit();
 
-    f.open_location(twenty + "/page.htm");
+    f.folder_panes().open_location(twenty + "/page.htm");
     ASSERT_TRUE(wait_list_loaded());
-    EXPECT_EQ(f.tree_folder(), twenty);
+    EXPECT_EQ(f.folder_panes().current_folder(), twenty);
     EXPECT_EQ(selected_item(), twenty + "/page.htm");
     for (const std::string& path : {fortyFive + "/page.htm", fortyFive}) {
-        f.open_location(path);
-        EXPECT_EQ(f.tree_folder(), twenty) << "a path the system cannot follow changes nothing";
+        f.folder_panes().open_location(path);
+        EXPECT_EQ(f.folder_panes().current_folder(), twenty) << "a path the system cannot follow changes nothing";
     }
     for (const std::string& path : {links + "/a", links + "/self"}) {
-        f.open_location(path);
+        f.folder_panes().open_location(path);
         ASSERT_TRUE(wait_list_loaded());
-        EXPECT_EQ(f.tree_folder(), links) << "a link that leads nowhere is no file: its folder is shown";
+        EXPECT_EQ(f.folder_panes().current_folder(), links) << "a link that leads nowhere is no file: its folder is shown";
         EXPECT_EQ(selected_item(), "");
     }
     choose_favorite(0);
     EXPECT_EQ(boxes, std::vector<std::string>{"フォルダが見つかりません。"});
     choose_favorite(1);
-    EXPECT_EQ(f.tree_folder(), twenty);
+    EXPECT_EQ(f.folder_panes().current_folder(), twenty);
     boxes.clear();
     close_window();
     EXPECT_TRUE(boxes.empty());

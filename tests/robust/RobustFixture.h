@@ -3,6 +3,7 @@
 // box it shows recorded and answered, and ways to take away a folder's or a file's access.
 
 #include "gui/MainWindowFixture.h"
+#include "support/ModalAnswers.h"
 
 #include "favorites/FavoritesEditor.h"
 #include "widgets/MessageDialog.h"
@@ -86,19 +87,19 @@ protected:
     std::vector<std::string> boxes;  // the text of every box shown, in order
 
     void SetUp() override {
-        qm::set_message_dlg_hook([this](qm::MessageDialog& box) {
-            boxes.push_back(box.text());
-            box.buttons().back()->clicked();
-        });
-        qm::set_modal_hook([this](Gtk::Dialog& dialog) {
-            auto* message = dynamic_cast<Gtk::MessageDialog*>(&dialog);
-            boxes.push_back(message ? message->property_text().get_value() : "dialog " + dialog.get_title());
-            dialog.response(Gtk::RESPONSE_OK);
-        });
+        qmtest::answer_modal_windows(
+            [this](qm::MessageDialog& box) {
+                boxes.push_back(box.text());
+                box.buttons().back()->clicked();
+            },
+            [this](Gtk::Dialog& dialog) {
+                auto* message = dynamic_cast<Gtk::MessageDialog*>(&dialog);
+                boxes.push_back(message ? message->property_text().get_value() : "dialog " + dialog.get_title());
+                dialog.response(Gtk::RESPONSE_OK);
+            });
     }
     void TearDown() override {
-        qm::set_message_dlg_hook(nullptr);
-        qm::set_modal_hook({});
+        qmtest::stop_answering_modal_windows();
         MainFormTest::TearDown();
     }
 
@@ -137,14 +138,14 @@ protected:
     }
 
     bool wait_list_loaded(std::chrono::milliseconds bound = std::chrono::seconds(20)) {
-        bool loaded = run_until([&] { return form->file_list.loaded(); }, bound);
+        bool loaded = run_until([&] { return form->folder_panes().list().loaded(); }, bound);
         drain(std::chrono::milliseconds(20));
         return loaded;
     }
 
     std::string selected_item() const {
-        auto row = form->file_list.selected_row();
-        return row ? form->file_list.item_path(*row) : std::string();
+        auto row = form->folder_panes().list().selected_row();
+        return row ? form->folder_panes().list().item_path(*row) : std::string();
     }
 };
 

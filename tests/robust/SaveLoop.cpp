@@ -47,12 +47,12 @@ int main(int argc, char** argv) {
     for (long cycle = 0; cycles < 0 || cycle < cycles; ++cycle) {
         const bool second = cycle % 2 == 1;
         form.tool_bar_item.set_checked(second);
-        form.save_settings();
+        form.save_layout();
         if (cycles >= 0) record(settings, argv[4], static_cast<int>(2 * cycle));
         editor.clear_folders();
         for (int i = 1; i <= 20; ++i)
             editor.append_folder(std::string(second ? "/second/" : "/first/") + std::to_string(i) + std::string(40, 'f'));
-        form.save_favorite_folders();
+        form.favorites().save(editor.folders());
         if (cycles >= 0) record(settings, argv[4], static_cast<int>(2 * cycle + 1));
         if (cycle == 0 && cycles < 0) {
             std::puts("ready");

@@ -6,6 +6,7 @@
 //
 // Exits with 0 when every step was done, 1 when one timed out.
 #include "app/App.h"
+#include "support/ModalAnswers.h"
 #include "favorites/FavoritesEditor.h"
 #include "mainwindow/MainWindow.h"
 #include "widgets/MessageDialog.h"
@@ -30,20 +31,20 @@ class Session {
 public:
     Session(qm::MainWindow& form, int files) : form_(form), files_(files) {
         form_.browser->document_complete.connect([this](const std::string& url) { completed_ = url; });
-        qm::set_modal_hook([this](Gtk::Dialog& dialog) {
-            ++dialogs_;
-            dialog.response(Gtk::RESPONSE_OK);
-        });
-        qm::set_message_dlg_hook([this](qm::MessageDialog& box) {
-            ++dialogs_;
-            box.buttons().front()->clicked();
-        });
-        wait([this] { return form_.browser->has_document() && form_.file_list.loaded(); },
+        qmtest::answer_modal_windows(
+            [this](qm::MessageDialog& box) {
+                ++dialogs_;
+                box.buttons().front()->clicked();
+            },
+            [this](Gtk::Dialog& dialog) {
+                ++dialogs_;
+                dialog.response(Gtk::RESPONSE_OK);
+            });
+        wait([this] { return form_.browser->has_document() && form_.folder_panes().list().loaded(); },
              [this] { preview_next(); });
     }
     ~Session() {
-        qm::set_modal_hook({});
-        qm::set_message_dlg_hook(nullptr);
+        qmtest::stop_answering_modal_windows();
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -72,10 +73,10 @@ private:
     }
 
     void preview_next() {
-        const int rows = form_.file_list.row_count();
+        const int rows = form_.folder_panes().list().row_count();
         if (previewed_ >= rows || previewed_ >= files_) return open_dialogs();
-        const std::string path = form_.file_list.item_path(previewed_);
-        form_.file_list.select_row(previewed_);
+        const std::string path = form_.folder_panes().list().item_path(previewed_);
+        form_.folder_panes().list().select_row(previewed_);
         wait([this, path] { return completed_ == path || is_shortcut(path); }, [this] {
             ++previewed_;
             preview_next();
@@ -105,7 +106,7 @@ private:
                 editor->delete_button.clicked();
                 editor->ok_button.clicked();
             });
-            form_.edit_favorites();
+            form_.favorites().edit();
         }
         qm::report_error(std::make_exception_ptr(std::runtime_error("a session's own error")));
         form_.toggle_hidden_files();

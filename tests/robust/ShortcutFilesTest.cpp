@@ -59,7 +59,7 @@ protected:
         ASSERT_TRUE(wait_list_loaded());
         browser().set_has_document(true);
         browser().clear_calls();
-        f.open_location(file);
+        f.folder_panes().open_location(file);
         ASSERT_TRUE(wait_list_loaded());
         ASSERT_EQ(selected_item(), file);
     }
@@ -90,11 +90,11 @@ TEST_F(UnreadableShortcut, APipeOrADeviceIsShownItselfWithoutWaiting) {
     ASSERT_TRUE(wait_list_loaded());
     browser().set_has_document(true);
     // Neither is a file to the existence test, so each is chosen by hand in the list.
-    ASSERT_EQ(form->file_list.row_count(), 2);
+    ASSERT_EQ(form->folder_panes().list().row_count(), 2);
     for (int row : {0, 1}) {
         browser().clear_calls();
-        form->file_list.select_row(row);
-        EXPECT_EQ(browser().navigations(), std::vector<std::string>{form->file_list.item_path(row)});
+        form->folder_panes().list().select_row(row);
+        EXPECT_EQ(browser().navigations(), std::vector<std::string>{form->folder_panes().list().item_path(row)});
     }
 }
 
@@ -111,8 +111,8 @@ TEST_F(UnreadableShortcut, ShowsTheFileItself) {
     ASSERT_TRUE(wait_list_loaded());
     ASSERT_EQ(selected_item(), file);
     browser().set_has_document(true);
-    form->file_list.clear_selection();
-    form->file_list.select_row(0);
+    form->folder_panes().list().clear_selection();
+    form->folder_panes().list().select_row(0);
     EXPECT_EQ(browser().navigations(), (std::vector<std::string>{"about:blank", file}));
     EXPECT_TRUE(boxes.empty());
 }

@@ -62,10 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{"ListTopPaneMinus10", SettingKey::list_top, "490", 166},
         RestoreCase{"ListTopPaneMinus11", SettingKey::list_top, "489", 489},
         RestoreCase{"ListTop29", SettingKey::list_top, "29", 166},
-        RestoreCase{"StateMissing", SettingKey::State, nullptr, 0},
-        RestoreCase{"ToolBarMissing", SettingKey::ToolBar, nullptr, 1},
+        RestoreCase{"StateMissing", SettingKey::state, nullptr, 0},
+        RestoreCase{"ToolBarMissing", SettingKey::tool_bar, nullptr, 1},
         RestoreCase{"StatusBarMissing", SettingKey::status_bar, nullptr, 1},
-        RestoreCase{"HiddenMissing", SettingKey::Hidden, nullptr, 0}),
+        RestoreCase{"HiddenMissing", SettingKey::hidden, nullptr, 0}),
     [](const ::testing::TestParamInfo<RestoreCase>& p) { return p.param.name; });
 
 TEST(SettingsTable, ListsTheKeysInTheOrderTheyAreWritten) {

@@ -17,16 +17,16 @@ void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
 
 std::string case_name(const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; }
 
-class SameTextIgnoringCase : public ::testing::TestWithParam<NameCase> {};
+class same_text_ignoring_case : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(SameTextIgnoringCase, Compares) {
+TEST_P(same_text_ignoring_case, Compares) {
     const NameCase& c = GetParam();
-    EXPECT_EQ(qm::SameTextIgnoringCase(c.a, c.b), c.same);
-    EXPECT_EQ(qm::SameTextIgnoringCase(c.b, c.a), c.same);
+    EXPECT_EQ(qm::same_text_ignoring_case(c.a, c.b), c.same);
+    EXPECT_EQ(qm::same_text_ignoring_case(c.b, c.a), c.same);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, SameTextIgnoringCase,
+    Table, same_text_ignoring_case,
     ::testing::Values(
         NameCase{"Identical", "page.htm", "page.htm", true},
         NameCase{"AsciiCase", "Page.HTM", "page.htm", true},

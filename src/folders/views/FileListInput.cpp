@@ -95,7 +95,7 @@ void FileList::on_edited(const Glib::ustring& pathText, const Glib::ustring& new
         if (row < 0 || row >= row_count()) return;
         FolderEntry& entry = rows_[static_cast<std::size_t>(row)];  // row < row_count()
         if (newName.empty() || newName.raw() == entry.shownName) return;
-        std::string newPath = rename_shell_item(item_path(row), newName);
+        std::string newPath = rename_item(item_path(row), newName);
         entry.name = Glib::path_get_basename(newPath);
         entry.shownName = shown_file_name(entry.name);
         GtkTreeIter iter;

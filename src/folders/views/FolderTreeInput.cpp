@@ -116,7 +116,7 @@ void FolderTree::on_edited(const Glib::ustring& pathText, const Glib::ustring& n
         Gtk::TreeIter node = store_->get_iter(pathText);
         if (!node || is_top_node(node) || (*node)[columns_.placeholder]) return;
         if (newName.empty() || newName == caption(node)) return;
-        std::string newPath = rename_shell_item(node_path(node), newName);
+        std::string newPath = rename_item(node_path(node), newName);
         set_node_name(node, Glib::path_get_basename(newPath));
         move_to_sorted_place(node);
         // The list may show this folder or one below it, under the old path.

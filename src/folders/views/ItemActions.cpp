@@ -19,7 +19,7 @@ const Glib::RefPtr<Gio::Icon>& shared_themed_icon(const std::string& name) {
     return icon;
 }
 
-std::string rename_shell_item(const std::string& path, const std::string& newName) {
+std::string rename_item(const std::string& path, const std::string& newName) {
     try {
         return Gio::File::create_for_path(path)->set_display_name(newName)->get_path();
     } catch (const Glib::Error& error) {

@@ -14,7 +14,7 @@ namespace qm {
 struct RenameRefusedError : std::runtime_error { using std::runtime_error::runtime_error; };
 
 // Renames the item at `path` to `newName` (UTF-8, as typed) and gives its new path.
-std::string rename_shell_item(const std::string& path, const std::string& newName);
+std::string rename_item(const std::string& path, const std::string& newName);
 
 // Opens the item with the program associated with its type, without waiting and without a
 // shell; a failure is not reported.
@@ -35,7 +35,7 @@ public:
     explicit ItemMenu(Gtk::Widget& owner);
     // Shows the menu for the item at `path`; `rename` starts editing its name in place.
     void popup(const GdkEvent* event, const std::string& path, std::function<void()> rename);
-    Gtk::Menu& Menu() { return menu_; }
+    Gtk::Menu& menu() { return menu_; }
 
 private:
     Gtk::Menu menu_;

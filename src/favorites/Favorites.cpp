@@ -1,0 +1,63 @@
+#include "favorites/Favorites.h"
+
+#include "base/DisplayText.h"
+#include "base/Errors.h"
+#include "base/FileSystem.h"
+#include "favorites/FavoritesEditor.h"
+#include "favorites/FavoritesStore.h"
+#include "ini/IniFile.h"
+#include "widgets/MessageDialog.h"
+#include "widgets/Modal.h"
+
+namespace qm {
+
+Favorites::Favorites(Gtk::Window& owner, Gtk::Menu& menu, Gtk::MenuItem& edit_item,
+                     std::string settings_path)
+    : owner_(owner), menu_(menu), settings_path_(std::move(settings_path)) {
+    edit_item.signal_activate().connect(sigc::mem_fun(*this, &Favorites::edit));
+}
+
+void Favorites::load_menu() {
+    if (!file_exists(settings_path_)) return;
+    const IniFile ini(settings_path_);
+    for (auto& entry : entries_) menu_.remove(*entry);
+    entries_.clear();
+    for (const std::string& folder : read_favorite_folders(ini)) {
+        // The caption shows the stored bytes as text; the entry keeps the bytes themselves.
+        auto entry = std::make_unique<Gtk::MenuItem>(display_text(folder), false);
+        entry->signal_activate().connect([this, folder] { on_entry_activate(folder); });
+        menu_.append(*entry);
+        entry->show();
+        entries_.push_back(std::move(entry));
+    }
+}
+
+void Favorites::edit() {
+    if (!editor_) return;
+    if (file_exists(settings_path_)) {
+        const IniFile ini(settings_path_);
+        editor_->clear_folders();
+        for (const std::string& folder : read_favorite_folders(ini)) editor_->append_folder(folder);
+    }
+    if (run_modal(*editor_, &owner_) != Gtk::RESPONSE_OK) return;
+    save(editor_->folders());
+    load_menu();
+}
+
+void Favorites::save(const std::vector<std::string>& folders) {
+    IniFile ini(settings_path_);
+    write_favorite_folders(ini, folders);
+    ini.update_file();
+}
+
+void Favorites::on_entry_activate(const std::string& folder) {
+    quietly([&] {
+        if (!directory_exists(folder)) {
+            message_dlg(&owner_, "フォルダが見つかりません。", MsgKind::Error, MsgButtons::OK);
+            return;
+        }
+        folder_chosen_.emit(folder);
+    });
+}
+
+}  // namespace qm

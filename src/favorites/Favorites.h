@@ -1,0 +1,48 @@
+#pragma once
+// The favourite folders: their entries in the favourites menu, and their editor. Choosing an
+// entry asks for its folder to be shown; the window decides how.
+
+#include <gtkmm/menu.h>
+#include <gtkmm/menuitem.h>
+#include <gtkmm/window.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+class FavoritesEditor;
+
+class Favorites {
+public:
+    // `menu` receives one entry per folder after its own entries; `edit_item` opens the editor.
+    Favorites(Gtk::Window& owner, Gtk::Menu& menu, Gtk::MenuItem& edit_item,
+              std::string settings_path);
+    Favorites(const Favorites&) = delete;
+    Favorites& operator=(const Favorites&) = delete;
+
+    // The editor window, made by whoever makes the main window.
+    void set_editor(FavoritesEditor* editor) { editor_ = editor; }
+
+    // Rebuilds the menu's entries from the settings file.
+    void load_menu();
+    // Lets the person edit the folders; OK saves them and rebuilds the menu.
+    void edit();
+    // Replaces the folders kept in the settings file and commits it.
+    void save(const std::vector<std::string>& folders);
+
+    sigc::signal<void(const std::string&)> signal_folder_chosen() { return folder_chosen_; }
+
+private:
+    void on_entry_activate(const std::string& folder);
+
+    Gtk::Window& owner_;
+    Gtk::Menu& menu_;
+    std::string settings_path_;
+    FavoritesEditor* editor_ = nullptr;
+    std::vector<std::unique_ptr<Gtk::MenuItem>> entries_;
+    sigc::signal<void(const std::string&)> folder_chosen_;
+};
+
+}  // namespace qm

@@ -1,0 +1,88 @@
+#include "folders/views/FolderPanes.h"
+
+#include "base/Errors.h"
+#include "base/FileSystem.h"
+#include "base/GHandles.h"
+#include "base/TextCompare.h"
+#include "folders/PathRules.h"
+#include "folders/views/ItemActions.h"
+
+namespace qm {
+
+FolderPanes::FolderPanes() {
+    tree_.set_list_view(&list_);
+    list_.set_sensitive(false);
+    list_.signal_change().connect(sigc::mem_fun(*this, &FolderPanes::on_list_change));
+    list_.signal_dbl_click().connect(sigc::mem_fun(*this, &FolderPanes::on_list_double_click));
+}
+
+void FolderPanes::show_folder(const std::string& folder) {
+    tree_.set_path(folder);
+    if (tree_.has_selection()) tree_.scroll_selected_into_view();
+}
+
+void FolderPanes::open_location(const std::string& path) {
+    bool finished = quietly([&] {
+        std::string folder = path;
+        std::string fileName;
+        if (list_.get_sensitive()) {
+            if (file_exists(path)) fileName = file_name_part(path);
+            folder = folder_part(path);
+        }
+        list_.set_sensitive(true);
+        tree_.set_path(folder);
+        if (tree_.has_selection()) {
+            tree_.expand_selected();
+            tree_.scroll_selected_into_view();
+        }
+        if (fileName.empty()) return;
+        // The list reads its folder in the background; the row is chosen once it is all there.
+        list_.when_loaded([this, shown = shown_file_name(fileName)] {
+            quietly([&] {
+                const int rows = list_.row_count();
+                for (int row = 0; row < rows; ++row) {
+                    if (same_text_ignoring_case(list_.shown_name(row), shown)) list_.select_row(row);
+                }
+            });
+        });
+    });
+    if (!finished) list_.set_sensitive(true);
+}
+
+void FolderPanes::open_dropped_uris(const std::vector<std::string>& uris) {
+    quietly([&] {
+        if (uris.empty()) return;
+        // Only the first item counts, and only when it is a file or folder of this machine: a
+        // file URI naming another host must not show the local file of the same path.
+        // (glibmm's filename_from_uri with a host frees the path twice: the C call is used.)
+        char* host = nullptr;
+        GCharPtr path(g_filename_from_uri(uris.front().c_str(), &host, nullptr));
+        GCharPtr hostOwner(host);
+        if (!path) return;
+        if (host && g_strcmp0(host, "localhost") != 0 && g_strcmp0(host, g_get_host_name()) != 0) return;
+        open_location(path.get());
+    });
+}
+
+void FolderPanes::set_hidden_files_shown(bool shown) {
+    ItemKinds kinds = list_.object_types();
+    list_.set_object_types(shown ? kinds.with(ItemKind::hidden) : kinds.without(ItemKind::hidden));
+}
+
+void FolderPanes::on_list_change(int, FileList::RowChange change) {
+    if (change != FileList::RowChange::state) return;
+    std::optional<int> row = list_.selected_row();
+    if (!row) return;
+    item_chosen_.emit(list_.item_path(*row));
+}
+
+void FolderPanes::on_list_double_click() {
+    quietly([&] {
+        std::optional<int> row = list_.selected_row();
+        if (!row) return;
+        const std::string path = list_.item_path(*row);
+        if (!path.empty() && file_exists(path)) open_with_default_program(path);
+    });
+}
+
+}  // namespace qm
