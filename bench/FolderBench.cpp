@@ -2,6 +2,7 @@
 // asynchronous enumeration of the same attributes in the same run, and the folder tree
 // expanding a node of 10,000 subfolders against a plain enumeration of them. Prints times,
 // their median ratio and the longest time the main loop went without running.
+#include "Statistics.h"
 #include "folders/FolderEntries.h"
 #include "folders/FolderReader.h"
 #include "base/GHandles.h"
@@ -26,6 +27,7 @@
 
 namespace {
 
+using qmbench::median;
 using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -59,11 +61,6 @@ struct Run {
     double stall;
     double leaveStall = 0;  // the list: moving on to another folder afterwards
 };
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 void make_files(const std::string& folder, int count) {
     static const char* extensions[] = {".txt", ".htm", ".html", ".png", ".jpg", ".pdf", ".c", ".md", ".url", ".xml"};
