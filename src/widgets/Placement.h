@@ -2,11 +2,26 @@
 // The program places its own windows: it never leaves that to a window manager, which may be
 // absent.
 
+#include <gdkmm/display.h>
+#include <gdkmm/rectangle.h>
+
+#include <optional>
+
 namespace Gtk {
 class Window;
 }
 
 namespace qm {
+
+enum class MonitorArea {
+    geometry,  // the whole monitor: the screen size
+    workarea,  // less the desktop's panels and docks
+};
+
+// The area of the monitor that the program's windows are sized and placed on: the primary
+// one, else the first. Nothing where there is no display or it has no monitor.
+std::optional<Gdk::Rectangle> monitor_area(const Glib::RefPtr<Gdk::Display>& display,
+                                           MonitorArea area = MonitorArea::geometry);
 
 // Moves `window` so that it is centred over `owner`'s outer bounds; a negative coordinate
 // becomes 0 so that the window never starts off the top or left of the screen.
