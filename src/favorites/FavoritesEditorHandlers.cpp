@@ -3,7 +3,7 @@
 #include "favorites/FavoritesEditor.h"
 
 #include "favorites/FavoritesRules.h"
-#include "base/TextCompare.h"
+#include "base/Text.h"
 #include "favorites/FavoritesStore.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/ScrollBarMetrics.h"
@@ -25,7 +25,7 @@ void FavoritesEditor::add_folder() {
     std::optional<std::string> chosen = pick_folder_(*this);
     if (!chosen) return;
     for (const std::string& folder : Folders()) {
-        if (SameTextIgnoringCase(*chosen, folder)) {
+        if (same_text_ignoring_case(*chosen, folder)) {
             message_dlg(this, duplicate_folder_message(*chosen), MsgKind::Warning, MsgButtons::OK);
             return;
         }

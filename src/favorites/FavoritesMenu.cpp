@@ -1,7 +1,7 @@
 #include "favorites/FavoritesStore.h"
 #include "favorites/FavoritesEditor.h"
 #include "mainwindow/MainWindow.h"
-#include "base/DisplayText.h"
+#include "base/Text.h"
 #include "base/FileSystem.h"
 #include "ini/IniFile.h"
 #include "widgets/MessageDialog.h"

@@ -3,7 +3,7 @@
 #include "base/FileSystem.h"
 #include "folders/FolderEntries.h"
 #include "base/GHandles.h"
-#include "base/TextCompare.h"
+#include "base/Text.h"
 
 namespace qm {
 
@@ -46,11 +46,11 @@ void MainWindow::open_location(const std::string& path) {
         }
         if (fileName.empty()) return;
         // The list reads its folder in the background; the row is chosen once it is all there.
-        file_list.when_loaded([this, shown = shown_file_name(fileName)] {
+        file_list.when_loaded([this, shown = display_file_name(fileName)] {
             quietly([&] {
                 const int rows = file_list.row_count();
                 for (int row = 0; row < rows; ++row) {
-                    if (SameTextIgnoringCase(file_list.shown_name(row), shown)) {
+                    if (same_text_ignoring_case(file_list.shown_name(row), shown)) {
                         file_list.select_row(row);
                     }
                 }

@@ -1,12 +1,11 @@
 #include "widgets/MessageDialog.h"
 
 #include "base/Errors.h"
+#include "base/Text.h"
 #include "widgets/Icons.h"
 #include "widgets/Placement.h"
 
 #include <glibmm/main.h>
-
-#include <memory>
 
 namespace qm {
 namespace {
@@ -46,9 +45,7 @@ Glib::ustring shown_text(std::string_view text) {
             lines += '\n';
         }
     }
-    std::unique_ptr<gchar, decltype(&g_free)> valid(
-        g_utf8_make_valid(lines.data(), static_cast<gssize>(lines.size())), &g_free);
-    return Glib::ustring(valid.get());
+    return display_text(lines);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "folders/views/FileList.h"
 
 #include "base/Errors.h"
-#include "base/FileSystem.h"
+#include "base/Text.h"
 #include "folders/views/FolderTree.h"
 
 #include <chrono>

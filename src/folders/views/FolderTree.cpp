@@ -1,7 +1,7 @@
 #include "folders/views/FolderTree.h"
 
 #include "base/Errors.h"
-#include "base/FileSystem.h"
+#include "base/Text.h"
 #include "folders/FolderEntries.h"
 #include "base/GHandles.h"
 #include "folders/views/FileList.h"
@@ -131,7 +131,7 @@ Glib::ustring FolderTree::caption(const Gtk::TreeIter& node) const {
 }
 
 void FolderTree::set_node_name(const Gtk::TreeIter& node, const std::string& name) {
-    std::string shown = shown_file_name(name);
+    std::string shown = display_file_name(name);
     (*node)[columns_.name] = name;
     (*node)[columns_.caption] = shown == name ? Glib::ustring() : Glib::ustring(shown);
 }
@@ -188,7 +188,7 @@ bool FolderTree::has_selection() const { return view_.get_selection()->count_sel
 void FolderTree::set_path(const std::string& path) {
     std::string target = absolute_path(path);
     struct stat info {};
-    if (::stat(target.c_str(), &info) != 0) throw InvalidPathError(shown_path(path) + ": " + g_strerror(errno));
+    if (::stat(target.c_str(), &info) != 0) throw InvalidPathError(display_file_name(path) + ": " + g_strerror(errno));
     if (has_selection() && this->path() == target) return;
 
     Gtk::TreeIter node = store_->children().begin();
