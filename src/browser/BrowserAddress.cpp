@@ -1,18 +1,12 @@
 #include "browser/BrowserAddress.h"
 
+#include "base/GHandles.h"
 #include "base/Text.h"
 
 #include <glib.h>
 
-#include <memory>
-
 namespace qm {
 namespace {
-
-struct GFreeDeleter {
-    void operator()(void* p) const { g_free(p); }
-};
-using GCharPtr = std::unique_ptr<char, GFreeDeleter>;
 
 bool is_scheme_char(char c) {
     return g_ascii_isalnum(c) || c == '+' || c == '-' || c == '.';
@@ -67,11 +61,10 @@ std::string address_to_uri(const std::string& text, const std::string& currentDi
 std::string uri_to_location(const std::string& uri) {
     if (!equal_ignoring_ascii_case(std::string_view(uri).substr(0, 5), "file:")) return uri;
     if (uri.find_first_of("?#") != std::string::npos) return uri;
-    char* host = nullptr;
-    GCharPtr path(g_filename_from_uri(uri.c_str(), &host, nullptr));
-    GCharPtr hostOwner(host);
+    GCharPtr host;
+    GCharPtr path(g_filename_from_uri(uri.c_str(), out_ptr(host), nullptr));
     if (!path) return uri;
-    if (host && *host && !equal_ignoring_ascii_case(host, "localhost")) return uri;
+    if (host && *host && !equal_ignoring_ascii_case(host.get(), "localhost")) return uri;
     return path.get();
 }
 

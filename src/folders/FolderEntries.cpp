@@ -88,8 +88,8 @@ void drop_sort_keys(std::vector<FolderEntry>& entries) {
 }
 
 FolderListing read_subfolders_now(const std::string& folder) {
-    GObjectPtr<GFile> file(g_file_new_for_path(folder.c_str()));
-    GObjectPtr<GFileEnumerator> children(g_file_enumerate_children(
+    auto file = GObjectRef<GFile>::adopt(g_file_new_for_path(folder.c_str()));
+    auto children = GObjectRef<GFileEnumerator>::adopt(g_file_enumerate_children(
         file.get(), kSubfolderAttributes, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
     if (!children) {
         FolderListing unreadable;
@@ -97,7 +97,7 @@ FolderListing read_subfolders_now(const std::string& folder) {
         return unreadable;
     }
     FolderEntryCollector collector({ItemKind::folders, ItemKind::hidden});
-    while (GObjectPtr<GFileInfo> info{g_file_enumerator_next_file(children.get(), nullptr, nullptr)})
+    while (auto info = GObjectRef<GFileInfo>::adopt(g_file_enumerator_next_file(children.get(), nullptr, nullptr)))
         collector.add(info.get());
     FolderListing listing = collector.take();
     sort_folder_entries(listing.entries);

@@ -66,11 +66,10 @@ void MainWindow::open_dropped_uris(const std::vector<std::string>& uris) {
         // Only the first item counts, and only when it is a file or folder of this machine: a
         // file URI naming another host must not show the local file of the same path.
         // (glibmm's filename_from_uri with a host frees the path twice: the C call is used.)
-        char* host = nullptr;
-        GCharPtr path(g_filename_from_uri(uris.front().c_str(), &host, nullptr));
-        GCharPtr hostOwner(host);
+        GCharPtr host;
+        GCharPtr path(g_filename_from_uri(uris.front().c_str(), out_ptr(host), nullptr));
         if (!path) return;
-        if (host && g_strcmp0(host, "localhost") != 0 && g_strcmp0(host, g_get_host_name()) != 0) return;
+        if (host && g_strcmp0(host.get(), "localhost") != 0 && g_strcmp0(host.get(), g_get_host_name()) != 0) return;
         open_location(path.get());
     });
 }

@@ -1,6 +1,7 @@
 #include "widgets/MessageDialog.h"
 
 #include "base/Errors.h"
+#include "base/GHandles.h"
 #include "base/Text.h"
 #include "widgets/Icons.h"
 #include "widgets/Placement.h"
@@ -86,7 +87,7 @@ MsgResult MessageDialog::ask() {
     } else {
         place_centred_on_screen(*this);
     }
-    sigc::connection answer;
+    ScopedConnection answer;
     if (auto hook = answer_hook()) {
         answer = Glib::signal_idle().connect([this, hook] {
             guarded([&] { hook(*this); });
@@ -94,7 +95,7 @@ MsgResult MessageDialog::ask() {
         });
     }
     int response = Gtk::Dialog::run();
-    answer.disconnect();
+    answer.reset();
     hide();
     switch (response) {
         case Gtk::RESPONSE_OK: return MsgResult::OK;

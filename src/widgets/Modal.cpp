@@ -1,6 +1,7 @@
 #include "widgets/Modal.h"
 
 #include "base/Errors.h"
+#include "base/GHandles.h"
 
 namespace qm {
 namespace {
@@ -15,7 +16,7 @@ ModalHook& installed_hook() {
 ModalHook set_modal_hook(ModalHook hook) { return std::exchange(installed_hook(), std::move(hook)); }
 
 int run_modal(Gtk::Dialog& dialog) {
-    sigc::connection shown;
+    ScopedConnection shown;
     if (installed_hook()) {
         shown = dialog.signal_map().connect([&dialog] {
             // Answer from the main loop, once the dialog's own loop runs.
@@ -23,7 +24,7 @@ int run_modal(Gtk::Dialog& dialog) {
         });
     }
     int response = dialog.run();
-    shown.disconnect();
+    shown.reset();
     dialog.hide();
     return response;
 }

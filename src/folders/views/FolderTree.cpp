@@ -33,7 +33,7 @@ std::string absolute_path(const std::string& path) {
         GCharPtr cwd(g_get_current_dir());
         absolute = join_path(cwd.get(), path);
     }
-    GObjectPtr<GFile> file(g_file_new_for_path(absolute.c_str()));
+    auto file = GObjectRef<GFile>::adopt(g_file_new_for_path(absolute.c_str()));
     GCharPtr tidy(g_file_get_path(file.get()));
     return tidy ? tidy.get() : absolute;
 }
@@ -79,7 +79,7 @@ FolderTree::FolderTree()
 
 FolderTree::~FolderTree() {
     // The view outlives our other members while it is torn down; it must not call back.
-    selection_changed_.disconnect();
+    selection_changed_.reset();
     set_list_view(nullptr);
 }
 
