@@ -17,11 +17,6 @@ FirstDocumentReport::FirstDocumentReport(Gtk::Window& window) {
     });
 }
 
-FirstDocumentReport::~FirstDocumentReport() {
-    mapped_.disconnect();
-    input_.disconnect();
-}
-
 void FirstDocumentReport::document_complete() {
     loaded_ = true;
     report_when_ready();

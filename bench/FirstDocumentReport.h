@@ -3,8 +3,9 @@
 // once its first document has finished loading in a window that is on screen. It then keeps
 // running until its standard input closes, so the runner can read its memory first.
 
+#include "base/GHandles.h"
+
 #include <gtkmm/window.h>
-#include <sigc++/connection.h>
 
 namespace qmbench {
 
@@ -12,9 +13,6 @@ class FirstDocumentReport {
 public:
     // Made before the main loop runs, so the window's first map event is not missed.
     explicit FirstDocumentReport(Gtk::Window& window);
-    ~FirstDocumentReport();
-    FirstDocumentReport(const FirstDocumentReport&) = delete;
-    FirstDocumentReport& operator=(const FirstDocumentReport&) = delete;
 
     // The browser's document-complete event; only the first counts.
     void document_complete();
@@ -26,8 +24,8 @@ private:
     bool shown_ = false;
     bool loaded_ = false;
     bool reported_ = false;
-    sigc::connection mapped_;
-    sigc::connection input_;
+    qm::ScopedConnection mapped_;
+    qm::ScopedConnection input_;
 };
 
 }  // namespace qmbench

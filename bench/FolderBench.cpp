@@ -2,6 +2,7 @@
 // asynchronous enumeration of the same attributes in the same run, and the folder tree
 // expanding a node of 10,000 subfolders against a plain enumeration of them. Prints times,
 // their median ratio and the longest time the main loop went without running.
+#include "Statistics.h"
 #include "folders/FolderEntries.h"
 #include "folders/FolderReader.h"
 #include "base/GHandles.h"
@@ -26,6 +27,7 @@
 
 namespace {
 
+using qmbench::median;
 using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -60,11 +62,6 @@ struct Run {
     double leaveStall = 0;  // the list: moving on to another folder afterwards
 };
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void make_files(const std::string& folder, int count) {
     static const char* extensions[] = {".txt", ".htm", ".html", ".png", ".jpg", ".pdf", ".c", ".md", ".url", ".xml"};
     std::vector<int> order(count);
@@ -84,25 +81,25 @@ void make_folders(const std::string& folder, int count) {
 
 // GIO alone: the same attributes and batch size, nothing done with what it gives.
 struct FloorState {
-    qm::GObjectPtr<GFileEnumerator> enumerator;
+    qm::GObjectRef<GFileEnumerator> enumerator;
     bool done = false;
 };
 
 void on_floor_files(GObject* source, GAsyncResult* result, gpointer data) {
     auto* state = static_cast<FloorState*>(data);
-    GList* files = g_file_enumerator_next_files_finish(G_FILE_ENUMERATOR(source), result, nullptr);
+    qm::GObjectListPtr files(g_file_enumerator_next_files_finish(G_FILE_ENUMERATOR(source), result, nullptr));
     if (!files) {
         state->done = true;
         return;
     }
     g_file_enumerator_next_files_async(state->enumerator.get(), qm::FolderReader::kBatchSize, G_PRIORITY_DEFAULT,
                                        nullptr, on_floor_files, state);
-    g_list_free_full(files, g_object_unref);
 }
 
 void on_floor_enumerating(GObject* source, GAsyncResult* result, gpointer data) {
     auto* state = static_cast<FloorState*>(data);
-    state->enumerator.reset(g_file_enumerate_children_finish(G_FILE(source), result, nullptr));
+    state->enumerator =
+        qm::GObjectRef<GFileEnumerator>::adopt(g_file_enumerate_children_finish(G_FILE(source), result, nullptr));
     g_file_enumerator_next_files_async(state->enumerator.get(), qm::FolderReader::kBatchSize, G_PRIORITY_DEFAULT,
                                        nullptr, on_floor_files, state);
 }
@@ -111,7 +108,7 @@ Run floor_run(const std::string& folder, StallMeter& meter) {
     FloorState state;
     meter.reset();
     auto start = Clock::now();
-    qm::GObjectPtr<GFile> file(g_file_new_for_path(folder.c_str()));
+    auto file = qm::GObjectRef<GFile>::adopt(g_file_new_for_path(folder.c_str()));
     g_file_enumerate_children_async(file.get(), qm::kFolderEntryAttributes, G_FILE_QUERY_INFO_NONE,
                                     G_PRIORITY_DEFAULT, nullptr, on_floor_enumerating, &state);
     qmtest::run_until([&] { return state.done; }, std::chrono::minutes(5));
@@ -172,10 +169,10 @@ Run tree_run(Gtk::Box& box, const std::string& parent, const std::string& folder
 
 double read_now_run(const std::string& folder) {
     auto start = Clock::now();
-    qm::GObjectPtr<GFile> file(g_file_new_for_path(folder.c_str()));
-    qm::GObjectPtr<GFileEnumerator> children(g_file_enumerate_children(
+    auto file = qm::GObjectRef<GFile>::adopt(g_file_new_for_path(folder.c_str()));
+    auto children = qm::GObjectRef<GFileEnumerator>::adopt(g_file_enumerate_children(
         file.get(), qm::kSubfolderAttributes, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
-    while (qm::GObjectPtr<GFileInfo> info{g_file_enumerator_next_file(children.get(), nullptr, nullptr)}) {
+    while (auto info = qm::GObjectRef<GFileInfo>::adopt(g_file_enumerator_next_file(children.get(), nullptr, nullptr))) {
     }
     return seconds(Clock::now() - start);
 }

@@ -2,6 +2,7 @@
 // document completing, for a 1 MB HTML file and a 2 MB text file, against a bare WebKit view
 // with the same settings loading the same file in the same run. Pairs alternate which side
 // goes first; prints each time, the medians and their median ratio.
+#include "Statistics.h"
 #include "mainwindow/MainWindow.h"
 #include "browser/engine/WebKitBrowser.h"
 
@@ -20,16 +21,11 @@
 
 namespace {
 
+using qmbench::median;
 using Clock = std::chrono::steady_clock;
 constexpr auto kLoadBound = std::chrono::seconds(60);
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // About `bytes` of running Japanese and English prose.
 std::string prose(std::size_t bytes, const std::string& lineStart, const std::string& lineEnd) {

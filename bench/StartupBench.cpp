@@ -4,6 +4,7 @@
 //
 //   quillmere_startup_bench FLOOR PROGRAM [--pairs N]   (N: 12 by default, 10 at least)
 
+#include "Statistics.h"
 #include "SubjectRun.h"
 
 #include <stdlib.h>
@@ -22,6 +23,8 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
+
+using qmbench::median;
 
 constexpr double kGoalRatio = 1.25;
 constexpr double kGoalExtraMiB = 25;
@@ -51,12 +54,6 @@ struct Subject {
     fs::path settingsFile;  // removed before each start; empty for the floor, which has none
     std::vector<qmbench::RunResult> runs;
 };
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 double mi_b(long kib) { return static_cast<double>(kib) / 1024; }
 

@@ -4,7 +4,7 @@
 
 #include "FirstDocumentReport.h"
 #include "base/Errors.h"
-#include "base/GObjectRef.h"
+#include "base/GHandles.h"
 
 #include <gtkmm/main.h>
 #include <gtkmm/window.h>

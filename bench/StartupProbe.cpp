@@ -3,18 +3,18 @@
 
 #include "FirstDocumentReport.h"
 #include "app/App.h"
+#include "base/GHandles.h"
 #include "mainwindow/MainWindow.h"
 
 #include <memory>
 
 int main(int argc, char** argv) {
     std::unique_ptr<qmbench::FirstDocumentReport> report;
-    sigc::connection documentComplete;
+    qm::ScopedConnection documentComplete;
     int code = qm::run_quillmere(argc, argv, [&](qm::MainWindow& form) {
         report = std::make_unique<qmbench::FirstDocumentReport>(form);
         documentComplete = form.browser->document_complete.connect(
             [&](const std::string&) { report->document_complete(); });
     });
-    documentComplete.disconnect();
     return code;
 }

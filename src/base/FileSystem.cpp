@@ -1,5 +1,7 @@
 #include "base/FileSystem.h"
 
+#include "base/Text.h"
+
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,11 +25,6 @@ bool directory_writable(const std::string& dir) {
     ::close(fd);
     ::unlink(probe.c_str());
     return true;
-}
-
-std::string join_path(const std::string& dir, const std::string& name) {
-    if (dir.empty() || dir.back() == '/') return dir + name;
-    return dir + "/" + name;
 }
 
 }  // namespace qm

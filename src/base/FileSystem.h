@@ -1,5 +1,5 @@
 #pragma once
-// File-system tests and small helpers shared by every subsystem.
+// File-system tests shared by every subsystem.
 
 #include <string>
 
@@ -11,7 +11,5 @@ bool file_exists(const std::string& path);
 bool directory_exists(const std::string& path);
 // Whether a file can be created in `dir`, tried for real (permission bits mean nothing to root).
 bool directory_writable(const std::string& dir);
-// `dir` and `name` joined by one "/".
-std::string join_path(const std::string& dir, const std::string& name);
 
 }  // namespace qm

@@ -1,17 +1,14 @@
 #include "browser/AddressHistory.h"
 
-#include "base/TextCompare.h"
+#include "base/Text.h"
 
 #include <algorithm>
 
 namespace qm {
 
 std::string address_to_go(const std::string& boxText) {
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    auto first = std::find_if_not(boxText.begin(), boxText.end(), blank);
-    auto last = std::find_if_not(boxText.rbegin(), boxText.rend(), blank).base();
-    if (first >= last) return "about:blank";
-    return std::string(first, last);
+    std::string address = trim_control_bytes(boxText);
+    return address.empty() ? "about:blank" : address;
 }
 
 void add_to_history(std::vector<std::string>& history, const std::string& location) {

@@ -1,16 +1,12 @@
 #include "browser/BrowserAddress.h"
 
-#include <glib.h>
+#include "base/GHandles.h"
+#include "base/Text.h"
 
-#include <memory>
+#include <glib.h>
 
 namespace qm {
 namespace {
-
-struct GFreeDeleter {
-    void operator()(void* p) const { g_free(p); }
-};
-using GCharPtr = std::unique_ptr<char, GFreeDeleter>;
 
 bool is_scheme_char(char c) {
     return g_ascii_isalnum(c) || c == '+' || c == '-' || c == '.';
@@ -19,7 +15,7 @@ bool is_scheme_char(char c) {
 // "host.name:8080" or "localhost:80", optionally followed by a path, query or fragment.
 bool is_host_and_port(const std::string& text, std::size_t colon) {
     std::string host = text.substr(0, colon);
-    if (host.find('.') == std::string::npos && g_ascii_strcasecmp(host.c_str(), "localhost") != 0) {
+    if (host.find('.') == std::string::npos && !equal_ignoring_ascii_case(host, "localhost")) {
         return false;
     }
     std::size_t end = colon + 1;
@@ -63,13 +59,12 @@ std::string address_to_uri(const std::string& text, const std::string& currentDi
 }
 
 std::string uri_to_location(const std::string& uri) {
-    if (g_ascii_strncasecmp(uri.c_str(), "file:", 5) != 0) return uri;
+    if (!equal_ignoring_ascii_case(std::string_view(uri).substr(0, 5), "file:")) return uri;
     if (uri.find_first_of("?#") != std::string::npos) return uri;
-    char* host = nullptr;
-    GCharPtr path(g_filename_from_uri(uri.c_str(), &host, nullptr));
-    GCharPtr hostOwner(host);
+    GCharPtr host;
+    GCharPtr path(g_filename_from_uri(uri.c_str(), out_ptr(host), nullptr));
     if (!path) return uri;
-    if (host && *host && g_ascii_strcasecmp(host, "localhost") != 0) return uri;
+    if (host && *host && !equal_ignoring_ascii_case(host.get(), "localhost")) return uri;
     return path.get();
 }
 

@@ -1,5 +1,7 @@
 #include "browser/SavedPageName.h"
 
+#include "base/Text.h"
+
 #include <glib.h>
 
 namespace qm {
@@ -15,14 +17,6 @@ std::string trim(const std::string& text) {
     return text.substr(begin, end - begin + 1);
 }
 
-// Cut at a character boundary, never inside a UTF-8 sequence.
-std::string shorten(const std::string& text) {
-    if (text.size() <= kMaxStemBytes) return text;
-    std::size_t cut = kMaxStemBytes;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    return text.substr(0, cut);
-}
-
 }  // namespace
 
 std::string saved_page_name(const std::string& title, const std::string& extension) {
@@ -34,7 +28,7 @@ std::string saved_page_name(const std::string& title, const std::string& extensi
         unsigned char c = static_cast<unsigned char>(*p);
         stem += (c < 0x20 || c == 0x7F || c == '/') ? '_' : *p;
     }
-    stem = trim(shorten(trim(stem)));
+    stem = trim(cut_utf8(trim(stem), kMaxStemBytes));
     if (stem.empty()) stem = "無題";
     return stem + extension;
 }

@@ -1,7 +1,8 @@
 #include "browser/UnshownFilePage.h"
 
-#include "base/DisplayText.h"
 #include "base/GHandles.h"
+#include "base/Text.h"
+#include "browser/PageProperties.h"
 
 #include <gio/gio.h>
 
@@ -22,20 +23,9 @@ td { padding: 3px 0; overflow-wrap: anywhere; }
 .mime, .hint { color: #666; }
 )css";
 
-// A file name or path as the file list shows it, whatever its bytes.
-std::string shown_name(const std::string& bytes) {
-    GCharPtr shown(g_filename_display_name(bytes.c_str()));
-    return shown ? std::string(shown.get()) : display_text(bytes);
-}
-
 std::string base_name(const std::string& path) {
     GCharPtr name(g_path_get_basename(path.c_str()));
     return name.get();
-}
-
-std::string folder_of(const std::string& path) {
-    GCharPtr folder(g_path_get_dirname(path.c_str()));
-    return folder.get();
 }
 
 // The last segment of a web address's path, its escapes undone.
@@ -59,16 +49,6 @@ std::string type_html(const UnshownResource& resource) {
     if (!resource.mimeType.empty() && resource.mimeType != description)
         html += " <span class=\"mime\">(" + escape_html(display_text(resource.mimeType)) + ")</span>";
     return html;
-}
-
-std::string group_thousands(std::uint64_t value) {
-    const std::string digits = std::to_string(value);
-    std::string grouped;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-        grouped += digits[i];
-    }
-    return grouped;
 }
 
 }  // namespace
@@ -97,7 +77,7 @@ std::string content_type_description(const std::string& mimeType) {
 }
 
 std::string shown_file_size(std::uint64_t bytes) {
-    if (bytes < 1024) return group_thousands(bytes) + " バイト";
+    if (bytes < 1024) return format_byte_count(bytes);
     static constexpr std::array<const char*, 5> units{"KB", "MB", "GB", "TB", "PB"};
     // A larger unit from 1,000 of the smaller, so that no number needs four figures.
     std::size_t unit = 0;
@@ -114,17 +94,17 @@ std::string shown_file_size(std::uint64_t bytes) {
     } else if (whole < 100) {
         number += "." + std::to_string(hundredths / 10);
     }
-    return number + " " + units[unit] + " (" + group_thousands(bytes) + " バイト)";
+    return number + " " + units[unit] + " (" + format_byte_count(bytes) + ")";
 }
 
 std::string unshown_file_page(const UnshownResource& resource) {
     std::string name, lead, rows;
     if (resource.local) {
-        name = shown_name(base_name(resource.location));
+        name = display_file_name(base_name(resource.location));
         lead = "この種類のファイルはここには表示できません。";
         rows = entry_at("種類", type_html(resource));
         if (resource.size) rows += entry_at("サイズ", escape_html(shown_file_size(*resource.size)));
-        rows += entry_at("場所", escape_html(shown_name(folder_of(resource.location))));
+        rows += entry_at("場所", escape_html(display_file_name(parent_folder(resource.location))));
     } else {
         name = display_text(resource.suggestedName.empty() ? name_in_address(resource.location) : resource.suggestedName);
         if (name.empty()) name = display_text(resource.location);

@@ -1,6 +1,6 @@
 #include "favorites/Favorites.h"
 
-#include "base/DisplayText.h"
+#include "base/Text.h"
 #include "base/Errors.h"
 #include "base/FileSystem.h"
 #include "favorites/FavoritesEditor.h"

@@ -1,14 +1,11 @@
 #include "favorites/FavoritesEditor.h"
 
+#include "base/Text.h"
 #include "favorites/FavoritesRules.h"
 #include "widgets/DesignedLook.h"
 #include "widgets/FolderPicker.h"
 #include "widgets/Icons.h"
 #include "widgets/Modal.h"
-
-#include <glib.h>
-
-#include <memory>
 
 namespace qm {
 namespace {
@@ -42,12 +39,6 @@ void decorate_button(Gtk::Button& button, const char* caption, const char* icon)
     picture->set_pixel_size(16);
     button.set_image(*picture);
     button.set_always_show_image(true);
-}
-
-// A path in a charset other than UTF-8 is shown with its undecodable bytes marked, not lost.
-Glib::ustring shown(const std::string& path) {
-    std::unique_ptr<gchar, decltype(&g_free)> name(g_filename_display_name(path.c_str()), &g_free);
-    return name.get();
 }
 
 }  // namespace
@@ -176,7 +167,8 @@ bool FavoritesEditor::on_delete_event(GdkEventAny*) {
 void FavoritesEditor::insert_folder(int position, const std::string& path) {
     auto row = position >= folder_count() ? store_->append() : store_->insert(row_at(position));
     row->set_value(columns_.path, path);
-    row->set_value(columns_.shown, shown(path));
+    // A path in a charset other than UTF-8 is shown with its undecodable bytes marked, not lost.
+    row->set_value(columns_.shown, Glib::ustring(display_file_name(path)));
 }
 
 void FavoritesEditor::without_selection(const std::function<void()>& change) {

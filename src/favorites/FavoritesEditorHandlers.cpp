@@ -3,7 +3,7 @@
 #include "favorites/FavoritesEditor.h"
 
 #include "favorites/FavoritesRules.h"
-#include "base/TextCompare.h"
+#include "base/Text.h"
 #include "favorites/FavoritesStore.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/ScrollBarMetrics.h"

@@ -1,24 +1,15 @@
 #include "favorites/FavoritesStore.h"
 
+#include "base/Text.h"
 #include "ini/IniFile.h"
 
-#include <algorithm>
-
 namespace qm {
-namespace {
-
-// Blanks and control characters; bytes of multi-byte characters are never blank.
-bool is_blank_byte(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-bool is_blank(const std::string& value) { return std::all_of(value.begin(), value.end(), is_blank_byte); }
-
-}  // namespace
 
 std::vector<std::string> read_favorite_folders(const IniFile& ini) {
     std::vector<std::string> folders;
     for (int key = 1; key <= kMaxFavoriteFolders; ++key) {
         std::string value = ini.read_string(kFavoritesSection, std::to_string(key), "");
-        if (!is_blank(value)) folders.push_back(std::move(value));
+        if (!trim_control_bytes(value).empty()) folders.push_back(std::move(value));
     }
     return folders;
 }

@@ -1,6 +1,7 @@
 #include "folders/FolderEntries.h"
 
 #include "base/GHandles.h"
+#include "base/Text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,11 +9,6 @@
 #include <numeric>
 
 namespace qm {
-
-std::string shown_file_name(const std::string& name) {
-    GCharPtr shown(g_filename_display_name(name.c_str()));
-    return shown.get();
-}
 
 std::string file_name_sort_key(const std::string& shownName) {
     GCharPtr key(g_utf8_collate_key_for_filename(shownName.data(), static_cast<gssize>(shownName.size())));
@@ -40,7 +36,7 @@ void FolderEntryCollector::add(GFileInfo* info) {
 
     FolderEntry entry;
     entry.name = g_file_info_get_name(info);
-    entry.shownName = shown_file_name(entry.name);
+    entry.shownName = display_file_name(entry.name);
     entry.sortKey = file_name_sort_key(entry.shownName);
     entry.isFolder = isFolder;
     if (!isFolder) {
@@ -92,8 +88,8 @@ void drop_sort_keys(std::vector<FolderEntry>& entries) {
 }
 
 FolderListing read_subfolders_now(const std::string& folder) {
-    GObjectPtr<GFile> file(g_file_new_for_path(folder.c_str()));
-    GObjectPtr<GFileEnumerator> children(g_file_enumerate_children(
+    auto file = GObjectRef<GFile>::adopt(g_file_new_for_path(folder.c_str()));
+    auto children = GObjectRef<GFileEnumerator>::adopt(g_file_enumerate_children(
         file.get(), kSubfolderAttributes, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
     if (!children) {
         FolderListing unreadable;
@@ -101,7 +97,7 @@ FolderListing read_subfolders_now(const std::string& folder) {
         return unreadable;
     }
     FolderEntryCollector collector({ItemKind::folders, ItemKind::hidden});
-    while (GObjectPtr<GFileInfo> info{g_file_enumerator_next_file(children.get(), nullptr, nullptr)})
+    while (auto info = GObjectRef<GFileInfo>::adopt(g_file_enumerator_next_file(children.get(), nullptr, nullptr)))
         collector.add(info.get());
     FolderListing listing = collector.take();
     sort_folder_entries(listing.entries);
@@ -110,14 +106,8 @@ FolderListing read_subfolders_now(const std::string& folder) {
 }
 
 std::string format_file_size(std::int64_t bytes) {
-    std::int64_t kilobytes = bytes <= 0 ? 0 : (bytes + 1023) / 1024;
-    std::string digits = std::to_string(kilobytes);
-    std::string grouped;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-        grouped += digits[i];
-    }
-    return grouped + " KB";
+    std::uint64_t kilobytes = bytes <= 0 ? 0 : (static_cast<std::uint64_t>(bytes) + 1023) / 1024;
+    return group_thousands(kilobytes) + " KB";
 }
 
 std::string format_modified_time(std::int64_t secondsSinceEpoch) {

@@ -62,8 +62,6 @@ private:
 // One listing from several, their content types joined and the entries' indices following.
 FolderListing merge_folder_listings(std::vector<FolderListing> parts);
 
-// The name shown for a file-system name: itself when it is UTF-8, else a legible rendering.
-std::string shown_file_name(const std::string& name);
 // A key whose byte order is the order in which names are listed (numbers by value, locale).
 std::string file_name_sort_key(const std::string& shownName);
 // Sorts by sort key, then by the real bytes so that the order is total.

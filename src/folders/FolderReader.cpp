@@ -12,12 +12,14 @@ namespace qm {
 // outlives a cancelled reader until GIO has reported back.
 struct FolderReadJob {
     FolderReadJob(ItemKinds typesWanted, FolderReader::Done doneWith)
-        : types(typesWanted), done(std::move(doneWith)), cancellable(g_cancellable_new()) {}
+        : types(typesWanted),
+          done(std::move(doneWith)),
+          cancellable(GObjectRef<GCancellable>::adopt(g_cancellable_new())) {}
 
     ItemKinds types;
     FolderReader::Done done;  // emptied when the read is abandoned
-    GObjectPtr<GCancellable> cancellable;
-    GObjectPtr<GFileEnumerator> enumerator;
+    GObjectRef<GCancellable> cancellable;
+    GObjectRef<GFileEnumerator> enumerator;
     std::vector<FolderListing> parts;
     int batchesInWork = 0;
     bool enumerated = false;
@@ -46,7 +48,7 @@ void on_work_done(GObject*, GAsyncResult* result, gpointer data) {
 
 template <class Work>
 void run_in_thread(const JobRef& job, std::unique_ptr<Work> work) {
-    GObjectPtr<GTask> task(g_task_new(nullptr, nullptr, on_work_done<Work>, hand_over(job)));
+    auto task = GObjectRef<GTask>::adopt(g_task_new(nullptr, nullptr, on_work_done<Work>, hand_over(job)));
     g_task_set_task_data(task.get(), work.release(),
                          [](gpointer data) { std::unique_ptr<Work>(static_cast<Work*>(data)); });
     g_task_run_in_thread(task.get(), [](GTask* self, gpointer, gpointer data, GCancellable*) {
@@ -80,13 +82,10 @@ void merge_when_all_in(const JobRef& job) {
 
 // One batch of GIO's file information, filtered and given sort keys.
 struct BatchWork {
-    BatchWork(GList* batch, ItemKinds types) : files(batch), collector(types) {}
-    ~BatchWork() { g_list_free_full(files, g_object_unref); }
-    BatchWork(const BatchWork&) = delete;
-    BatchWork& operator=(const BatchWork&) = delete;
+    BatchWork(GObjectListPtr batch, ItemKinds types) : files(std::move(batch)), collector(types) {}
 
     void run() {
-        for (GList* item = files; item; item = item->next) collector.add(G_FILE_INFO(item->data));
+        for (GList* item = files.get(); item; item = item->next) collector.add(G_FILE_INFO(item->data));
         part = collector.take();
     }
     void finish(const JobRef& job) {
@@ -95,7 +94,7 @@ struct BatchWork {
         merge_when_all_in(job);
     }
 
-    GList* files;
+    GObjectListPtr files;
     FolderEntryCollector collector;
     FolderListing part;
 };
@@ -111,13 +110,9 @@ void request_files(const JobRef& job) {
 void on_files(GObject* source, GAsyncResult* result, gpointer data) {
     JobRef job = take_back(data);
     guarded([&] {
-        GError* rawError = nullptr;
-        GList* files = g_file_enumerator_next_files_finish(G_FILE_ENUMERATOR(source), result, &rawError);
-        GErrorPtr error(rawError);
-        if (!job->done) {
-            g_list_free_full(files, g_object_unref);
-            return;
-        }
+        GErrorPtr error;
+        GObjectListPtr files(g_file_enumerator_next_files_finish(G_FILE_ENUMERATOR(source), result, out_ptr(error)));
+        if (!job->done) return;
         if (!files) {
             // The end, or a folder that went away while being read: show what was read.
             job->enumerated = true;
@@ -126,19 +121,18 @@ void on_files(GObject* source, GAsyncResult* result, gpointer data) {
         }
         request_files(job);
         ++job->batchesInWork;
-        run_in_thread(job, std::make_unique<BatchWork>(files, job->types));
+        run_in_thread(job, std::make_unique<BatchWork>(std::move(files), job->types));
     });
 }
 
 void on_enumerating(GObject* source, GAsyncResult* result, gpointer data) {
     JobRef job = take_back(data);
     guarded([&] {
-        GError* rawError = nullptr;
-        GFileEnumerator* enumerator = g_file_enumerate_children_finish(G_FILE(source), result, &rawError);
-        GErrorPtr error(rawError);
-        job->enumerator.reset(enumerator);
+        GErrorPtr error;
+        job->enumerator =
+            GObjectRef<GFileEnumerator>::adopt(g_file_enumerate_children_finish(G_FILE(source), result, out_ptr(error)));
         if (!job->done) return;
-        if (!enumerator) {
+        if (!job->enumerator) {
             FolderListing unreadable;
             unreadable.readable = false;
             deliver(job, std::move(unreadable));
@@ -158,7 +152,7 @@ void FolderReader::start(const std::string& folder, ItemKinds types, Done done) 
         job_.reset();
         done(std::move(listing));
     });
-    GObjectPtr<GFile> file(g_file_new_for_path(folder.c_str()));
+    auto file = GObjectRef<GFile>::adopt(g_file_new_for_path(folder.c_str()));
     g_file_enumerate_children_async(file.get(), kFolderEntryAttributes, G_FILE_QUERY_INFO_NONE,
                                     G_PRIORITY_DEFAULT, job_->cancellable.get(), on_enumerating,
                                     hand_over(job_));

@@ -6,21 +6,21 @@ namespace qm {
 
 void FolderWatch::watch(const std::string& folder, Changed changed) {
     stop();
-    GObjectPtr<GFile> file(g_file_new_for_path(folder.c_str()));
-    monitor_.reset(g_file_monitor_directory(file.get(), G_FILE_MONITOR_WATCH_MOVES, nullptr, nullptr));
+    auto file = GObjectRef<GFile>::adopt(g_file_new_for_path(folder.c_str()));
+    monitor_ = GObjectRef<GFileMonitor>::adopt(
+        g_file_monitor_directory(file.get(), G_FILE_MONITOR_WATCH_MOVES, nullptr, nullptr));
     if (!monitor_) return;
     changed_ = std::move(changed);
-    handler_ = g_signal_connect(monitor_.get(), "changed", G_CALLBACK(on_monitor_event), this);
+    monitor_changed_ = SignalHandler(monitor_.get(), "changed", G_CALLBACK(on_monitor_event), this);
 }
 
 void FolderWatch::stop() {
-    settle_.remove();
+    settle_.reset();
+    monitor_changed_.reset();
     if (monitor_) {
-        g_signal_handler_disconnect(monitor_.get(), handler_);
         g_file_monitor_cancel(monitor_.get());
         monitor_.reset();
     }
-    handler_ = 0;
     changed_ = nullptr;
 }
 
@@ -38,7 +38,7 @@ void FolderWatch::on_monitor_event(GFileMonitor*, GFile*, GFile*, GFileMonitorEv
         return;  // contents and attributes: the names are unchanged
     }
     auto* watch = static_cast<FolderWatch*>(self);
-    if (!watch->settle_.active()) watch->settle_ = SourceId(g_timeout_add(kSettleMilliseconds, on_settled, self));
+    if (!watch->settle_) watch->settle_ = SourceId(g_timeout_add(kSettleMilliseconds, on_settled, self));
 }
 
 gboolean FolderWatch::on_settled(gpointer self) {

@@ -33,8 +33,8 @@ private:
                                GFileMonitorEvent event, gpointer self);
     static gboolean on_settled(gpointer self);
 
-    GObjectPtr<GFileMonitor> monitor_;
-    gulong handler_ = 0;
+    GObjectRef<GFileMonitor> monitor_;
+    SignalHandler monitor_changed_;
     SourceId settle_;
     Changed changed_;
 };

@@ -1,21 +1,13 @@
 #include "folders/ShortcutFile.h"
 
+#include "base/Text.h"
 #include "folders/PathRules.h"
 #include "ini/IniFile.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace qm {
-namespace {
-
-char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-std::string lower_ascii(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return lower_ascii(c); });
-    return text;
-}
-
-}  // namespace
 
 std::string read_shortcut_base_url(const std::string& file) {
     const IniFile ini(file);
@@ -23,23 +15,22 @@ std::string read_shortcut_base_url(const std::string& file) {
 }
 
 std::string safe_shortcut_address(const std::string& address) {
-    auto outer = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    auto first = std::find_if_not(address.begin(), address.end(), outer);
-    auto last = std::find_if_not(address.rbegin(), address.rend(), outer).base();
     std::string url;
-    for (auto it = first; it < last; ++it) {
-        if (*it != '\t' && *it != '\n' && *it != '\r') url += *it;
+    for (char c : trim_control_bytes(address)) {
+        if (c != '\t' && c != '\n' && c != '\r') url += c;
     }
     std::size_t colon = url.find(':');
     if (colon == std::string::npos) return {};
-    std::string scheme = lower_ascii(url.substr(0, colon));
-    bool allowed = scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "file" ||
-                   lower_ascii(url) == "about:blank";
+    const std::string_view scheme = std::string_view(url).substr(0, colon);
+    static constexpr std::string_view kFollowed[] = {"http", "https", "ftp", "file"};
+    bool allowed = std::any_of(std::begin(kFollowed), std::end(kFollowed),
+                               [&](std::string_view followed) { return equal_ignoring_ascii_case(scheme, followed); }) ||
+                   equal_ignoring_ascii_case(url, "about:blank");
     return allowed ? url : std::string();
 }
 
 bool is_shortcut_file(const std::string& path) {
-    return lower_ascii(extension(path)) == ".url";
+    return equal_ignoring_ascii_case(extension(path), ".url");
 }
 
 std::string preview_address(const std::string& item_path) {

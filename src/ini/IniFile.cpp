@@ -1,5 +1,6 @@
 #include "ini/IniFile.h"
 
+#include "base/Text.h"
 #include "ini/StaleTempFiles.h"
 
 #include <cerrno>
@@ -23,29 +24,6 @@ std::string_view trim_blanks(std::string_view s) {
     while (!s.empty() && blank(s.front())) s.remove_prefix(1);
     while (!s.empty() && blank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-// ASCII letters only: bytes of 0x80 and above compare exactly, so UTF-8 is never folded.
-bool same_name(std::string_view a, std::string_view b) {
-    auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
-           });
-}
-
-// Cuts at most to `limit` bytes without splitting a UTF-8 character that crosses the limit.
-std::string cut_value(std::string_view v, std::size_t limit) {
-    if (v.size() <= limit) return std::string(v);
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(v[i]); };
-    std::size_t lead = limit;
-    while (lead > 0 && limit - lead < 3 && (byte(lead) & 0xC0) == 0x80) --lead;
-    std::size_t cut = limit;
-    if (lead < limit && (byte(lead) & 0xC0) == 0xC0) {
-        std::size_t length = byte(lead) >= 0xF0 ? 4 : byte(lead) >= 0xE0 ? 3 : 2;
-        if (lead + length > limit) cut = lead;
-    }
-    return std::string(v.substr(0, cut));
 }
 
 bool has_line_break(std::string_view s) {
@@ -138,9 +116,10 @@ void IniFile::parse(std::string_view content) {
     }
 }
 
+// Section and key names match with the case of ASCII letters aside, and UTF-8 never folded.
 std::size_t IniFile::find_section(std::string_view section) const {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == Kind::Header && same_name(lines_[i].name, section)) return i;
+        if (lines_[i].kind == Kind::Header && equal_ignoring_ascii_case(lines_[i].name, section)) return i;
     }
     return std::string::npos;
 }
@@ -154,7 +133,7 @@ std::size_t IniFile::section_end(std::size_t header) const {
 std::size_t IniFile::find_key(std::size_t header, std::string_view key) const {
     std::size_t end = section_end(header);
     for (std::size_t i = header + 1; i < end; ++i) {
-        if (lines_[i].kind == Kind::Key && same_name(lines_[i].name, key)) return i;
+        if (lines_[i].kind == Kind::Key && equal_ignoring_ascii_case(lines_[i].name, key)) return i;
     }
     return std::string::npos;
 }
@@ -165,7 +144,7 @@ std::string IniFile::read_string(std::string_view section, std::string_view key,
     if (header == std::string::npos) return std::string(def);
     std::size_t line = find_key(header, key);
     if (line == std::string::npos) return std::string(def);
-    return cut_value(lines_[line].value, kIniMaxValueBytes);
+    return cut_utf8(lines_[line].value, kIniMaxValueBytes);
 }
 
 int IniFile::read_integer(std::string_view section, std::string_view key, int def) const {
@@ -182,7 +161,7 @@ std::vector<std::string> IniFile::read_sections() const {
     for (const Line& line : lines_) {
         if (line.kind != Kind::Header) continue;
         bool seen = std::any_of(names.begin(), names.end(),
-                                [&](const std::string& n) { return same_name(n, line.name); });
+                                [&](const std::string& n) { return equal_ignoring_ascii_case(n, line.name); });
         if (!seen) names.push_back(line.name);
     }
     return names;
@@ -196,7 +175,7 @@ std::vector<std::string> IniFile::read_section(std::string_view section) const {
     for (std::size_t i = header + 1; i < end; ++i) {
         if (lines_[i].kind != Kind::Key) continue;
         bool seen = std::any_of(keys.begin(), keys.end(),
-                                [&](const std::string& k) { return same_name(k, lines_[i].name); });
+                                [&](const std::string& k) { return equal_ignoring_ascii_case(k, lines_[i].name); });
         if (!seen) keys.push_back(lines_[i].name);
     }
     return keys;
@@ -248,7 +227,7 @@ void IniFile::erase_section(std::string_view section) {
     bool inSection = false;
     std::size_t before = lines_.size();
     std::erase_if(lines_, [&](const Line& line) {
-        if (line.kind == Kind::Header) inSection = same_name(line.name, section);
+        if (line.kind == Kind::Header) inSection = equal_ignoring_ascii_case(line.name, section);
         return inSection && (line.kind == Kind::Header || line.kind == Kind::Key);
     });
     if (lines_.size() != before) dirty_ = true;
@@ -267,10 +246,7 @@ void IniFile::update_file() {
     if (unreadable_) fail_write();  // never replace what could not be read
     if (!dirty_) return;
 
-    std::string dir = ".";
-    if (auto slash = path_.rfind('/'); slash != std::string::npos) {
-        dir = slash == 0 ? "/" : path_.substr(0, slash);
-    }
+    const std::string dir = parent_folder(path_);
     remove_stale_temp_files(path_, kStaleTempFileAge);
     std::string temp = path_ + ".XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);

@@ -1,5 +1,7 @@
 #include "ini/StaleTempFiles.h"
 
+#include "base/Text.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,12 +34,8 @@ bool is_temp_file_of(const std::string& path, const std::string& candidate) {
 }
 
 int remove_stale_temp_files(const std::string& path, std::chrono::seconds age) {
-    std::string folder = ".";
-    std::string name = path;
-    if (auto slash = path.rfind('/'); slash != std::string::npos) {
-        folder = slash == 0 ? "/" : path.substr(0, slash);
-        name = path.substr(slash + 1);
-    }
+    const std::string folder = parent_folder(path);
+    const std::string name = path.substr(path.rfind('/') + 1);  // all of it without a "/"
     std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
     if (!dir) return 0;
     const std::time_t before = std::time(nullptr) - static_cast<std::time_t>(age.count());

@@ -2,6 +2,7 @@
 
 #include "folders/ShortcutFile.h"
 #include "mainwindow/Style.css.h"
+#include "widgets/Placement.h"
 #include "resources/Pictures.h"
 
 namespace qm {
@@ -162,14 +163,9 @@ void MainWindow::designed_layout() {
     left_paned.set_position(141);
 }
 
-Gdk::Rectangle MainWindow::screen_size() const {
+Gdk::Rectangle MainWindow::screen_size() {
     if (environment_.screen) return *environment_.screen;
-    auto display = get_display();
-    auto monitor = display->get_primary_monitor();
-    if (!monitor) monitor = display->get_monitor(0);
-    Gdk::Rectangle area(0, 0, 800, 600);
-    if (monitor) monitor->get_geometry(area);
-    return area;
+    return monitor_area(get_display()).value_or(Gdk::Rectangle(0, 0, 800, 600));
 }
 
 int MainWindow::menu_and_bars_height() const {

@@ -95,7 +95,7 @@ public:
     void shut_down();
     void on_application_error(std::exception_ptr error);
     std::string settings_file_path() const { return environment_.settingsPath; }
-    Gdk::Rectangle screen_size() const;
+    Gdk::Rectangle screen_size();
     WindowPlacement& placement() { return placement_; }
     void set_about_dialog(AboutDialog* form) { about_dialog_ = form; }
     void set_favorites_editor(FavoritesEditor* editor) { favorites_.set_editor(editor); }

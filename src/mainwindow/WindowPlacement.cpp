@@ -1,5 +1,7 @@
 #include "mainwindow/WindowPlacement.h"
 
+#include "widgets/Placement.h"
+
 #include <gdk/gdk.h>
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
@@ -39,15 +41,6 @@ bool WindowPlacement::manager_maximizes() const {
     return true;
 }
 
-Gdk::Rectangle WindowPlacement::monitor_area() const {
-    auto display = window_.get_display();
-    auto monitor = display->get_primary_monitor();
-    if (!monitor) monitor = display->get_monitor(0);
-    Gdk::Rectangle area;
-    if (monitor) monitor->get_workarea(area);
-    return area;
-}
-
 void WindowPlacement::maximize() {
     if (maximized_) return;
     maximized_ = true;
@@ -56,7 +49,7 @@ void WindowPlacement::maximize() {
         window_.maximize();
         return;
     }
-    Gdk::Rectangle area = monitor_area();
+    Gdk::Rectangle area = monitor_area(window_.get_display(), MonitorArea::workarea).value_or(Gdk::Rectangle());
     window_.move(area.get_x(), area.get_y());
     window_.resize(area.get_width(), area.get_height());
 }

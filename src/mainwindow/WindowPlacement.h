@@ -27,7 +27,6 @@ private:
     bool on_configure(GdkEventConfigure* event);
     bool on_window_state(GdkEventWindowState* event);
     bool manager_maximizes() const;
-    Gdk::Rectangle monitor_area() const;
 
     Gtk::Window& window_;
     Bounds normal_;

@@ -1,6 +1,7 @@
 #include "settings/SettingsPath.h"
 
 #include "base/FileSystem.h"
+#include "base/Text.h"
 
 #include <glib.h>
 #include <sys/stat.h>
@@ -23,10 +24,7 @@ std::string executable_dir() {
         ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
         if (n < 0) return ".";
         if (static_cast<std::size_t>(n) < buffer.size()) {
-            std::string exe(buffer.data(), static_cast<std::size_t>(n));
-            auto slash = exe.rfind('/');
-            if (slash == std::string::npos) return ".";
-            return slash == 0 ? "/" : exe.substr(0, slash);
+            return parent_folder(std::string(buffer.data(), static_cast<std::size_t>(n)));
         }
         buffer.resize(buffer.size() * 2);
     }

@@ -1,10 +1,10 @@
 #include "widgets/MessageDialog.h"
 
 #include "base/Errors.h"
+#include "base/GHandles.h"
+#include "base/Text.h"
 #include "widgets/Icons.h"
 #include "widgets/Modal.h"
-
-#include <memory>
 
 namespace qm {
 namespace {
@@ -39,9 +39,7 @@ Glib::ustring shown_text(std::string_view text) {
             lines += '\n';
         }
     }
-    std::unique_ptr<gchar, decltype(&g_free)> valid(
-        g_utf8_make_valid(lines.data(), static_cast<gssize>(lines.size())), &g_free);
-    return Glib::ustring(valid.get());
+    return display_text(lines);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "base/Errors.h"
 #include "widgets/Placement.h"
 
+#include "base/GHandles.h"
+
 #include <glibmm/main.h>
 #include <gtkmm/dialog.h>
 
@@ -45,7 +47,7 @@ int run_modal(Gtk::Window& window, Gtk::Window* owner) {
 
     ModalRun run;
     g_object_set_data(object_of(window), kRunKey, &run);
-    sigc::connection answered, hidden, shown;
+    ScopedConnection answered, hidden, shown;
     if (auto* dialog = dynamic_cast<Gtk::Dialog*>(&window)) {
         answered = dialog->signal_response().connect([&run](int response) {
             run.response = response;
@@ -61,9 +63,9 @@ int run_modal(Gtk::Window& window, Gtk::Window* owner) {
     }
     window.show();
     if (window.get_visible()) run.loop->run();
-    answered.disconnect();
-    hidden.disconnect();
-    shown.disconnect();
+    answered.reset();
+    hidden.reset();
+    shown.reset();
     g_object_set_data(object_of(window), kRunKey, nullptr);
 
     auto* place = new Place;

@@ -6,9 +6,7 @@
 
 namespace qm {
 
-OwnedWindows::~OwnedWindows() {
-    idle_.disconnect();
-}
+OwnedWindows::~OwnedWindows() = default;
 
 void OwnedWindows::keep(std::unique_ptr<Gtk::Window> window) {
     Gtk::Window* kept = window.get();
@@ -19,7 +17,7 @@ void OwnedWindows::keep(std::unique_ptr<Gtk::Window> window) {
 // A window cannot be destroyed inside its own hide handler; it goes from an idle callback.
 void OwnedWindows::retire(Gtk::Window* window) {
     retired_.push_back(window);
-    if (!idle_.connected()) {
+    if (!idle_) {
         idle_ = Glib::signal_idle().connect([this] {
             destroy_retired();
             return false;

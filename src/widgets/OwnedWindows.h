@@ -2,6 +2,8 @@
 // Windows that the browser layer opens on its own (pop-up pages, print previews, its dialogs).
 // Each is destroyed soon after it is hidden, and all of them with their owner.
 
+#include "base/GHandles.h"
+
 #include <gtkmm/window.h>
 
 #include <memory>
@@ -34,7 +36,7 @@ private:
 
     std::vector<std::unique_ptr<Gtk::Window>> windows_;
     std::vector<Gtk::Window*> retired_;
-    sigc::connection idle_;
+    ScopedConnection idle_;
 };
 
 }  // namespace qm

@@ -44,19 +44,26 @@ int centred_start(int area_start, int area_length, int length) {
     return std::max(0, area_start + (area_length - length) / 2);
 }
 
+std::optional<Gdk::Rectangle> monitor_area(const Glib::RefPtr<Gdk::Display>& display, MonitorArea area) {
+    if (!display) return std::nullopt;
+    Glib::RefPtr<Gdk::Monitor> monitor = display->get_primary_monitor();
+    if (!monitor && display->get_n_monitors() > 0) monitor = display->get_monitor(0);
+    if (!monitor) return std::nullopt;
+    Gdk::Rectangle rectangle;
+    if (area == MonitorArea::workarea) {
+        monitor->get_workarea(rectangle);
+    } else {
+        monitor->get_geometry(rectangle);
+    }
+    return rectangle;
+}
+
 void place_centred_over(Gtk::Window& window, const Gtk::Window& owner) {
     place_centred_in(window, outer_bounds(owner));
 }
 
 void place_centred_on_screen(Gtk::Window& window) {
-    Gdk::Rectangle area(0, 0, 0, 0);
-    auto display = Gdk::Display::get_default();
-    if (auto monitor = display ? display->get_primary_monitor() : Glib::RefPtr<Gdk::Monitor>()) {
-        monitor->get_geometry(area);
-    } else if (display && display->get_n_monitors() > 0) {
-        display->get_monitor(0)->get_geometry(area);
-    }
-    place_centred_in(window, area);
+    place_centred_in(window, monitor_area(Gdk::Display::get_default()).value_or(Gdk::Rectangle(0, 0, 0, 0)));
 }
 
 }  // namespace qm

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/DisplayText.h"
+#include "base/Text.h"
 
 #include <gtkmm.h>
 

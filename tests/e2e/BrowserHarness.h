@@ -2,6 +2,7 @@
 // A real WebKitBrowser in a shown window, with every event it raises written down, and small
 // helpers that wait (with a bound) for what the engine does asynchronously.
 
+#include "base/GHandles.h"
 #include "browser/engine/WebKitBrowser.h"
 #include "support/MainLoop.h"
 #include "support/TempDir.h"
@@ -36,16 +37,13 @@ namespace detail {
 
 inline void script_done(GObject* view, GAsyncResult* asyncResult, gpointer data) {
     std::unique_ptr<std::shared_ptr<AsyncText>> result(static_cast<std::shared_ptr<AsyncText>*>(data));
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), asyncResult, &error);
+    qm::GErrorPtr error;
+    auto value = qm::GObjectRef<JSCValue>::adopt(
+        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), asyncResult, qm::out_ptr(error)));
     if (value) {
-        gchar* text = jsc_value_to_string(value);
-        (*result)->text = text;
-        g_free(text);
-        g_object_unref(value);
+        (*result)->text = qm::GCharPtr(jsc_value_to_string(value.get())).get();
     } else {
         (*result)->text = std::string("script error: ") + error->message;
-        g_error_free(error);
     }
     (*result)->done = true;
 }

@@ -1,6 +1,7 @@
 // main() of the end-to-end tests that need a desktop of their own (see TestDesktop.h). The
 // environment is set before GTK and GIO read it, and the folder goes when the tests end.
 #include "TestDesktop.h"
+#include "base/GHandles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -42,11 +43,10 @@ bool register_recorded_type(const std::string& root) {
     std::string mimeFolder = root + "/data/mime";
     char* argv[] = {const_cast<char*>("update-mime-database"), mimeFolder.data(), nullptr};
     gint status = 0;
-    GError* error = nullptr;
+    qm::GErrorPtr error;
     if (!g_spawn_sync(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, &status,
-                      &error)) {
+                      qm::out_ptr(error))) {
         std::fprintf(stderr, "update-mime-database: %s\n", error->message);
-        g_error_free(error);
         return false;
     }
     return g_spawn_check_wait_status(status, nullptr);

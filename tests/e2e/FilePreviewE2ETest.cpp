@@ -3,6 +3,7 @@
 // that nothing is downloaded, and which program a double-click runs.
 #include "BrowserHarness.h"
 #include "TestDesktop.h"
+#include "base/GHandles.h"
 #include "gui/MainWindowFixture.h"
 #include "support/GuiEvents.h"
 

@@ -3,6 +3,7 @@
 #include "BrowserHarness.h"
 
 #include "base/Errors.h"
+#include "base/GHandles.h"
 
 #include <glib.h>
 #include <libsoup/soup.h>
@@ -162,16 +163,13 @@ class LocalWebServer {
 public:
     LocalWebServer() : server_(qm::GObjectRef<SoupServer>::adopt(soup_server_new(nullptr, nullptr))) {
         soup_server_add_handler(server_.get(), nullptr, Answer, this, nullptr);
-        GError* error = nullptr;
-        if (!soup_server_listen_local(server_.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+        qm::GErrorPtr error;
+        if (!soup_server_listen_local(server_.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, qm::out_ptr(error))) {
             ADD_FAILURE() << error->message;
-            g_error_free(error);
             return;
         }
         GSList* uris = soup_server_get_uris(server_.get());
-        gchar* text = g_uri_to_string(static_cast<GUri*>(uris->data));
-        root_ = text;
-        g_free(text);
+        root_ = qm::GCharPtr(g_uri_to_string(static_cast<GUri*>(uris->data))).get();
         g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
     }
     // "http://127.0.0.1:port/"
@@ -241,13 +239,12 @@ class WebKitBrowserEncoding : public ::testing::TestWithParam<EncodingCase> {};
 TEST_P(WebKitBrowserEncoding, UndeclaredJapaneseTextIsRecognised) {
     const std::string text = "日本語のテキストです。漢字とひらがな、カタカナも読めること。";
     gsize length = 0;
-    gchar* encoded = g_convert(text.c_str(), -1, GetParam().charset, "UTF-8", nullptr, &length,
-                               nullptr);
-    ASSERT_NE(encoded, nullptr);
+    qm::GCharPtr encoded(g_convert(text.c_str(), -1, GetParam().charset, "UTF-8", nullptr, &length,
+                                   nullptr));
+    ASSERT_TRUE(encoded);
     TempDir dir;
     write_file(dir / "page.html",
-              "<html><body><p>" + std::string(encoded, length) + "</p></body></html>");
-    g_free(encoded);
+              "<html><body><p>" + std::string(encoded.get(), length) + "</p></body></html>");
 
     BrowserHarness h;
     ASSERT_TRUE(h.load(dir / "page.html"));
@@ -388,13 +385,12 @@ TEST(WebKitBrowser, PrintsToPdfWithTheKeptPageSetup) {
     BrowserHarness h;
     ASSERT_TRUE(h.load(dir / "page.html"));
 
-    GtkPageSetup* a5 = gtk_page_setup_new();
+    auto a5 = qm::GObjectRef<GtkPageSetup>::adopt(gtk_page_setup_new());
     GtkPaperSize* paper = gtk_paper_size_new(GTK_PAPER_NAME_A5);
-    gtk_page_setup_set_paper_size_and_default_margins(a5, paper);
-    gtk_page_setup_set_orientation(a5, GTK_PAGE_ORIENTATION_LANDSCAPE);
-    h.browser.set_page_setup(a5);
+    gtk_page_setup_set_paper_size_and_default_margins(a5.get(), paper);
+    gtk_page_setup_set_orientation(a5.get(), GTK_PAGE_ORIENTATION_LANDSCAPE);
+    h.browser.set_page_setup(a5.get());
     gtk_paper_size_free(paper);
-    g_object_unref(a5);
 
     bool finished = false;
     std::exception_ptr failure;

@@ -1,4 +1,5 @@
 #include "favorites/FavoritesEditor.h"
+#include "base/GHandles.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/ScrollBarMetrics.h"
 #include "support/GuiEvents.h"
@@ -386,7 +387,7 @@ TEST_F(PathFormTest, ControlsKeepTheirDesignedBoundsAndTabOrder) {
 
 TEST_F(PathFormTest, AnErrorInAHandlerReachesTheApplicationsErrorHook) {
     std::string reported;
-    sigc::connection hook = Glib::add_exception_handler([&] {
+    qm::ScopedConnection hook = Glib::add_exception_handler([&] {
         try {
             throw;
         } catch (const std::exception& e) {
@@ -398,7 +399,7 @@ TEST_F(PathFormTest, AnErrorInAHandlerReachesTheApplicationsErrorHook) {
     });
     fill(2);
     while_shown([&] { form.add_button.clicked(); });
-    hook.disconnect();
+    hook.reset();
     EXPECT_EQ(reported, "picker failed");
     EXPECT_EQ(form.folders(), numbered({1, 2}));
 }

@@ -1,4 +1,5 @@
 #include "widgets/FolderPicker.h"
+#include "base/GHandles.h"
 #include "support/MainLoop.h"
 #include "support/TempDir.h"
 
@@ -27,7 +28,7 @@ protected:
 
     // Runs the picker; `answer` is given its dialog once it is shown.
     std::optional<std::string> pick(const std::function<void(Gtk::FileChooserDialog&)>& answer) {
-        sigc::connection poll = Glib::signal_timeout().connect(
+        qm::ScopedConnection poll = Glib::signal_timeout().connect(
             [&] {
                 Gtk::FileChooserDialog* dialog = open_picker();
                 if (!dialog) return true;
@@ -39,9 +40,7 @@ protected:
                 return false;
             },
             20);
-        std::optional<std::string> chosen = qm::pick_folder(owner, "フォルダを選択して下さい。");
-        poll.disconnect();
-        return chosen;
+        return qm::pick_folder(owner, "フォルダを選択して下さい。");
     }
 
     Gtk::Window owner;

@@ -1,4 +1,5 @@
 #include "widgets/MessageDialog.h"
+#include "widgets/Placement.h"
 #include "support/GuiEvents.h"
 #include "support/ModalAnswers.h"
 #include "support/MainLoop.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,9 +40,9 @@ protected:
         ASSERT_TRUE(qmtest::run_until([&] { return parent.get_mapped(); }));
     }
 
-    // Shows a box; the hook records what it shows and then `answer`s it.
+    // Shows a box over `owner`; the hook records what it shows and then `answer`s it.
     MsgResult ask(std::string_view text, MsgKind kind, MsgButtons buttons,
-                  std::function<void(MessageDialog&)> answer) {
+                  std::function<void(MessageDialog&)> answer, Gtk::Window* owner) {
         qmtest::answer_modal_windows([&](MessageDialog& box) {
             ASSERT_TRUE(box.get_mapped());
             seen.title = box.get_title();
@@ -52,7 +54,11 @@ protected:
             box.get_window()->get_frame_extents(seen.bounds);
             answer(box);
         });
-        return qm::message_dlg(&parent, text, kind, buttons);
+        return qm::message_dlg(owner, text, kind, buttons);
+    }
+    MsgResult ask(std::string_view text, MsgKind kind, MsgButtons buttons,
+                  std::function<void(MessageDialog&)> answer) {
+        return ask(text, kind, buttons, std::move(answer), &parent);
     }
 
     Gtk::Window parent;
@@ -137,6 +143,17 @@ TEST_F(MessageDlgTest, NeverPlacedAboveOrLeftOfTheScreen) {
     ask("text", MsgKind::Warning, MsgButtons::OK, [](MessageDialog& box) { give(box, Answer::First); });
     EXPECT_EQ(seen.bounds.get_x(), 0);
     EXPECT_EQ(seen.bounds.get_y(), 0);
+}
+
+TEST_F(MessageDlgTest, WithoutAParentCentredOnTheMonitor) {
+    ask("text", MsgKind::Warning, MsgButtons::OK, [](MessageDialog& box) { give(box, Answer::First); }, nullptr);
+    EXPECT_EQ(seen.owner, nullptr);
+    const std::optional<Gdk::Rectangle> screen = qm::monitor_area(Gdk::Display::get_default());
+    ASSERT_TRUE(screen);
+    ASSERT_GT(screen->get_width(), seen.bounds.get_width());
+    EXPECT_EQ(seen.bounds.get_x(), screen->get_x() + (screen->get_width() - seen.bounds.get_width()) / 2);
+    EXPECT_EQ(seen.bounds.get_y(), screen->get_y() + (screen->get_height() - seen.bounds.get_height()) / 2);
+    EXPECT_FALSE(qm::monitor_area(Glib::RefPtr<Gdk::Display>())) << "no display, no monitor";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // nothing; of a thousand files only the first counts; odd names arrive by their own bytes.
 #include "RobustFixture.h"
 
+#include "base/GHandles.h"
+
 #include <glib.h>
 
 using namespace qmtest;
@@ -47,10 +49,10 @@ protected:
         Gtk::SelectionData data = clipboard->wait_for_contents("text/uri-list");
         ASSERT_TRUE(data.gobj());
         GList* targets = g_list_append(nullptr, GDK_ATOM_TO_POINTER(gdk_atom_intern("text/uri-list", FALSE)));
-        GdkDragContext* context = gdk_drag_begin(form->get_window()->gobj(), targets);
-        g_signal_emit_by_name(form->gobj(), "drag-data-received", context, 10, 10, data.gobj(), 0u, 0u);
-        gdk_drag_drop_done(context, FALSE);
-        g_object_unref(context);
+        auto context = qm::GObjectRef<GdkDragContext>::adopt(gdk_drag_begin(form->get_window()->gobj(), targets));
+        g_signal_emit_by_name(form->gobj(), "drag-data-received", context.get(), 10, 10, data.gobj(), 0u, 0u);
+        gdk_drag_drop_done(context.get(), FALSE);
+        context.reset();
         g_list_free(targets);
         ASSERT_TRUE(wait_list_loaded());
     }

@@ -4,6 +4,7 @@
 // the settings still save.
 #include "RobustFixture.h"
 
+#include "base/Text.h"
 #include "ini/IniFile.h"
 
 #include <fcntl.h>
@@ -76,7 +77,7 @@ TEST_F(FileNames, OddNamesAreListedPreviewedAndRemembered) {
     }
     choose_favorite(0);
     EXPECT_EQ(f.folder_panes().current_folder(), folders[1]);
-    EXPECT_EQ(menu_captions()[0], qm::shown_path(folders[1])) << "a caption GTK can show";
+    EXPECT_EQ(menu_captions()[0], qm::display_file_name(folders[1])) << "a caption GTK can show";
     choose_favorite(1);
     EXPECT_EQ(f.folder_panes().current_folder(), folders[2]);
 

@@ -2,6 +2,8 @@
 // Input as a person would give it, delivered through GTK's own event dispatch so that key
 // bindings, mnemonics and delete handlers run as they do for real events.
 
+#include "base/GHandles.h"
+
 #include <gtkmm.h>
 
 namespace qmtest {
@@ -19,9 +21,9 @@ inline void dispatch(GdkEvent* event) {
 inline void send_key(Gtk::Window& window, guint keyval, guint state = 0) {
     GdkWindow* target = window.get_window()->gobj();
     GdkDisplay* display = gdk_window_get_display(target);
-    GdkKeymapKey* keys = nullptr;
+    qm::GFreePtr<GdkKeymapKey[]> keys;
     gint count = 0;
-    gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count);
+    gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, qm::out_ptr(keys), &count);
     for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
         GdkEvent* event = gdk_event_new(type);
         event->key.window = GDK_WINDOW(g_object_ref(target));
@@ -33,7 +35,6 @@ inline void send_key(Gtk::Window& window, guint keyval, guint state = 0) {
         gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
         detail::dispatch(event);
     }
-    g_free(keys);
 }
 
 // A press of mouse `button` at (x, y) of a tree view's rows; GDK_2BUTTON_PRESS is the press

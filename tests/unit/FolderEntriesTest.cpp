@@ -19,7 +19,7 @@ struct Info {
 qm::FolderListing collect_unsorted(qm::ItemKinds types, const std::vector<Info>& items) {
     qm::FolderEntryCollector collector(types);
     for (const Info& item : items) {
-        qm::GObjectPtr<GFileInfo> info(g_file_info_new());
+        auto info = qm::GObjectRef<GFileInfo>::adopt(g_file_info_new());
         g_file_info_set_name(info.get(), item.name.c_str());
         g_file_info_set_file_type(info.get(), item.type);
         g_file_info_set_is_hidden(info.get(), item.hidden);

@@ -1,5 +1,7 @@
 #include "browser/UnshownFilePage.h"
 
+#include "base/GHandles.h"
+
 #include <gtest/gtest.h>
 #include <glib.h>
 
@@ -39,12 +41,10 @@ TEST(unshown_file_page, ANameThatIsNotUtf8IsShownLegibly) {
     std::string page = qm::unshown_file_page(file);
 
     ASSERT_TRUE(g_utf8_validate(page.data(), static_cast<gssize>(page.size()), nullptr));
-    gchar* name = g_filename_display_name((sjis + "&.zip").c_str());
-    EXPECT_TRUE(contains(page, "<h1>" + qm::escape_html(name) + "</h1>")) << page;
-    g_free(name);
-    gchar* folder = g_filename_display_name(("/tmp/" + sjis + "<x>").c_str());
-    EXPECT_TRUE(contains(page, "<td>" + qm::escape_html(folder) + "</td>"));
-    g_free(folder);
+    qm::GCharPtr name(g_filename_display_name((sjis + "&.zip").c_str()));
+    EXPECT_TRUE(contains(page, "<h1>" + qm::escape_html(name.get()) + "</h1>")) << page;
+    qm::GCharPtr folder(g_filename_display_name(("/tmp/" + sjis + "<x>").c_str()));
+    EXPECT_TRUE(contains(page, "<td>" + qm::escape_html(folder.get()) + "</td>"));
     EXPECT_FALSE(contains(page, "<x>"));
     EXPECT_TRUE(contains(page, "<th>種類</th><td>" + qm::escape_html(qm::content_type_description("application/zip"))))
         << "the desktop's own description of the type";

@@ -1,7 +1,7 @@
 #include "folders/views/FileList.h"
 
 #include "base/Errors.h"
-#include "base/FileSystem.h"
+#include "base/Text.h"
 #include "folders/views/FolderTree.h"
 
 #include <chrono>
@@ -14,7 +14,7 @@ namespace {
 // Main-loop time given to filling rows per idle call, so that the window stays responsive.
 constexpr auto kFillSlice = std::chrono::milliseconds(8);
 
-GObjectPtr<GtkListStore> new_row_store() { return GObjectPtr<GtkListStore>(gtk_list_store_new(1, G_TYPE_INT)); }
+GObjectRef<GtkListStore> new_row_store() { return GObjectRef<GtkListStore>::adopt(gtk_list_store_new(1, G_TYPE_INT)); }
 
 // Lets go of the rows of a large folder in a later idle call, apart from the work that
 // replaced them, so that the two never add up to one long stall.
@@ -44,8 +44,8 @@ FileList::FileList() : menu_(view_) {
 
 FileList::~FileList() {
     // The view outlives our other members while it is torn down; it must not call back.
-    selection_changed_.disconnect();
-    fill_idle_.disconnect();
+    selection_changed_.reset();
+    fill_idle_.reset();
     set_tree_view(nullptr);
 }
 
@@ -96,7 +96,7 @@ void FileList::read_again() {
 }
 
 void FileList::read() {
-    fill_idle_.disconnect();
+    fill_idle_.reset();
     read_again_after_this_ = false;
     if (folder_.empty()) {
         reader_.cancel();
@@ -115,7 +115,7 @@ void FileList::show_listing(FolderListing listing) {
     // The first rows go into a store that no view shows yet, which is the cheap way; the view
     // then takes it, and the rest follow a slice per idle call, so that attaching 100,000
     // rows at once never holds up the window.
-    GObjectPtr<GtkListStore> store = new_row_store();
+    GObjectRef<GtkListStore> store = new_row_store();
     filled_ = 0;
     fill_rows(store.get());
     set_store(std::move(store));
@@ -156,7 +156,7 @@ void FileList::finish_loading() {
 
 void FileList::clear_rows() {
     clear_selection();
-    fill_idle_.disconnect();
+    fill_idle_.reset();
     release_later(std::exchange(rows_, {}));
     filled_ = 0;
     content_type_names_.clear();
@@ -165,7 +165,7 @@ void FileList::clear_rows() {
     selected_.reset();
 }
 
-void FileList::set_store(GObjectPtr<GtkListStore> store) {
+void FileList::set_store(GObjectRef<GtkListStore> store) {
     gtk_tree_view_set_model(view_.gobj(), GTK_TREE_MODEL(store.get()));
     release_later(std::exchange(store_, std::move(store)));
 }

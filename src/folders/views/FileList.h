@@ -76,7 +76,7 @@ private:
                            gpointer self);
     static gboolean search_equal(GtkTreeModel* model, gint, const gchar* key, GtkTreeIter* iter, gpointer self);
     const ContentType& content_type(int index);
-    void set_store(GObjectPtr<GtkListStore> store);
+    void set_store(GObjectRef<GtkListStore> store);
 
     // Reads the folder again, keeping the shown rows until the new ones are ready.
     void read();
@@ -105,7 +105,7 @@ private:
     Gtk::TreeView view_;
     // One number per row, its index into rows_: plain GTK stores, which GTK walks much faster
     // than gtkmm's own.
-    GObjectPtr<GtkListStore> store_;
+    GObjectRef<GtkListStore> store_;
     Gtk::TreeViewColumn name_column_{"名前"}, size_column_{"サイズ"}, type_column_{"種類"}, modified_column_{"更新日時"};
     Gtk::CellRendererPixbuf icon_cell_;
     Gtk::CellRendererText name_cell_, size_cell_, type_cell_, modified_cell_;
@@ -125,8 +125,8 @@ private:
     std::vector<std::function<void()>> when_loaded_;
 
     std::size_t filled_ = 0;  // rows_ in the store so far
-    sigc::connection fill_idle_;
-    sigc::connection selection_changed_;
+    ScopedConnection fill_idle_;
+    ScopedConnection selection_changed_;
 
     FolderTree* tree_ = nullptr;
     sigc::signal<void(int, RowChange)> change_;

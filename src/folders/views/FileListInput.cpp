@@ -3,6 +3,7 @@
 #include "folders/views/FileList.h"
 
 #include "base/Errors.h"
+#include "base/Text.h"
 #include "folders/FolderEntries.h"
 
 namespace qm {
@@ -97,7 +98,7 @@ void FileList::on_edited(const Glib::ustring& pathText, const Glib::ustring& new
         if (newName.empty() || newName.raw() == entry.shownName) return;
         std::string newPath = rename_item(item_path(row), newName);
         entry.name = Glib::path_get_basename(newPath);
-        entry.shownName = shown_file_name(entry.name);
+        entry.shownName = display_file_name(entry.name);
         GtkTreeIter iter;
         if (gtk_tree_model_get_iter(GTK_TREE_MODEL(store_.get()), &iter, path.gobj()))
             gtk_tree_model_row_changed(GTK_TREE_MODEL(store_.get()), path.gobj(), &iter);

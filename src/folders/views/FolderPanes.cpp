@@ -3,7 +3,7 @@
 #include "base/Errors.h"
 #include "base/FileSystem.h"
 #include "base/GHandles.h"
-#include "base/TextCompare.h"
+#include "base/Text.h"
 #include "folders/PathRules.h"
 #include "folders/views/ItemActions.h"
 
@@ -37,7 +37,7 @@ void FolderPanes::open_location(const std::string& path) {
         }
         if (fileName.empty()) return;
         // The list reads its folder in the background; the row is chosen once it is all there.
-        list_.when_loaded([this, shown = shown_file_name(fileName)] {
+        list_.when_loaded([this, shown = display_file_name(fileName)] {
             quietly([&] {
                 const int rows = list_.row_count();
                 for (int row = 0; row < rows; ++row) {
@@ -55,11 +55,10 @@ void FolderPanes::open_dropped_uris(const std::vector<std::string>& uris) {
         // Only the first item counts, and only when it is a file or folder of this machine: a
         // file URI naming another host must not show the local file of the same path.
         // (glibmm's filename_from_uri with a host frees the path twice: the C call is used.)
-        char* host = nullptr;
-        GCharPtr path(g_filename_from_uri(uris.front().c_str(), &host, nullptr));
-        GCharPtr hostOwner(host);
+        GCharPtr host;
+        GCharPtr path(g_filename_from_uri(uris.front().c_str(), out_ptr(host), nullptr));
         if (!path) return;
-        if (host && g_strcmp0(host, "localhost") != 0 && g_strcmp0(host, g_get_host_name()) != 0) return;
+        if (host && g_strcmp0(host.get(), "localhost") != 0 && g_strcmp0(host.get(), g_get_host_name()) != 0) return;
         open_location(path.get());
     });
 }

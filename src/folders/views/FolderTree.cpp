@@ -1,7 +1,7 @@
 #include "folders/views/FolderTree.h"
 
 #include "base/Errors.h"
-#include "base/FileSystem.h"
+#include "base/Text.h"
 #include "folders/FolderEntries.h"
 #include "base/GHandles.h"
 #include "folders/views/FileList.h"
@@ -33,7 +33,7 @@ std::string absolute_path(const std::string& path) {
         GCharPtr cwd(g_get_current_dir());
         absolute = join_path(cwd.get(), path);
     }
-    GObjectPtr<GFile> file(g_file_new_for_path(absolute.c_str()));
+    auto file = GObjectRef<GFile>::adopt(g_file_new_for_path(absolute.c_str()));
     GCharPtr tidy(g_file_get_path(file.get()));
     return tidy ? tidy.get() : absolute;
 }
@@ -79,7 +79,7 @@ FolderTree::FolderTree()
 
 FolderTree::~FolderTree() {
     // The view outlives our other members while it is torn down; it must not call back.
-    selection_changed_.disconnect();
+    selection_changed_.reset();
     set_list_view(nullptr);
 }
 
@@ -131,7 +131,7 @@ Glib::ustring FolderTree::caption(const Gtk::TreeIter& node) const {
 }
 
 void FolderTree::set_node_name(const Gtk::TreeIter& node, const std::string& name) {
-    std::string shown = shown_file_name(name);
+    std::string shown = display_file_name(name);
     (*node)[columns_.name] = name;
     (*node)[columns_.caption] = shown == name ? Glib::ustring() : Glib::ustring(shown);
 }
@@ -188,7 +188,7 @@ bool FolderTree::has_selection() const { return view_.get_selection()->count_sel
 void FolderTree::set_path(const std::string& path) {
     std::string target = absolute_path(path);
     struct stat info {};
-    if (::stat(target.c_str(), &info) != 0) throw InvalidPathError(shown_path(path) + ": " + g_strerror(errno));
+    if (::stat(target.c_str(), &info) != 0) throw InvalidPathError(display_file_name(path) + ": " + g_strerror(errno));
     if (has_selection() && this->path() == target) return;
 
     Gtk::TreeIter node = store_->children().begin();

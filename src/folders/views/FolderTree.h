@@ -3,6 +3,7 @@
 // children read when a node is first expanded, no watching. Linked to a file list that it
 // points at the selected node's folder.
 
+#include "base/GHandles.h"
 #include "folders/views/ItemActions.h"
 
 #include <gtkmm.h>
@@ -97,7 +98,7 @@ private:
     FileList* list_ = nullptr;
     gpointer selected_node_ = nullptr;  // the selected row's identity, for drawing its icon
     sigc::signal<void()> selection_signal_;
-    sigc::connection selection_changed_;
+    ScopedConnection selection_changed_;
 };
 
 }  // namespace qm

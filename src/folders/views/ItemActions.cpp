@@ -2,15 +2,11 @@
 
 #include "base/Errors.h"
 #include "base/GHandles.h"
+#include "base/Text.h"
 
 #include <map>
 
 namespace qm {
-
-Glib::ustring shown_path(const std::string& path) {
-    GCharPtr shown(g_filename_display_name(path.c_str()));
-    return shown.get();
-}
 
 const Glib::RefPtr<Gio::Icon>& shared_themed_icon(const std::string& name) {
     static std::map<std::string, Glib::RefPtr<Gio::Icon>> icons;
@@ -23,7 +19,7 @@ std::string rename_item(const std::string& path, const std::string& newName) {
     try {
         return Gio::File::create_for_path(path)->set_display_name(newName)->get_path();
     } catch (const Glib::Error& error) {
-        throw RenameRefusedError("「" + shown_path(path) + "」の名前を「" + newName + "」に変更できません: " +
+        throw RenameRefusedError("「" + display_file_name(path) + "」の名前を「" + newName + "」に変更できません: " +
                              error.what());
     }
 }
@@ -37,7 +33,7 @@ void open_with_default_program(const std::string& path) {
 }
 
 void copy_path_to_clipboard(const std::string& path) {
-    Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD)->set_text(shown_path(path));
+    Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD)->set_text(display_file_name(path));
 }
 
 ItemMenu::ItemMenu(Gtk::Widget& owner) {

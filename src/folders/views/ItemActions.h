@@ -23,9 +23,6 @@ void open_with_default_program(const std::string& path);
 // Puts the path on the clipboard as text.
 void copy_path_to_clipboard(const std::string& path);
 
-// The path as legible UTF-8 text, whatever its bytes.
-Glib::ustring shown_path(const std::string& path);
-
 // One icon object per theme icon name, shared by every row that shows it.
 const Glib::RefPtr<Gio::Icon>& shared_themed_icon(const std::string& name);
 
