@@ -17,7 +17,7 @@ FirstDocumentReport::FirstDocumentReport(Gtk::Window& window) {
     });
 }
 
-void FirstDocumentReport::document_complete() {
+void FirstDocumentReport::document_finished() {
     loaded_ = true;
     report_when_ready();
 }

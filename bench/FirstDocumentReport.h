@@ -14,8 +14,8 @@ public:
     // Made before the main loop runs, so the window's first map event is not missed.
     explicit FirstDocumentReport(Gtk::Window& window);
 
-    // The browser's document-complete event; only the first counts.
-    void document_complete();
+    // A document finished loading; only the first counts.
+    void document_finished();
 
 private:
     void report_when_ready();

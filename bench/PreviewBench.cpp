@@ -87,7 +87,7 @@ public:
         environment.makeBrowser = [] { return std::make_unique<qm::WebKitBrowser>(); };
         form_ = std::make_unique<qm::MainWindow>(std::move(environment));
         form_->show();
-        form_->browser->document_complete.connect([this](const std::string& url) {
+        form_->browser->signal_finished().connect([this](const std::string& url) {
             completed_.push_back(url);
             completed_at_ = Clock::now();
         });
@@ -96,7 +96,7 @@ public:
         auto& list = form_->folder_panes().list();
         if (!qmtest::run_until([&] { return list.folder() == folder && list.loaded(); })) std::abort();
     }
-    Gtk::Widget& pane() { return form_->browser->Widget(); }
+    Gtk::Widget& pane() { return form_->browser->widget(); }
 
     // Chooses the file's row and gives the time to its document's completion.
     double preview(const std::string& path) {

@@ -14,7 +14,7 @@ namespace {
 
 void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer report) {
     if (event != WEBKIT_LOAD_FINISHED) return;
-    qm::guarded([&] { static_cast<qmbench::FirstDocumentReport*>(report)->document_complete(); });
+    qm::guarded([&] { static_cast<qmbench::FirstDocumentReport*>(report)->document_finished(); });
 }
 
 }  // namespace

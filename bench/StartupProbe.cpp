@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
     qm::ScopedConnection documentComplete;
     int code = qm::run_quillmere(argc, argv, [&](qm::MainWindow& form) {
         report = std::make_unique<qmbench::FirstDocumentReport>(form);
-        documentComplete = form.browser->document_complete.connect(
-            [&](const std::string&) { report->document_complete(); });
+        documentComplete = form.browser->signal_finished().connect(
+            [&](const std::string&) { report->document_finished(); });
     });
     return code;
 }

@@ -1,12 +1,11 @@
 #pragma once
-// The browser pane as the program sees it: a small surface modelled on the embedded browser
-// control (document test, location, navigation, command status and execution, five events).
-// WebKitBrowser is the real engine; tests use FakeBrowser.
+// The browser pane as the program sees it: the document it shows, navigation, the page
+// commands and the signals of a load. WebKitBrowser is the real engine; tests use FakeBrowser.
+// A failing call throws BrowserError (base/Errors.h).
 
 #include <sigc++/sigc++.h>
 
 #include <string>
-#include <variant>
 
 namespace Gtk {
 class Widget;
@@ -14,59 +13,78 @@ class Widget;
 
 namespace qm {
 
-// Command identifiers and options, with the values the control uses.
-enum OleCmdId : int {
-    OLECMDID_SAVEAS = 4,
-    OLECMDID_PRINT = 6,
-    OLECMDID_PRINTPREVIEW = 7,
-    OLECMDID_PAGESETUP = 8,
-    OLECMDID_PROPERTIES = 10,
-    OLECMDID_CUT = 11,
-    OLECMDID_COPY = 12,
-    OLECMDID_PASTE = 13,
-    OLECMDID_SELECTALL = 17,
-    OLECMDID_ZOOM = 19,
+// Which clipboard commands the page allows now (a selection to copy, a field to paste into).
+struct EditingState {
+    bool cut = false;
+    bool copy = false;
+    bool paste = false;
+    bool operator==(const EditingState&) const = default;
 };
-enum OleCmdExecOpt : int { OLECMDEXECOPT_PROMPTUSER = 1, OLECMDEXECOPT_DONTPROMPTUSER = 2 };
-inline constexpr int OLECMDF_SUPPORTED = 1;
-inline constexpr int OLECMDF_ENABLED = 2;
-inline constexpr int CSC_NAVIGATEFORWARD = 1;
-inline constexpr int CSC_NAVIGATEBACK = 2;
-
-// The in and out arguments of exec_wb: empty, an integer, or text.
-using OleVariant = std::variant<std::monostate, int, std::string>;
 
 class Browser {
 public:
     virtual ~Browser() = default;
 
-    // The document test: false until the first navigation has committed.
+    // False until the first navigation has committed.
     virtual bool has_document() const = 0;
     // The current location; a local file is given by its path, not as a file:// URI.
-    virtual std::string location_url() const = 0;
-    // Starts loading and returns at once; the load reports through the events.
+    virtual std::string location() const = 0;
+    // Starts loading and returns at once; the load reports through the signals.
     virtual void navigate(const std::string& url) = 0;
     virtual void go_back() = 0;
     virtual void go_forward() = 0;
     virtual void go_home() = 0;
     virtual void refresh() = 0;
     virtual void stop() = 0;
-    // OLECMDF_* flags for a command.
-    virtual int query_status_wb(int cmd) = 0;
-    // Runs a command; `in` and `out` may be null (omitted). A failure throws BrowserError.
-    virtual void exec_wb(int cmd, int option, const OleVariant* in, OleVariant* out) = 0;
+    virtual bool can_go_back() const = 0;
+    virtual bool can_go_forward() const = 0;
+
+    // Clipboard commands; select all is available whenever a document is shown.
+    virtual EditingState editing_state() const = 0;
+    virtual void select_all() = 0;
+    virtual void cut() = 0;
+    virtual void copy() = 0;
+    virtual void paste() = 0;
+
+    // The text size, 0 (smallest) to 4 (largest); 2 is the page's own size.
+    virtual int text_size() const = 0;
+    virtual void set_text_size(int size) = 0;
+
+    // Commands with a dialog or window of the engine's own; they return once it is open.
+    virtual void save_as() = 0;
+    virtual void page_setup() = 0;
+    virtual void print() = 0;
+    virtual void print_preview() = 0;
+    virtual void show_properties() = 0;
 
     // The widget that shows the page, and keyboard focus to it.
-    virtual Gtk::Widget& Widget() = 0;
+    virtual Gtk::Widget& widget() = 0;
     virtual void grab_focus() = 0;
 
-    // Events. An error escaping a handler is caught where the event is delivered and handed to
-    // the application's error hook (report_error); it never unwinds into the engine.
-    sigc::signal<void(const std::string& text)> StatusTextChange;
-    sigc::signal<void(int command, bool enable)> CommandStateChange;
-    sigc::signal<void()> NewWindow2;
-    sigc::signal<void(const std::string& url)> NavigateComplete2;
-    sigc::signal<void(const std::string& url)> document_complete;
+    // An error escaping a handler is caught where the signal is emitted and handed to the
+    // application's error hook (report_error); it never unwinds into the engine.
+    using StatusTextSignal = sigc::signal<void(const std::string& text)>;
+    using HistorySignal = sigc::signal<void(bool canGoBack, bool canGoForward)>;
+    using LocationSignal = sigc::signal<void(const std::string& location)>;
+    using NewWindowSignal = sigc::signal<void()>;
+
+    // A link's address under the pointer (empty once it leaves), or the load's progress.
+    StatusTextSignal& signal_status_text() { return status_text_; }
+    // Going back or forward became possible or impossible.
+    HistorySignal& signal_history_changed() { return history_changed_; }
+    // A load has committed: `location` is now the document shown, though not yet complete.
+    LocationSignal& signal_committed() { return committed_; }
+    // A document has finished loading, or failed to; `location` names it.
+    LocationSignal& signal_finished() { return finished_; }
+    // The page opened a window of its own.
+    NewWindowSignal& signal_new_window() { return new_window_; }
+
+private:
+    StatusTextSignal status_text_;
+    HistorySignal history_changed_;
+    LocationSignal committed_;
+    LocationSignal finished_;
+    NewWindowSignal new_window_;
 };
 
 }  // namespace qm

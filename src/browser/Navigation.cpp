@@ -22,15 +22,13 @@ void MainWindow::connect_navigation() {
         commands[i].second->signal_activate().connect(sigc::mem_fun(*this, handlers[i]));
     }
 
-    browser->StatusTextChange.connect(
+    browser->signal_status_text().connect(
         sigc::mem_fun(*this, &MainWindow::on_browser_status_text));
-    browser->CommandStateChange.connect(
+    browser->signal_history_changed().connect(
         sigc::mem_fun(*this, &MainWindow::on_browser_history_changed));
-    browser->NewWindow2.connect(sigc::mem_fun(*this, &MainWindow::on_browser_new_window));
-    browser->NavigateComplete2.connect(
-        sigc::mem_fun(*this, &MainWindow::on_browser_committed));
-    browser->document_complete.connect(
-        sigc::mem_fun(*this, &MainWindow::on_browser_finished));
+    browser->signal_new_window().connect(sigc::mem_fun(*this, &MainWindow::on_browser_new_window));
+    browser->signal_committed().connect(sigc::mem_fun(*this, &MainWindow::on_browser_committed));
+    browser->signal_finished().connect(sigc::mem_fun(*this, &MainWindow::on_browser_finished));
 }
 
 void MainWindow::go_to_address() {
@@ -91,20 +89,17 @@ void MainWindow::on_browser_status_text(const std::string& text) {
     status_bar.set_simple_text(text);
 }
 
-void MainWindow::on_browser_history_changed(int command, bool enable) {
-    if (command == CSC_NAVIGATEFORWARD) {
-        forward_button.set_sensitive(enable);
-        forward_item.set_sensitive(enable);
-    } else if (command == CSC_NAVIGATEBACK) {
-        back_button.set_sensitive(enable);
-        back_item.set_sensitive(enable);
-    }
+void MainWindow::on_browser_history_changed(bool canGoBack, bool canGoForward) {
+    back_button.set_sensitive(canGoBack);
+    back_item.set_sensitive(canGoBack);
+    forward_button.set_sensitive(canGoForward);
+    forward_item.set_sensitive(canGoForward);
 }
 
 void MainWindow::on_browser_new_window() {}
 
 void MainWindow::on_browser_committed(const std::string&) {
-    add_to_history(address_history_, browser->location_url());
+    add_to_history(address_history_, browser->location());
     selecting_history_ = true;
     address_box.remove_all();
     for (const std::string& entry : address_history_) address_box.append(display_text(entry));

@@ -2,21 +2,18 @@
 #include "mainwindow/MainWindow.h"
 
 #include <array>
-#include <type_traits>
+#include <optional>
 
 namespace qm {
 
-static_assert(std::is_same_v<OleVariant, std::variant<std::monostate, int, std::string>>,
-              "VariantToInteger takes the engine's variant");
-
 namespace {
 
-// The engine carries the command out, with its own dialog when prompted; without a document,
-// commands that need one do nothing.
-void execute(Browser& browser, int cmd, int option, bool needsDocument) {
+// The engine carries the command out, with its own dialog where it has one; without a
+// document, commands that need one do nothing.
+void execute(Browser& browser, void (Browser::*command)(), bool needsDocument) {
     quietly([&] {
         if (needsDocument && !browser.has_document()) return;
-        browser.exec_wb(cmd, option, nullptr, nullptr);
+        (browser.*command)();
     });
 }
 
@@ -54,72 +51,64 @@ void MainWindow::on_file_menu_show() {
 }
 
 void MainWindow::save_page_as() {
-    execute(*browser, OLECMDID_SAVEAS, OLECMDEXECOPT_PROMPTUSER, true);
+    execute(*browser, &Browser::save_as, true);
 }
 
 void MainWindow::page_setup() {
-    execute(*browser, OLECMDID_PAGESETUP, OLECMDEXECOPT_PROMPTUSER, false);
+    execute(*browser, &Browser::page_setup, false);
 }
 
 void MainWindow::print_page() {
-    execute(*browser, OLECMDID_PRINT, OLECMDEXECOPT_PROMPTUSER, true);
+    execute(*browser, &Browser::print, true);
 }
 
 void MainWindow::print_preview() {
-    execute(*browser, OLECMDID_PRINTPREVIEW, OLECMDEXECOPT_PROMPTUSER, true);
+    execute(*browser, &Browser::print_preview, true);
 }
 
 void MainWindow::show_page_properties() {
-    execute(*browser, OLECMDID_PROPERTIES, OLECMDEXECOPT_PROMPTUSER, true);
+    execute(*browser, &Browser::show_properties, true);
 }
 
 void MainWindow::on_edit_menu_show() {
+    // A failing query leaves every entry as it was.
     quietly([&] {
-        const std::pair<Gtk::MenuItem*, int> entries[] = {
-            {&cut_item, OLECMDID_CUT},
-            {&copy_item, OLECMDID_COPY},
-            {&paste_item, OLECMDID_PASTE},
-            {&select_all_item, OLECMDID_SELECTALL},
-        };
         bool present = browser->has_document();
-        for (auto [item, cmd] : entries) {
-            item->set_sensitive(present && (browser->query_status_wb(cmd) & OLECMDF_ENABLED) != 0);
-        }
+        EditingState state = present ? browser->editing_state() : EditingState{};
+        cut_item.set_sensitive(state.cut);
+        copy_item.set_sensitive(state.copy);
+        paste_item.set_sensitive(state.paste);
+        select_all_item.set_sensitive(present);
     });
 }
 
 void MainWindow::cut() {
-    execute(*browser, OLECMDID_CUT, OLECMDEXECOPT_DONTPROMPTUSER, false);
+    execute(*browser, &Browser::cut, false);
 }
 
 void MainWindow::copy() {
-    execute(*browser, OLECMDID_COPY, OLECMDEXECOPT_DONTPROMPTUSER, false);
+    execute(*browser, &Browser::copy, false);
 }
 
 void MainWindow::paste() {
-    execute(*browser, OLECMDID_PASTE, OLECMDEXECOPT_DONTPROMPTUSER, false);
+    execute(*browser, &Browser::paste, false);
 }
 
 void MainWindow::select_all() {
-    execute(*browser, OLECMDID_SELECTALL, OLECMDEXECOPT_DONTPROMPTUSER, false);
+    execute(*browser, &Browser::select_all, false);
 }
 
 void MainWindow::on_text_size_menu_show() {
-    int size = kFallbackTextSize;
+    std::optional<int> engineSize;
     quietly([&] {
-        if (!browser->has_document()) return;
-        OleVariant ask, answer;
-        browser->exec_wb(OLECMDID_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &ask, &answer);
-        size = variant_to_integer(answer).value_or(kFallbackTextSize);
+        if (browser->has_document()) engineSize = browser->text_size();
     });
+    int size = text_size_to_mark(engineSize);
     // Marked here, not by GTK: the group starts with no entry marked, which a radio group
     // cannot do.
     const std::array<CheckMenuItem*, 5> entries{&text_size_smallest_item, &text_size_smaller_item, &text_size_medium_item, &text_size_larger_item,
                                                  &text_size_largest_item};
-    CheckMenuItem* marked =
-        size >= 0 && size < static_cast<int>(entries.size()) ? entries[size]
-                                                              : entries[kFallbackTextSize];
-    for (CheckMenuItem* entry : entries) entry->set_checked(entry == marked);
+    for (CheckMenuItem* entry : entries) entry->set_checked(entry == entries[size]);
 }
 
 void MainWindow::on_text_size_item_activate(Gtk::MenuItem* sender) {
@@ -131,8 +120,7 @@ void MainWindow::on_text_size_item_activate(Gtk::MenuItem* sender) {
         for (std::size_t i = 0; i < entries.size(); ++i) {
             if (entries[i] == sender) size = static_cast<int>(i);
         }
-        OleVariant in(size), out;
-        browser->exec_wb(OLECMDID_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &in, &out);
+        browser->set_text_size(size);
     });
 }
 

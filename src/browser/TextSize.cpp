@@ -1,16 +1,12 @@
 #include "browser/TextSize.h"
 
-#include "ini/IniFile.h"
+#include "browser/TextZoom.h"
 
 namespace qm {
 
-std::optional<int> variant_to_integer(const std::variant<std::monostate, int, std::string>& value) {
-    if (std::holds_alternative<std::monostate>(value)) return 0;
-    if (const int* number = std::get_if<int>(&value)) return *number;
-    // text converts as the settings file's integers do: the same grammar as the toolkit's.
-    int number = 0;
-    if (parse_ini_integer(std::get<std::string>(value), number)) return number;
-    return std::nullopt;
+int text_size_to_mark(std::optional<int> engineSize) {
+    if (!engineSize || *engineSize < 0 || *engineSize >= kTextZoomLevels) return kFallbackTextSize;
+    return *engineSize;
 }
 
 }  // namespace qm

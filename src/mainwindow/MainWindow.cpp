@@ -124,7 +124,7 @@ void MainWindow::build_controls() {
         pane->set_shadow_type(Gtk::SHADOW_IN);
         pane->get_style_context()->add_class("qm-pane");
     }
-    browser_panel.pack_start(browser->Widget(), Gtk::PACK_EXPAND_WIDGET);
+    browser_panel.pack_start(browser->widget(), Gtk::PACK_EXPAND_WIDGET);
 
     top_panel.signal_size_allocate().connect([this](Gtk::Allocation&) { on_top_panel_size_allocate(); }, true);
     left_panel.signal_size_allocate().connect([this](Gtk::Allocation&) { on_left_panel_size_allocate(); }, true);

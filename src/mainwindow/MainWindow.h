@@ -121,7 +121,7 @@ public:
     void refresh();
     void go_home();
     void on_browser_status_text(const std::string& text);
-    void on_browser_history_changed(int command, bool enable);
+    void on_browser_history_changed(bool canGoBack, bool canGoForward);
     void on_browser_new_window();
     void on_browser_committed(const std::string& url);
     void on_browser_finished(const std::string& url);

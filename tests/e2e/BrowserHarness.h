@@ -19,8 +19,8 @@
 namespace qmtest {
 
 struct BrowserEvent {
-    std::string kind;  // "Status", "Command", "NewWindow", "navigate", "Document"
-    std::string text;  // the URL or text; for "Command": "back on", "forward off"...
+    std::string kind;  // "Status", "History", "NewWindow", "Committed", "Finished"
+    std::string text;  // the location or text; for "History": "back on", "forward off"...
     bool operator==(const BrowserEvent&) const = default;
 };
 
@@ -64,20 +64,18 @@ class BrowserHarness {
 public:
     BrowserHarness() {
         window_.set_default_size(800, 600);
-        window_.add(browser.Widget());
+        window_.add(browser.widget());
         window_.show_all();
         auto log = [this](const char* kind) {
             return [this, kind](const std::string& text) { events.push_back({kind, text}); };
         };
-        browser.StatusTextChange.connect(log("Status"));
-        browser.NavigateComplete2.connect(log("Navigate"));
-        browser.document_complete.connect(log("Document"));
-        browser.NewWindow2.connect([this] { events.push_back({"NewWindow", ""}); });
-        browser.CommandStateChange.connect([this](int command, bool enable) {
-            std::string name = command == qm::CSC_NAVIGATEBACK      ? "back"
-                               : command == qm::CSC_NAVIGATEFORWARD ? "forward"
-                                                                    : "other";
-            events.push_back({"Command", name + (enable ? " on" : " off")});
+        browser.signal_status_text().connect(log("Status"));
+        browser.signal_committed().connect(log("Committed"));
+        browser.signal_finished().connect(log("Finished"));
+        browser.signal_new_window().connect([this] { events.push_back({"NewWindow", ""}); });
+        browser.signal_history_changed().connect([this](bool canGoBack, bool canGoForward) {
+            events.push_back({"History", canGoBack ? "back on" : "back off"});
+            events.push_back({"History", canGoForward ? "forward on" : "forward off"});
         });
     }
 
@@ -89,21 +87,21 @@ public:
         return found;
     }
 
-    // Navigates and waits for the next document-complete event.
+    // Navigates and waits for the next finished load.
     bool load(const std::string& address) {
-        std::size_t before = of("Document").size();
+        std::size_t before = of("Finished").size();
         browser.navigate(address);
         return wait_for_documents(before + 1);
     }
     bool wait_for_documents(std::size_t count) {
-        return run_until([&] { return of("Document").size() >= count; },
+        return run_until([&] { return of("Finished").size() >= count; },
                         std::chrono::seconds(20));
     }
 
-    // The last report for the back or forward command: "back on", "forward off"...
-    std::string last_command_state(const std::string& name) const {
+    // The last history report for going back or forward: "back on", "forward off"...
+    std::string last_history_state(const std::string& name) const {
         std::string last;
-        for (const auto& event : of("Command")) {
+        for (const auto& event : of("History")) {
             if (event.text.rfind(name + " ", 0) == 0) last = event.text;
         }
         return last;

@@ -20,7 +20,7 @@ protected:
         FormOptions options;
         options.realEngine = realEngine;
         qm::MainWindow& f = show(options);
-        f.browser->document_complete.connect([this](const std::string& url) { done.push_back(url); });
+        f.browser->signal_finished().connect([this](const std::string& url) { done.push_back(url); });
         if (realEngine) {
             EXPECT_TRUE(run_until([&] { return f.browser->has_document(); }, std::chrono::seconds(20)));
         }
@@ -91,7 +91,7 @@ TEST_F(FilePreviewE2E, EachKindOfLocalFileIsShownOnceAndNothingIsDownloaded) {
         ASSERT_TRUE(run_until([&] { return done.size() > before && done.back() == document; }, std::chrono::seconds(20)));
         EXPECT_EQ(done.size(), before + 1);
         EXPECT_EQ(f.last_completed_location_, document);
-        EXPECT_EQ(f.browser->location_url(), document);
+        EXPECT_EQ(f.browser->location(), document);
         EXPECT_EQ(evaluate(c.script), c.answer);
 
         before = done.size();

@@ -12,7 +12,7 @@ protected:
         FormOptions options;
         options.realEngine = true;
         qm::MainWindow& f = show(options);
-        f.browser->document_complete.connect([this](const std::string& url) { done.push_back(url); });
+        f.browser->signal_finished().connect([this](const std::string& url) { done.push_back(url); });
         EXPECT_TRUE(run_until([&] { return f.browser->has_document(); }, std::chrono::seconds(20)));
         return f;
     }

@@ -57,7 +57,7 @@ TEST(PageCommandsOnTheEngine, TextSizesAndCopyingThePage) {
     qm::MainWindow f(std::move(environment));
     f.show();
     std::vector<std::string> completed;
-    f.browser->document_complete.connect([&](const std::string& url) {
+    f.browser->signal_finished().connect([&](const std::string& url) {
         completed.push_back(url);
     });
     f.browser->navigate(page);
@@ -77,7 +77,7 @@ TEST(PageCommandsOnTheEngine, TextSizesAndCopyingThePage) {
     ASSERT_TRUE(press_in_menu(f.edit_menu, GDK_KEY_a)) << "choosing select all";
     // The engine reports the new selection on its own time.
     EXPECT_TRUE(run_until(
-        [&] { return f.browser->query_status_wb(qm::OLECMDID_COPY) & qm::OLECMDF_ENABLED; },
+        [&] { return f.browser->editing_state().copy; },
         std::chrono::seconds(10)));
     ASSERT_TRUE(open_from_menu_bar(f, f.menu_bar, GDK_KEY_e, f.edit_menu));
     EXPECT_TRUE(f.copy_item.get_sensitive());

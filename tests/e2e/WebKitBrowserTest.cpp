@@ -12,7 +12,6 @@
 #include <array>
 #include <cstdio>
 
-using qm::OleVariant;
 using qmtest::BrowserEvent;
 using qmtest::BrowserHarness;
 using qmtest::TempDir;
@@ -25,26 +24,30 @@ std::string page(const std::string& title, const std::string& body) {
            "</title></head><body><p>" + body + "</p></body></html>";
 }
 
-TEST(WebKitBrowser, WithoutADocumentOnlyPageSetupIsEnabled) {
+// Page setup is the one page command that needs no document; the others refuse before any
+// dialog opens.
+TEST(WebKitBrowser, WithoutADocumentOnlyPageSetupIsAvailable) {
     BrowserHarness h;
     EXPECT_FALSE(h.browser.has_document());
-    EXPECT_EQ(h.browser.location_url(), "");
-    for (int cmd : {qm::OLECMDID_SAVEAS, qm::OLECMDID_PRINT, qm::OLECMDID_PRINTPREVIEW,
-                    qm::OLECMDID_PROPERTIES, qm::OLECMDID_CUT, qm::OLECMDID_COPY,
-                    qm::OLECMDID_PASTE, qm::OLECMDID_SELECTALL, qm::OLECMDID_ZOOM}) {
-        EXPECT_EQ(h.browser.query_status_wb(cmd), qm::OLECMDF_SUPPORTED) << "command " << cmd;
+    EXPECT_EQ(h.browser.location(), "");
+    EXPECT_EQ(h.browser.editing_state(), qm::EditingState{});
+    EXPECT_FALSE(h.browser.can_go_back());
+    EXPECT_FALSE(h.browser.can_go_forward());
+    const std::pair<const char*, void (qm::Browser::*)()> commands[] = {
+        {"save_as", &qm::Browser::save_as},         {"print", &qm::Browser::print},
+        {"print_preview", &qm::Browser::print_preview},
+        {"show_properties", &qm::Browser::show_properties},
+        {"cut", &qm::Browser::cut},                 {"copy", &qm::Browser::copy},
+        {"paste", &qm::Browser::paste},             {"select_all", &qm::Browser::select_all},
+        {"go_back", &qm::Browser::go_back},         {"go_forward", &qm::Browser::go_forward},
+    };
+    qm::Browser& browser = h.browser;
+    for (auto [name, command] : commands) {
+        EXPECT_THROW((browser.*command)(), qm::BrowserError) << name;
     }
-    EXPECT_EQ(h.browser.query_status_wb(qm::OLECMDID_PAGESETUP),
-              qm::OLECMDF_SUPPORTED | qm::OLECMDF_ENABLED);
-    OleVariant empty, out;
-    EXPECT_THROW(
-        h.browser.exec_wb(qm::OLECMDID_ZOOM, qm::OLECMDEXECOPT_DONTPROMPTUSER, &empty, &out),
-        qm::BrowserError);
-    EXPECT_THROW(h.browser.exec_wb(qm::OLECMDID_COPY, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr,
-                                  nullptr),
-                 qm::BrowserError);
-    EXPECT_THROW(h.browser.go_back(), qm::BrowserError);
-    EXPECT_THROW(h.browser.go_forward(), qm::BrowserError);
+    EXPECT_THROW((void)h.browser.text_size(), qm::BrowserError);
+    EXPECT_THROW(h.browser.set_text_size(2), qm::BrowserError);
+    EXPECT_EQ(h.browser.own_window_count(), 0u) << "no dialog opened";
     EXPECT_TRUE(h.events.empty()) << "starting the engine loads nothing";
 }
 
@@ -58,13 +61,13 @@ TEST(WebKitBrowser, LocalFileIsReportedByItsPath) {
     ASSERT_TRUE(h.load(path));
 
     EXPECT_TRUE(h.browser.has_document());
-    EXPECT_EQ(h.browser.location_url(), path);
-    ASSERT_EQ(h.of("Navigate").size(), 1u);
-    ASSERT_EQ(h.of("Document").size(), 1u);
-    EXPECT_EQ(h.of("Navigate")[0].text, path);
-    EXPECT_EQ(h.of("Document")[0].text, path);
-    auto navigate = std::find(h.events.begin(), h.events.end(), BrowserEvent{"Navigate", path});
-    auto document = std::find(h.events.begin(), h.events.end(), BrowserEvent{"Document", path});
+    EXPECT_EQ(h.browser.location(), path);
+    ASSERT_EQ(h.of("Committed").size(), 1u);
+    ASSERT_EQ(h.of("Finished").size(), 1u);
+    EXPECT_EQ(h.of("Committed")[0].text, path);
+    EXPECT_EQ(h.of("Finished")[0].text, path);
+    auto navigate = std::find(h.events.begin(), h.events.end(), BrowserEvent{"Committed", path});
+    auto document = std::find(h.events.begin(), h.events.end(), BrowserEvent{"Finished", path});
     EXPECT_LT(navigate, document);
     EXPECT_EQ(h.of("Status").front(), (BrowserEvent{"Status", "読み込み中..."}));
     EXPECT_EQ(h.of("Status").back(), (BrowserEvent{"Status", "完了"}));
@@ -103,10 +106,10 @@ TEST(WebKitBrowser, FailedLoadStillCompletesWithItsAddress) {
     std::string missing = dir / "missing.html";
     BrowserHarness h;
     ASSERT_TRUE(h.load(missing));
-    EXPECT_EQ(h.of("Document").front().text, missing);
+    EXPECT_EQ(h.of("Finished").front().text, missing);
     EXPECT_TRUE(qmtest::run_until([&] { return h.browser.has_document(); }))
         << "the engine's error page is shown";
-    EXPECT_EQ(h.of("Navigate").front().text, missing);
+    EXPECT_EQ(h.of("Committed").front().text, missing);
 }
 
 // Counts the downloads the engine starts while it lives.
@@ -139,10 +142,10 @@ TEST(WebKitBrowser, AFileTheEngineCannotShowGetsAPageNamingIt) {
     ASSERT_TRUE(h.load(archive));
     qmtest::drain(std::chrono::milliseconds(300));
 
-    EXPECT_EQ(h.of("Document").size(), 2u) << "one report for the archive";
-    EXPECT_EQ(h.of("Document").back().text, archive);
-    EXPECT_EQ(h.of("Navigate").back().text, archive);
-    EXPECT_EQ(h.browser.location_url(), archive);
+    EXPECT_EQ(h.of("Finished").size(), 2u) << "one report for the archive";
+    EXPECT_EQ(h.of("Finished").back().text, archive);
+    EXPECT_EQ(h.of("Committed").back().text, archive);
+    EXPECT_EQ(h.browser.location(), archive);
     EXPECT_EQ(h.evaluate("document.querySelector('h1').textContent"), "R&D <1>.zip");
     std::string text = h.evaluate("document.body.innerText");
     for (const char* part : {"表示できません", "2.00 KB (2,048 バイト)", "application/zip"}) {
@@ -152,7 +155,7 @@ TEST(WebKitBrowser, AFileTheEngineCannotShowGetsAPageNamingIt) {
     EXPECT_EQ(h.evaluate("document.querySelectorAll('script').length"), "0");
     EXPECT_EQ(downloads.count(), 0);
 
-    std::size_t documents = h.of("Document").size();
+    std::size_t documents = h.of("Finished").size();
     h.browser.go_back();
     ASSERT_TRUE(h.wait_for_documents(documents + 1));
     EXPECT_EQ(h.evaluate("document.body.innerText"), "before") << "the page before is back";
@@ -216,8 +219,8 @@ TEST(WebKitBrowser, AWebDownloadIsNamedNotSaved) {
         server.body = std::string(3000, 'x');
         const std::string address = server.root() + c.path;
         ASSERT_TRUE(h.load(address)) << address;
-        EXPECT_EQ(h.of("Document").back().text, address);
-        EXPECT_EQ(h.browser.location_url(), address);
+        EXPECT_EQ(h.of("Finished").back().text, address);
+        EXPECT_EQ(h.browser.location(), address);
         EXPECT_EQ(h.evaluate("document.querySelector('h1').textContent"), c.heading);
         std::string text = h.evaluate("document.body.innerText");
         EXPECT_NE(text.find("ダウンロードはしていません。"), std::string::npos) << text;
@@ -225,7 +228,7 @@ TEST(WebKitBrowser, AWebDownloadIsNamedNotSaved) {
     }
     qmtest::drain(std::chrono::milliseconds(300));
     EXPECT_EQ(downloads.count(), 0);
-    EXPECT_EQ(h.of("Document").size(), std::size(cases));
+    EXPECT_EQ(h.of("Finished").size(), std::size(cases));
 }
 
 struct EncodingCase {
@@ -261,23 +264,13 @@ TEST(WebKitBrowser, TextSizeIsSetAndReadBack) {
     write_file(dir / "page.html", page("Zoom", "Some text"));
     BrowserHarness h;
     ASSERT_TRUE(h.load(dir / "page.html"));
-    auto size = [&] {
-        OleVariant empty, out;
-        h.browser.exec_wb(qm::OLECMDID_ZOOM, qm::OLECMDEXECOPT_DONTPROMPTUSER, &empty, &out);
-        return out;
-    };
-    EXPECT_EQ(size(), OleVariant(2)) << "full size at start";
+    EXPECT_EQ(h.browser.text_size(), 2) << "full size at start";
     for (int level : {4, 0, 3, 1, 2}) {
-        OleVariant in(level);
-        h.browser.exec_wb(qm::OLECMDID_ZOOM, qm::OLECMDEXECOPT_DONTPROMPTUSER, &in, nullptr);
-        EXPECT_EQ(size(), OleVariant(level));
+        h.browser.set_text_size(level);
+        EXPECT_EQ(h.browser.text_size(), level);
     }
-    for (OleVariant bad : {OleVariant(5), OleVariant(-1), OleVariant(std::string("3"))}) {
-        EXPECT_THROW(h.browser.exec_wb(qm::OLECMDID_ZOOM, qm::OLECMDEXECOPT_DONTPROMPTUSER, &bad,
-                                      nullptr),
-                     qm::BrowserError);
-    }
-    EXPECT_EQ(size(), OleVariant(2));
+    for (int bad : {5, -1}) EXPECT_THROW(h.browser.set_text_size(bad), qm::BrowserError) << bad;
+    EXPECT_EQ(h.browser.text_size(), 2);
 }
 
 // One test, as the display's clipboard is shared by tests running side by side.
@@ -287,31 +280,23 @@ TEST(WebKitBrowser, EditCommandsGoThroughTheClipboard) {
                                               "<textarea id='t'>moved words</textarea>"));
     BrowserHarness h;
     ASSERT_TRUE(h.load(dir / "page.html"));
-    EXPECT_EQ(h.browser.query_status_wb(qm::OLECMDID_SELECTALL),
-              qm::OLECMDF_SUPPORTED | qm::OLECMDF_ENABLED);
-
-    h.browser.exec_wb(qm::OLECMDID_SELECTALL, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr);
-    EXPECT_TRUE(qmtest::run_until([&] {
-        return h.browser.query_status_wb(qm::OLECMDID_COPY) & qm::OLECMDF_ENABLED;
-    }));
-    EXPECT_EQ(h.browser.query_status_wb(qm::OLECMDID_CUT), qm::OLECMDF_SUPPORTED)
-        << "text outside a field cannot be cut";
-    h.browser.exec_wb(qm::OLECMDID_COPY, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr);
+    h.browser.select_all();
+    EXPECT_TRUE(qmtest::run_until([&] { return h.browser.editing_state().copy; }));
+    EXPECT_FALSE(h.browser.editing_state().cut) << "text outside a field cannot be cut";
+    h.browser.copy();
     EXPECT_NE(h.clipboard_text_containing("クリップボードへ copied text")
                   .find("クリップボードへ copied text"),
               std::string::npos);
 
     h.evaluate("t.focus(); t.select(); 0");
-    EXPECT_TRUE(qmtest::run_until([&] {
-        return h.browser.query_status_wb(qm::OLECMDID_CUT) & qm::OLECMDF_ENABLED;
-    })) << "selected text in a field can be cut";
-    h.browser.exec_wb(qm::OLECMDID_CUT, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr);
+    EXPECT_TRUE(qmtest::run_until([&] { return h.browser.editing_state().cut; }))
+        << "selected text in a field can be cut";
+    h.browser.cut();
     EXPECT_EQ(h.clipboard_text_containing("moved words"), "moved words");
     EXPECT_EQ(h.evaluate("t.value"), "");
-    EXPECT_TRUE(qmtest::run_until([&] {
-        return h.browser.query_status_wb(qm::OLECMDID_PASTE) & qm::OLECMDF_ENABLED;
-    })) << "the field can take the clipboard's text";
-    h.browser.exec_wb(qm::OLECMDID_PASTE, qm::OLECMDEXECOPT_DONTPROMPTUSER, nullptr, nullptr);
+    EXPECT_TRUE(qmtest::run_until([&] { return h.browser.editing_state().paste; }))
+        << "the field can take the clipboard's text";
+    h.browser.paste();
     EXPECT_TRUE(qmtest::run_until([&] { return h.evaluate("t.value") == "moved words"; }));
 }
 
@@ -415,25 +400,25 @@ TEST(WebKitBrowser, BackAndForwardFollowTheHistory) {
     write_file(dir / "two.html", page("Two", "second"));
     BrowserHarness h;
     ASSERT_TRUE(h.load(dir / "one.html"));
-    EXPECT_EQ(h.last_command_state("back"), "back off");
-    EXPECT_EQ(h.last_command_state("forward"), "forward off");
+    EXPECT_EQ(h.last_history_state("back"), "back off");
+    EXPECT_EQ(h.last_history_state("forward"), "forward off");
     ASSERT_TRUE(h.load(dir / "two.html"));
-    EXPECT_EQ(h.last_command_state("back"), "back on");
-    EXPECT_EQ(h.last_command_state("forward"), "forward off");
+    EXPECT_EQ(h.last_history_state("back"), "back on");
+    EXPECT_EQ(h.last_history_state("forward"), "forward off");
 
-    std::size_t documents = h.of("Document").size();
+    std::size_t documents = h.of("Finished").size();
     h.browser.go_back();
     ASSERT_TRUE(h.wait_for_documents(documents + 1));
-    EXPECT_EQ(h.browser.location_url(), dir / "one.html");
-    EXPECT_EQ(h.last_command_state("back"), "back off");
-    EXPECT_EQ(h.last_command_state("forward"), "forward on");
+    EXPECT_EQ(h.browser.location(), dir / "one.html");
+    EXPECT_EQ(h.last_history_state("back"), "back off");
+    EXPECT_EQ(h.last_history_state("forward"), "forward on");
     EXPECT_THROW(h.browser.go_back(), qm::BrowserError);
 
     h.browser.go_forward();
     ASSERT_TRUE(h.wait_for_documents(documents + 2));
-    EXPECT_EQ(h.browser.location_url(), dir / "two.html");
-    EXPECT_EQ(h.last_command_state("back"), "back on");
-    EXPECT_EQ(h.last_command_state("forward"), "forward off");
+    EXPECT_EQ(h.browser.location(), dir / "two.html");
+    EXPECT_EQ(h.last_history_state("back"), "back on");
+    EXPECT_EQ(h.last_history_state("forward"), "forward off");
 }
 
 TEST(WebKitBrowser, AnErrorInAnEventHandlerReachesTheErrorHook) {
@@ -444,10 +429,10 @@ TEST(WebKitBrowser, AnErrorInAnEventHandlerReachesTheErrorHook) {
     write_file(dir / "page.html", page("Error", "text"));
     {
         BrowserHarness h;
-        h.browser.NavigateComplete2.connect(
+        h.browser.signal_committed().connect(
             [](const std::string&) { throw std::runtime_error("handler failed"); });
         ASSERT_TRUE(h.load(dir / "page.html")) << "later events still arrive";
-        EXPECT_EQ(h.of("Navigate").size(), 1u) << "the handler connected first still ran";
+        EXPECT_EQ(h.of("Committed").size(), 1u) << "the handler connected first still ran";
     }
     qm::set_application_error_handler(nullptr);
     EXPECT_EQ(reported, std::vector<std::string>{"handler failed"});
@@ -469,7 +454,7 @@ TEST(WebKitBrowser, APageAskingForANewWindowGetsOne) {
         return static_cast<Gtk::Window*>(nullptr);
     };
     ASSERT_TRUE(qmtest::run_until([&] { return shownWith("Opened page") != nullptr; }));
-    EXPECT_EQ(h.browser.location_url(), dir / "opener.html") << "the pane keeps its page";
+    EXPECT_EQ(h.browser.location(), dir / "opener.html") << "the pane keeps its page";
 
     shownWith("Opened page")->close();
     EXPECT_TRUE(qmtest::run_until([&] { return h.browser.own_window_count() == 0; }))

@@ -113,7 +113,7 @@ TEST_F(FilePreview, TheSameFileChosenAgainLoadsAgainUntilItHasCompleted) {
     f.folder_panes().list().signal_change().emit(row, FileList::RowChange::state);  // a second report for the same row
     EXPECT_EQ(browser().navigations(), std::vector<std::string>(3, dir / "a.txt"));
 
-    browser().raise_document_complete(dir / "a.txt");
+    browser().raise_finished(dir / "a.txt");
     browser().clear_calls();
     f.folder_panes().clear_selection();
     f.folder_panes().list().select_row(row);

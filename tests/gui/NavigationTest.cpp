@@ -94,26 +94,29 @@ TEST_F(Navigation, PickingAHistoryEntryLoadsIt) {
 
 TEST_F(Navigation, LastCompletedUrlAndStatusTextFollowTheEngine) {
     qm::MainWindow& f = show();
-    browser().raise_document_complete("/tmp/a.htm");
+    browser().raise_finished("/tmp/a.htm");
     EXPECT_EQ(f.last_completed_location_, "/tmp/a.htm");
-    browser().raise_document_complete("http://example.org/");
+    browser().raise_finished("http://example.org/");
     EXPECT_EQ(f.last_completed_location_, "http://example.org/");
-    browser().raise_status_text_change("読み込み中...");
+    browser().raise_status_text("読み込み中...");
     EXPECT_EQ(f.status_bar.simple_text(), "読み込み中...");
 }
 
-TEST_F(Navigation, BackAndForwardFollowTheirOwnCommandOnly) {
+TEST_F(Navigation, BackAndForwardEachFollowTheirOwnState) {
     qm::MainWindow& f = show();
-    browser().raise_command_state_change(qm::CSC_NAVIGATEBACK, true);
-    EXPECT_TRUE(f.back_button.get_sensitive());
-    EXPECT_TRUE(f.back_item.get_sensitive());
-    EXPECT_FALSE(f.forward_button.get_sensitive());
-    EXPECT_TRUE(f.forward_item.get_sensitive());
-    browser().raise_command_state_change(qm::CSC_NAVIGATEFORWARD, false);
-    EXPECT_FALSE(f.forward_item.get_sensitive());
-    EXPECT_TRUE(f.back_button.get_sensitive());
-    browser().raise_command_state_change(7, false);
-    EXPECT_TRUE(f.back_button.get_sensitive());
+    auto states = [&] {
+        return std::vector<bool>{f.back_button.get_sensitive(), f.back_item.get_sensitive(),
+                                 f.forward_button.get_sensitive(),
+                                 f.forward_item.get_sensitive()};
+    };
+    browser().raise_history_changed(true, false);
+    EXPECT_EQ(states(), (std::vector<bool>{true, true, false, false}));
+    browser().raise_history_changed(false, true);
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, true, true}));
+    browser().raise_history_changed(true, true);
+    EXPECT_EQ(states(), (std::vector<bool>{true, true, true, true}));
+    browser().raise_history_changed(false, false);
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, false, false}));
 }
 
 TEST_F(Navigation, WithoutADocumentOnlyHomeActs) {
@@ -160,13 +163,13 @@ TEST_F(Navigation, AFailingEngineCallEndsTheCommandQuietly) {
 
 TEST_F(Navigation, AnErrorInAnEventHandlerReachesTheErrorBox) {
     show();
-    browser().fail(Method::location_url);
+    browser().fail(Method::location);
     std::string text;
     qmtest::answer_modal_windows(nullptr, [&](Gtk::Dialog& d) {
         text = dynamic_cast<Gtk::MessageDialog&>(d).property_text().get_value();
         d.response(Gtk::RESPONSE_OK);
     });
-    browser().raise_navigate_complete2("/tmp/x");
+    browser().raise_committed("/tmp/x");
     qmtest::stop_answering_modal_windows();
     EXPECT_EQ(text.rfind("ｱﾌﾟﾘｹｰｼｮﾝ内部で何らかのｴﾗｰが発生しました．\n", 0), 0u) << text;
 }

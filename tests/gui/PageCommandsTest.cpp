@@ -6,7 +6,6 @@
 
 using namespace qmtest;
 using Method = qm::FakeBrowser::Method;
-using qm::OleVariant;
 using qm::MainWindow;
 
 namespace {
@@ -86,11 +85,8 @@ TEST_F(PageCommands, FileEntriesFollowTheDocumentEachTimeTheMenuOpens) {
 
 TEST_F(PageCommands, WithoutADocumentEditIsDisabledAndTheSizeIsSmall) {
     browser().set_has_document(true);
-    for (int cmd : {qm::OLECMDID_CUT, qm::OLECMDID_COPY, qm::OLECMDID_PASTE,
-                    qm::OLECMDID_SELECTALL}) {
-        browser().set_status(cmd, qm::OLECMDF_SUPPORTED | qm::OLECMDF_ENABLED);
-    }
-    browser().set_exec_out(qm::OLECMDID_ZOOM, 4);
+    browser().set_editing_state({true, true, true});
+    browser().set_text_size_answer(4);
     open(form->edit_menu_item);
     open(form->text_size_item);
     ASSERT_EQ(marked_sizes(), std::vector<std::string>{"最大(_G)"});
@@ -111,61 +107,58 @@ TEST_F(PageCommands, WithoutADocumentEditIsDisabledAndTheSizeIsSmall) {
 
 struct EditCase {
     const char* name;
-    int cut, copy, paste, select;  // the engine's answers
-    bool cutOn, copyOn, pasteOn, selectOn;
+    qm::EditingState engine;  // the engine's answer
 };
 void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
 
 class EditMenu : public PageCommands, public ::testing::WithParamInterface<EditCase> {};
 
-TEST_P(EditMenu, EachEntryIsEnabledExactlyWhenTheEngineSaysEnabled) {
+// Select all needs no selection: it is enabled whenever a document is shown.
+TEST_P(EditMenu, EachClipboardEntryFollowsItsOwnStateAndSelectAllTheDocument) {
     const EditCase& c = GetParam();
     browser().set_has_document(true);
-    browser().set_status(qm::OLECMDID_CUT, c.cut);
-    browser().set_status(qm::OLECMDID_COPY, c.copy);
-    browser().set_status(qm::OLECMDID_PASTE, c.paste);
-    browser().set_status(qm::OLECMDID_SELECTALL, c.select);
+    browser().set_editing_state(c.engine);
+    browser().clear_calls();
     open(form->edit_menu_item);
     EXPECT_EQ(states(form->edit_menu),
-              (Entries{{"切り取り(_T)", c.cutOn}, {"コピー(_C)", c.copyOn},
-                      {"貼り付け(_P)", c.pasteOn}, {"すべて選択(_A)", c.selectOn}}));
-    std::vector<int> asked;
-    for (const auto& call : browser().calls_of(Method::query_status_wb)) asked.push_back(call.cmd);
-    EXPECT_EQ(asked, (std::vector<int>{qm::OLECMDID_CUT, qm::OLECMDID_COPY, qm::OLECMDID_PASTE,
-                                       qm::OLECMDID_SELECTALL}));
+              (Entries{{"切り取り(_T)", c.engine.cut}, {"コピー(_C)", c.engine.copy},
+                      {"貼り付け(_P)", c.engine.paste}, {"すべて選択(_A)", true}}));
+    EXPECT_EQ(browser().methods(), std::vector<Method>{Method::editing_state})
+        << "the engine is asked once";
     close_menus();
 }
 
-constexpr int kOn = qm::OLECMDF_SUPPORTED | qm::OLECMDF_ENABLED;
 INSTANTIATE_TEST_SUITE_P(
     Answers, EditMenu,
-    ::testing::Values(EditCase{"AllEnabled", kOn, kOn, kOn, kOn, true, true, true, true},
-                      EditCase{"CutUnsupported", 0, kOn, kOn, kOn, false, true, true, true},
-                      EditCase{"CopySupportedButNotEnabled", kOn, qm::OLECMDF_SUPPORTED, kOn,
-                               kOn, true, false, true, true},
-                      EditCase{"OnlyTheEnabledBitCounts", qm::OLECMDF_ENABLED, 0xFD, 0x102, 0x1,
-                               true, false, true, false}),
+    ::testing::Values(EditCase{"AllAvailable", {true, true, true}},
+                      EditCase{"NoneAvailable", {false, false, false}},
+                      EditCase{"CutOnly", {true, false, false}},
+                      EditCase{"CopyOnly", {false, true, false}},
+                      EditCase{"PasteOnly", {false, false, true}},
+                      EditCase{"CopyAndPasteOutsideAField", {false, true, true}}),
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(PageCommands, AFailingEditQueryLeavesTheEntriesNotYetSet) {
     browser().set_has_document(true);
-    browser().set_status(qm::OLECMDID_CUT, kOn);
-    browser().set_status(qm::OLECMDID_COPY, qm::OLECMDF_SUPPORTED);
-    browser().fail_command(qm::OLECMDID_PASTE);
+    browser().set_editing_state({true, true, true});
+    browser().fail(Method::editing_state);
+    form->cut_item.set_sensitive(true);
+    form->copy_item.set_sensitive(false);
     form->paste_item.set_sensitive(true);
     form->select_all_item.set_sensitive(false);
+    browser().clear_calls();
     open(form->edit_menu_item);
     EXPECT_EQ(states(form->edit_menu), (Entries{{"切り取り(_T)", true}, {"コピー(_C)", false},
                                                   {"貼り付け(_P)", true},
                                                   {"すべて選択(_A)", false}}));
-    EXPECT_EQ(browser().calls_of(Method::query_status_wb).size(), 3u) << "select all is not asked";
+    EXPECT_EQ(browser().calls_of(Method::editing_state).size(), 1u);
     EXPECT_EQ(escapedErrors, 0);
     close_menus();
 }
 
 struct SizeCase {
     const char* name;
-    std::optional<OleVariant> answer;  // none: the engine's call fails
+    std::optional<int> answer;  // none: the engine's call fails
     const char* marked;
 };
 void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.name; }
@@ -176,55 +169,45 @@ TEST_P(TextSizeMenu, MarksTheEnginesSizeAlone) {
     const SizeCase& c = GetParam();
     browser().set_has_document(true);
     if (c.answer) {
-        browser().set_exec_out(qm::OLECMDID_ZOOM, *c.answer);
+        browser().set_text_size_answer(*c.answer);
     } else {
-        browser().fail_command(qm::OLECMDID_ZOOM);
+        browser().fail(Method::text_size);
     }
     for (qm::CheckMenuItem* font :
          {&form->text_size_largest_item, &form->text_size_larger_item, &form->text_size_medium_item, &form->text_size_smaller_item, &form->text_size_smallest_item}) {
         font->set_checked(true);
     }
+    browser().clear_calls();
     open(form->text_size_item);
     EXPECT_EQ(marked_sizes(), std::vector<std::string>{c.marked});
-    auto asked = browser().calls_of(Method::exec_wb);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].cmd, qm::OLECMDID_ZOOM);
-    EXPECT_EQ(asked[0].option, qm::OLECMDEXECOPT_DONTPROMPTUSER);
-    EXPECT_EQ(asked[0].in, std::optional<OleVariant>(OleVariant{})) << "an empty variant asks";
-    EXPECT_TRUE(asked[0].outPassed);
+    EXPECT_EQ(browser().methods(), std::vector<Method>{Method::text_size})
+        << "opening asks the size once and sets nothing";
     EXPECT_EQ(escapedErrors, 0);
     close_menus();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, TextSizeMenu,
-    ::testing::Values(SizeCase{"Largest", OleVariant(4), "最大(_G)"},
-                      SizeCase{"Middle", OleVariant(2), "中(_M)"},
-                      SizeCase{"SevenIsOutOfRange", OleVariant(7), "小(_S)"},
-                      SizeCase{"NegativeIsOutOfRange", OleVariant(-1), "小(_S)"},
-                      SizeCase{"EmptyReadsAsZero", OleVariant(), "最小(_A)"},
-                      SizeCase{"IntegerText", OleVariant(std::string("3")), "大(_L)"},
-                      SizeCase{"TextThatIsNoInteger", OleVariant(std::string("large")),
-                               "小(_S)"},
+    ::testing::Values(SizeCase{"Largest", 4, "最大(_G)"}, SizeCase{"Middle", 2, "中(_M)"},
+                      SizeCase{"Smallest", 0, "最小(_A)"},
+                      SizeCase{"SevenIsOutOfRange", 7, "小(_S)"},
+                      SizeCase{"NegativeIsOutOfRange", -1, "小(_S)"},
                       SizeCase{"FailingCall", std::nullopt, "小(_S)"}),
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(PageCommands, ChoosingLargestSendsFourAndTheMarkFollowsOnTheNextOpening) {
     browser().set_has_document(true);
-    browser().set_exec_out(qm::OLECMDID_ZOOM, 2);
+    browser().set_text_size_answer(2);
     open(form->text_size_item);
     ASSERT_EQ(marked_sizes(), std::vector<std::string>{"中(_M)"});
     browser().clear_calls();
     ASSERT_TRUE(press_in_menu(form->text_size_menu, GDK_KEY_g));
-    auto sent = browser().calls_of(Method::exec_wb);
+    auto sent = browser().calls_of(Method::set_text_size);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].cmd, qm::OLECMDID_ZOOM);
-    EXPECT_EQ(sent[0].option, qm::OLECMDEXECOPT_DONTPROMPTUSER);
-    EXPECT_EQ(sent[0].in, std::optional<OleVariant>(4));
-    EXPECT_TRUE(sent[0].outPassed);
+    EXPECT_EQ(sent[0].size, 4);
     EXPECT_EQ(marked_sizes(), std::vector<std::string>{"中(_M)"}) << "choosing marks nothing";
 
-    browser().set_exec_out(qm::OLECMDID_ZOOM, 4);
+    browser().set_text_size_answer(4);
     open(form->text_size_item);
     EXPECT_EQ(marked_sizes(), std::vector<std::string>{"最大(_G)"});
     close_menus();
@@ -237,71 +220,64 @@ TEST_F(PageCommands, EachSizeEntrySendsItsOwnSize) {
         font->activate();
     }
     form->on_text_size_item_activate(&form->save_as_item);
-    std::vector<OleVariant> sent;
-    for (const auto& call : browser().calls_of(Method::exec_wb)) sent.push_back(call.in.value());
-    EXPECT_EQ(sent, (std::vector<OleVariant>{0, 1, 2, 3, 4, 1})) << "any other sender sends 1";
+    std::vector<int> sent;
+    for (const auto& call : browser().calls_of(Method::set_text_size)) sent.push_back(call.size);
+    EXPECT_EQ(sent, (std::vector<int>{0, 1, 2, 3, 4, 1})) << "any other sender sends 1";
     EXPECT_EQ(marked_sizes(), std::vector<std::string>{});
 }
 
 struct CommandCase {
     const char* name;
     void (*choose)(qm::MainWindow&);
-    int cmd;
-    int option;
+    Method method;
     bool needsDocument;
 };
 void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
 
-class PageCommand : public PageCommands, public ::testing::WithParamInterface<CommandCase> {
-protected:
-    std::vector<qm::FakeBrowser::Call> sent() { return browser().calls_of(Method::exec_wb); }
-};
+class PageCommand : public PageCommands, public ::testing::WithParamInterface<CommandCase> {};
 
-TEST_P(PageCommand, GoesToTheEngineWithItsOption) {
+// Save as, print, preview and properties open the engine's own dialog or window; the
+// clipboard commands act at once.
+TEST_P(PageCommand, GoesToTheEngine) {
     const CommandCase& c = GetParam();
+    browser().clear_calls();
     c.choose(*form);
-    EXPECT_EQ(sent().size(), c.needsDocument ? 0u : 1u) << "without a document";
+    EXPECT_EQ(browser().calls_of(c.method).size(), c.needsDocument ? 0u : 1u)
+        << "without a document";
 
     browser().set_has_document(true);
     browser().clear_calls();
     c.choose(*form);
-    auto commands = sent();
-    ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(commands[0].cmd, c.cmd);
-    EXPECT_EQ(commands[0].option, c.option);
-    EXPECT_FALSE(commands[0].in.has_value());
-    EXPECT_FALSE(commands[0].outPassed);
+    EXPECT_EQ(browser().methods(), std::vector<Method>{c.method});
 
-    browser().fail_command(c.cmd);
+    browser().fail(c.method);
     c.choose(*form);
     EXPECT_EQ(escapedErrors, 0) << "a failing command ends quietly";
 }
 
-constexpr int kPrompt = qm::OLECMDEXECOPT_PROMPTUSER;
-constexpr int kNoPrompt = qm::OLECMDEXECOPT_DONTPROMPTUSER;
 INSTANTIATE_TEST_SUITE_P(
     Commands, PageCommand,
     ::testing::Values(
         CommandCase{"SaveAs", [](qm::MainWindow& f) { f.save_as_item.activate(); },
-                    qm::OLECMDID_SAVEAS, kPrompt, true},
+                    Method::save_as, true},
         CommandCase{"PageSetup", [](qm::MainWindow& f) { f.page_setup_item.activate(); },
-                    qm::OLECMDID_PAGESETUP, kPrompt, false},
+                    Method::page_setup, false},
         CommandCase{"Print", [](qm::MainWindow& f) { f.print_item.activate(); },
-                    qm::OLECMDID_PRINT, kPrompt, true},
+                    Method::print, true},
         CommandCase{"PrintButton", [](qm::MainWindow& f) { f.print_button.clicked(); },
-                    qm::OLECMDID_PRINT, kPrompt, true},
+                    Method::print, true},
         CommandCase{"PrintPreview", [](qm::MainWindow& f) { f.print_preview_item.activate(); },
-                    qm::OLECMDID_PRINTPREVIEW, kPrompt, true},
+                    Method::print_preview, true},
         CommandCase{"Properties", [](qm::MainWindow& f) { f.properties_item.activate(); },
-                    qm::OLECMDID_PROPERTIES, kPrompt, true},
-        CommandCase{"Cut", [](qm::MainWindow& f) { f.cut_item.activate(); }, qm::OLECMDID_CUT,
-                    kNoPrompt, false},
-        CommandCase{"Copy", [](qm::MainWindow& f) { f.copy_item.activate(); }, qm::OLECMDID_COPY,
-                    kNoPrompt, false},
+                    Method::show_properties, true},
+        CommandCase{"Cut", [](qm::MainWindow& f) { f.cut_item.activate(); }, Method::cut,
+                    false},
+        CommandCase{"Copy", [](qm::MainWindow& f) { f.copy_item.activate(); }, Method::copy,
+                    false},
         CommandCase{"Paste", [](qm::MainWindow& f) { f.paste_item.activate(); },
-                    qm::OLECMDID_PASTE, kNoPrompt, false},
+                    Method::paste, false},
         CommandCase{"SelectAll", [](qm::MainWindow& f) { f.select_all_item.activate(); },
-                    qm::OLECMDID_SELECTALL, kNoPrompt, false}),
+                    Method::select_all, false}),
     [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

@@ -17,7 +17,7 @@ protected:
         options.realEngine = true;
         options.args = {dir.path()};
         qm::MainWindow& f = start(options);
-        f.browser->document_complete.connect([this](const std::string& url) { done.push_back(url); });
+        f.browser->signal_finished().connect([this](const std::string& url) { done.push_back(url); });
         EXPECT_TRUE(run_until([&] { return f.browser->has_document(); }, std::chrono::seconds(30)));
         EXPECT_TRUE(wait_list_loaded());
         return f;
@@ -83,7 +83,7 @@ TEST_F(EngineInput, AShortcutLeadingToScriptIsShownAsAFileAndNeverRuns) {
     EXPECT_TRUE(wait_for(shortcut));
     drain(std::chrono::seconds(2));
     EXPECT_EQ(std::find(done.begin(), done.end(), marker), done.end()) << "the shortcut's script ran";
-    EXPECT_NE(f.browser->location_url(), marker);
+    EXPECT_NE(f.browser->location(), marker);
     EXPECT_TRUE(boxes.empty());
 }
 

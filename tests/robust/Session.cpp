@@ -30,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 class Session {
 public:
     Session(qm::MainWindow& form, int files) : form_(form), files_(files) {
-        form_.browser->document_complete.connect([this](const std::string& url) { completed_ = url; });
+        form_.browser->signal_finished().connect([this](const std::string& url) { completed_ = url; });
         qmtest::answer_modal_windows(
             [this](qm::MessageDialog& box) {
                 ++dialogs_;

@@ -9,8 +9,8 @@ FakeBrowser::FakeBrowser() {
     widget_.show();
 }
 
-std::string FakeBrowser::location_url() const {
-    throw_if_failing(Method::location_url);
+std::string FakeBrowser::location() const {
+    throw_if_failing(Method::location);
     return location_;
 }
 
@@ -44,22 +44,66 @@ void FakeBrowser::stop() {
     throw_if_failing(Method::stop);
 }
 
-int FakeBrowser::query_status_wb(int cmd) {
-    record(Method::query_status_wb).cmd = cmd;
-    throw_if_failing(Method::query_status_wb, cmd);
-    auto answer = status_.find(cmd);
-    return answer == status_.end() ? 0 : answer->second;
+EditingState FakeBrowser::editing_state() const {
+    record(Method::editing_state);
+    throw_if_failing(Method::editing_state);
+    return editing_state_;
 }
 
-void FakeBrowser::exec_wb(int cmd, int option, const OleVariant* in, OleVariant* out) {
-    Call& call = record(Method::exec_wb);
-    call.cmd = cmd;
-    call.option = option;
-    call.outPassed = out != nullptr;
-    if (in) call.in = *in;
-    throw_if_failing(Method::exec_wb, cmd);
-    auto answer = exec_out_.find(cmd);
-    if (out && answer != exec_out_.end()) *out = answer->second;
+void FakeBrowser::select_all() {
+    record(Method::select_all);
+    throw_if_failing(Method::select_all);
+}
+
+void FakeBrowser::cut() {
+    record(Method::cut);
+    throw_if_failing(Method::cut);
+}
+
+void FakeBrowser::copy() {
+    record(Method::copy);
+    throw_if_failing(Method::copy);
+}
+
+void FakeBrowser::paste() {
+    record(Method::paste);
+    throw_if_failing(Method::paste);
+}
+
+int FakeBrowser::text_size() const {
+    record(Method::text_size);
+    throw_if_failing(Method::text_size);
+    return text_size_;
+}
+
+void FakeBrowser::set_text_size(int size) {
+    record(Method::set_text_size).size = size;
+    throw_if_failing(Method::set_text_size);
+}
+
+void FakeBrowser::save_as() {
+    record(Method::save_as);
+    throw_if_failing(Method::save_as);
+}
+
+void FakeBrowser::page_setup() {
+    record(Method::page_setup);
+    throw_if_failing(Method::page_setup);
+}
+
+void FakeBrowser::print() {
+    record(Method::print);
+    throw_if_failing(Method::print);
+}
+
+void FakeBrowser::print_preview() {
+    record(Method::print_preview);
+    throw_if_failing(Method::print_preview);
+}
+
+void FakeBrowser::show_properties() {
+    record(Method::show_properties);
+    throw_if_failing(Method::show_properties);
 }
 
 void FakeBrowser::grab_focus() {
@@ -76,6 +120,12 @@ std::vector<FakeBrowser::Call> FakeBrowser::calls_of(Method method) const {
     return found;
 }
 
+std::vector<FakeBrowser::Method> FakeBrowser::methods() const {
+    std::vector<Method> called;
+    for (const Call& call : calls_) called.push_back(call.method);
+    return called;
+}
+
 std::vector<std::string> FakeBrowser::navigations() const {
     std::vector<std::string> urls;
     for (const Call& call : calls_of(Method::navigate)) urls.push_back(call.url);
@@ -84,58 +134,48 @@ std::vector<std::string> FakeBrowser::navigations() const {
 
 void FakeBrowser::fail(Method method, bool failing) {
     if (failing) {
-        failing_methods_.insert(method);
+        failing_.insert(method);
     } else {
-        failing_methods_.erase(method);
+        failing_.erase(method);
     }
 }
 
-void FakeBrowser::fail_command(int cmd, bool failing) {
-    if (failing) {
-        failing_commands_.insert(cmd);
-    } else {
-        failing_commands_.erase(cmd);
-    }
+void FakeBrowser::raise_status_text(const std::string& text) {
+    guarded([&] { signal_status_text().emit(text); });
 }
 
-void FakeBrowser::raise_status_text_change(const std::string& text) {
-    guarded([&] { StatusTextChange.emit(text); });
+void FakeBrowser::raise_history_changed(bool canGoBack, bool canGoForward) {
+    can_go_back_ = canGoBack;
+    can_go_forward_ = canGoForward;
+    guarded([&] { signal_history_changed().emit(canGoBack, canGoForward); });
 }
 
-void FakeBrowser::raise_command_state_change(int command, bool enable) {
-    guarded([&] { CommandStateChange.emit(command, enable); });
+void FakeBrowser::raise_new_window() {
+    guarded([&] { signal_new_window().emit(); });
 }
 
-void FakeBrowser::raise_new_window2() {
-    guarded([&] { NewWindow2.emit(); });
+void FakeBrowser::raise_committed(const std::string& location) {
+    guarded([&] { signal_committed().emit(location); });
 }
 
-void FakeBrowser::raise_navigate_complete2(const std::string& url) {
-    guarded([&] { NavigateComplete2.emit(url); });
+void FakeBrowser::raise_finished(const std::string& location) {
+    guarded([&] { signal_finished().emit(location); });
 }
 
-void FakeBrowser::raise_document_complete(const std::string& url) {
-    guarded([&] { document_complete.emit(url); });
-}
-
-void FakeBrowser::complete_navigation(const std::string& url) {
+void FakeBrowser::complete_navigation(const std::string& location) {
     has_document_ = true;
-    location_ = url;
-    raise_navigate_complete2(url);
-    raise_document_complete(url);
+    location_ = location;
+    raise_committed(location);
+    raise_finished(location);
 }
 
-FakeBrowser::Call& FakeBrowser::record(Method method) {
+FakeBrowser::Call& FakeBrowser::record(Method method) const {
     calls_.push_back(Call{method});
     return calls_.back();
 }
 
-void FakeBrowser::throw_if_failing(Method method, int cmd) const {
-    bool commandFails = (method == Method::query_status_wb || method == Method::exec_wb) &&
-                        failing_commands_.count(cmd) != 0;
-    if (failing_methods_.count(method) != 0 || commandFails) {
-        throw BrowserError("the fake browser was told to fail");
-    }
+void FakeBrowser::throw_if_failing(Method method) const {
+    if (failing_.count(method) != 0) throw BrowserError("the fake browser was told to fail");
 }
 
 }  // namespace qm

@@ -1,13 +1,11 @@
 #pragma once
 // A stand-in for the browser pane in tests of the program's own logic: it records every call,
-// answers as the test sets it up, and raises the five events on demand.
+// answers as the test sets it up, and raises the signals on demand.
 
 #include "browser/Browser.h"
 
 #include <gtkmm/drawingarea.h>
 
-#include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,74 +15,85 @@ namespace qm {
 class FakeBrowser : public Browser {
 public:
     enum class Method {
-        navigate, go_back, go_forward, go_home, refresh, stop, query_status_wb, exec_wb, grab_focus,
-        location_url,
+        navigate, go_back, go_forward, go_home, refresh, stop, editing_state, select_all, cut,
+        copy, paste, text_size, set_text_size, save_as, page_setup, print, print_preview,
+        show_properties, grab_focus, location,
     };
     struct Call {
         Method method;
-        std::string url{};               // navigate
-        int cmd = 0;                     // query_status_wb, exec_wb
-        int option = 0;                  // exec_wb
-        std::optional<OleVariant> in{};  // exec_wb: the in argument, when one was passed
-        bool outPassed = false;          // exec_wb: whether an out argument was passed
+        std::string url{};  // navigate
+        int size = -1;      // set_text_size
     };
 
     FakeBrowser();
 
     bool has_document() const override { return has_document_; }
-    std::string location_url() const override;
+    std::string location() const override;
     void navigate(const std::string& url) override;
     void go_back() override;
     void go_forward() override;
     void go_home() override;
     void refresh() override;
     void stop() override;
-    int query_status_wb(int cmd) override;
-    void exec_wb(int cmd, int option, const OleVariant* in, OleVariant* out) override;
-    Gtk::Widget& Widget() override { return widget_; }
+    bool can_go_back() const override { return can_go_back_; }
+    bool can_go_forward() const override { return can_go_forward_; }
+    EditingState editing_state() const override;
+    void select_all() override;
+    void cut() override;
+    void copy() override;
+    void paste() override;
+    int text_size() const override;
+    void set_text_size(int size) override;
+    void save_as() override;
+    void page_setup() override;
+    void print() override;
+    void print_preview() override;
+    void show_properties() override;
+    Gtk::Widget& widget() override { return widget_; }
     void grab_focus() override;
 
-    // What was called, in order (reads of has_document and location_url are not recorded).
+    // What was called, in order. Reads of has_document, can_go_back, can_go_forward and
+    // location are not recorded; the queries editing_state and text_size are.
     const std::vector<Call>& calls() const { return calls_; }
     std::vector<Call> calls_of(Method method) const;
+    std::vector<Method> methods() const;
     std::vector<std::string> navigations() const;
     void clear_calls() { calls_.clear(); }
 
     // Answers.
     void set_has_document(bool present) { has_document_ = present; }
-    void set_location_url(const std::string& url) { location_ = url; }
-    // query_status_wb's answer for `cmd`; 0 until set.
-    void set_status(int cmd, int flags) { status_[cmd] = flags; }
-    // What exec_wb with `cmd` writes into its out argument (std::monostate: empty). Until set,
-    // the out argument is left as the caller passed it.
-    void set_exec_out(int cmd, const OleVariant& out) { exec_out_[cmd] = out; }
+    void set_location(const std::string& location) { location_ = location; }
+    void set_editing_state(EditingState state) { editing_state_ = state; }
+    // What text_size answers; set_text_size leaves it alone, as tests set the engine's side.
+    void set_text_size_answer(int size) { text_size_ = size; }
     // Every call of `method` throws BrowserError (after being recorded).
     void fail(Method method, bool failing = true);
-    // query_status_wb and exec_wb with `cmd` throw BrowserError (after being recorded).
-    void fail_command(int cmd, bool failing = true);
 
-    // Events, delivered as the real browser delivers them: a handler's error goes to the
+    // Signals, emitted as the real browser emits them: a handler's error goes to the
     // application's error hook.
-    void raise_status_text_change(const std::string& text);
-    void raise_command_state_change(int command, bool enable);
-    void raise_new_window2();
-    void raise_navigate_complete2(const std::string& url);
-    void raise_document_complete(const std::string& url);
-    // A whole navigation: the document becomes present at `url`, then both events follow.
-    void complete_navigation(const std::string& url);
+    void raise_status_text(const std::string& text);
+    // The answers of can_go_back and can_go_forward become these, and the signal tells them.
+    void raise_history_changed(bool canGoBack, bool canGoForward);
+    void raise_new_window();
+    void raise_committed(const std::string& location);
+    void raise_finished(const std::string& location);
+    // A whole navigation: the document becomes present at `location`, then committed and
+    // finished follow.
+    void complete_navigation(const std::string& location);
 
 private:
-    Call& record(Method method);
-    void throw_if_failing(Method method, int cmd = 0) const;
+    Call& record(Method method) const;
+    void throw_if_failing(Method method) const;
 
     Gtk::DrawingArea widget_;
     bool has_document_ = false;
+    bool can_go_back_ = false;
+    bool can_go_forward_ = false;
     std::string location_;
-    std::vector<Call> calls_;
-    std::map<int, int> status_;
-    std::map<int, OleVariant> exec_out_;
-    std::set<Method> failing_methods_;
-    std::set<int> failing_commands_;
+    EditingState editing_state_;
+    int text_size_ = 2;
+    mutable std::vector<Call> calls_;  // queries are const, and recorded too
+    std::set<Method> failing_;
 };
 
 }  // namespace qm

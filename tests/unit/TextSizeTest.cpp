@@ -2,35 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
-using Answer = std::variant<std::monostate, int, std::string>;
-
-struct AnswerCase {
+struct MarkCase {
     const char* name;
-    Answer answer;
-    std::optional<int> expected;
+    std::optional<int> engineSize;  // none: the engine could not say
+    int marked;
 };
 
-class VariantToIntegerTest : public ::testing::TestWithParam<AnswerCase> {};
+class TextSizeToMark : public ::testing::TestWithParam<MarkCase> {};
 
-TEST_P(VariantToIntegerTest, Converts) {
-    EXPECT_EQ(qm::variant_to_integer(GetParam().answer), GetParam().expected);
+TEST_P(TextSizeToMark, MarksTheEnginesSizeOrTheFallback) {
+    EXPECT_EQ(qm::text_size_to_mark(GetParam().engineSize), GetParam().marked);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Answers, VariantToIntegerTest,
-    ::testing::Values(AnswerCase{"EmptyIsZero", Answer{}, 0},
-                      AnswerCase{"Integer", Answer{3}, 3},
-                      AnswerCase{"OutOfRangeIntegerKept", Answer{7}, 7},
-                      AnswerCase{"NegativeInteger", Answer{-1}, -1},
-                      AnswerCase{"DigitText", Answer{std::string("4")}, 4},
-                      AnswerCase{"SignedTextWithLeadingSpace", Answer{std::string(" -2")}, -2},
-                      AnswerCase{"HexText", Answer{std::string("$3")}, 3},
-                      AnswerCase{"EmptyText", Answer{std::string("")}, std::nullopt},
-                      AnswerCase{"Word", Answer{std::string("large")}, std::nullopt},
-                      AnswerCase{"Decimal", Answer{std::string("2.0")}, std::nullopt},
-                      AnswerCase{"TrailingSpace", Answer{std::string("2 ")}, std::nullopt}),
+    Sizes, TextSizeToMark,
+    ::testing::Values(MarkCase{"Smallest", 0, 0}, MarkCase{"Middle", 2, 2},
+                      MarkCase{"Largest", 4, 4}, MarkCase{"FiveIsOutOfRange", 5, 1},
+                      MarkCase{"NegativeIsOutOfRange", -1, 1},
+                      MarkCase{"FarOutOfRange", INT_MIN, 1},
+                      MarkCase{"Unknown", std::nullopt, 1}),
     [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

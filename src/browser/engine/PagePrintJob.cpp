@@ -40,7 +40,7 @@ void PagePrintJob::print() {
     webkit_print_operation_print(operation_.get());
 }
 
-GtkPrintSettings* PagePrintJob::Settings() const {
+GtkPrintSettings* PagePrintJob::print_settings() const {
     return webkit_print_operation_get_print_settings(operation_.get());
 }
 

@@ -28,7 +28,7 @@ public:
     void print();
 
     // The settings and page setup in effect, as the dialog may have changed them.
-    GtkPrintSettings* Settings() const;
+    GtkPrintSettings* print_settings() const;
     GtkPageSetup* page_setup() const;
     bool finished() const { return finished_; }
 

@@ -38,15 +38,6 @@ void enable_encoding_detector(WebKitSettings* settings) {
     webkit_feature_list_unref(features);
 }
 
-const char* editing_command(int cmd) {
-    switch (cmd) {
-    case OLECMDID_CUT: return WEBKIT_EDITING_COMMAND_CUT;
-    case OLECMDID_COPY: return WEBKIT_EDITING_COMMAND_COPY;
-    case OLECMDID_PASTE: return WEBKIT_EDITING_COMMAND_PASTE;
-    default: return WEBKIT_EDITING_COMMAND_SELECT_ALL;
-    }
-}
-
 }  // namespace
 
 GObjectRef<WebKitSettings> browser_settings() {
@@ -134,7 +125,7 @@ bool WebKitBrowser::has_document() const {
     return has_document_;
 }
 
-std::string WebKitBrowser::location_url() const {
+std::string WebKitBrowser::location() const {
     const gchar* uri = webkit_web_view_get_uri(view_.get());
     return uri ? uri_to_location(uri) : std::string();
 }
@@ -165,7 +156,15 @@ void WebKitBrowser::stop() {
     webkit_web_view_stop_loading(view_.get());
 }
 
-Gtk::Widget& WebKitBrowser::Widget() {
+bool WebKitBrowser::can_go_back() const {
+    return webkit_web_view_can_go_back(view_.get());
+}
+
+bool WebKitBrowser::can_go_forward() const {
+    return webkit_web_view_can_go_forward(view_.get());
+}
+
+Gtk::Widget& WebKitBrowser::widget() {
     return *widget_;
 }
 
@@ -177,20 +176,20 @@ void WebKitBrowser::on_load_changed(int event) {
     switch (event) {
     case WEBKIT_LOAD_STARTED:
         failed_uri_.clear();
-        deliver(StatusTextChange, std::string(kLoadingText));
+        deliver(signal_status_text(), std::string(kLoadingText));
         break;
     case WEBKIT_LOAD_COMMITTED:
         replacing_response_ = false;
         has_document_ = true;
-        deliver(NavigateComplete2, location_url());
+        deliver(signal_committed(), location());
         break;
     case WEBKIT_LOAD_FINISHED: {
         if (std::exchange(skip_finished_, false)) break;
         // A failed load finishes too, reporting the address it failed on.
-        std::string url = failed_uri_.empty() ? location_url() : uri_to_location(failed_uri_);
+        std::string url = failed_uri_.empty() ? location() : uri_to_location(failed_uri_);
         failed_uri_.clear();
-        deliver(StatusTextChange, std::string(kDoneText));
-        deliver(document_complete, url);
+        deliver(signal_status_text(), std::string(kDoneText));
+        deliver(signal_finished(), url);
         break;
     }
     default:
@@ -213,84 +212,56 @@ void WebKitBrowser::on_load_failed(const char* uri, const GError* error) {
 void WebKitBrowser::on_mouse_target_changed(const std::string& linkUri) {
     if (linkUri.empty() && !link_shown_) return;
     link_shown_ = !linkUri.empty();
-    deliver(StatusTextChange, linkUri);
+    deliver(signal_status_text(), linkUri);
 }
 
 void WebKitBrowser::on_history_changed() {
-    deliver(CommandStateChange, CSC_NAVIGATEBACK,
-            static_cast<bool>(webkit_web_view_can_go_back(view_.get())));
-    deliver(CommandStateChange, CSC_NAVIGATEFORWARD,
-            static_cast<bool>(webkit_web_view_can_go_forward(view_.get())));
+    deliver(signal_history_changed(), can_go_back(), can_go_forward());
 }
 
-int WebKitBrowser::query_status_wb(int cmd) {
-    int whileShown = OLECMDF_SUPPORTED | (has_document_ ? OLECMDF_ENABLED : 0);
-    switch (cmd) {
-    case OLECMDID_CUT:
-    case OLECMDID_COPY:
-    case OLECMDID_PASTE:
-        return OLECMDF_SUPPORTED | editing_state(cmd);
-    case OLECMDID_PAGESETUP:
-        return OLECMDF_SUPPORTED | OLECMDF_ENABLED;
-    case OLECMDID_SAVEAS:
-    case OLECMDID_PRINT:
-    case OLECMDID_PRINTPREVIEW:
-    case OLECMDID_PROPERTIES:
-    case OLECMDID_SELECTALL:
-    case OLECMDID_ZOOM:
-        return whileShown;
-    default:
-        return 0;
-    }
-}
-
-int WebKitBrowser::editing_state(int cmd) const {
-    if (!has_document_) return 0;
+EditingState WebKitBrowser::editing_state() const {
+    if (!has_document_) return {};
     WebKitEditorState* state = webkit_web_view_get_editor_state(view_.get());
-    if (!state) return 0;
-    bool available = cmd == OLECMDID_CUT    ? webkit_editor_state_is_cut_available(state)
-                     : cmd == OLECMDID_COPY ? webkit_editor_state_is_copy_available(state)
-                                            : webkit_editor_state_is_paste_available(state);
-    return available ? OLECMDF_ENABLED : 0;
+    if (!state) return {};
+    return {static_cast<bool>(webkit_editor_state_is_cut_available(state)),
+            static_cast<bool>(webkit_editor_state_is_copy_available(state)),
+            static_cast<bool>(webkit_editor_state_is_paste_available(state))};
 }
 
-void WebKitBrowser::exec_wb(int cmd, int option, const OleVariant* in, OleVariant* out) {
-    if (cmd == OLECMDID_PAGESETUP) return run_page_setup();
+void WebKitBrowser::run_editing_command(const char* command) {
     require_document();
-    switch (cmd) {
-    case OLECMDID_CUT:
-    case OLECMDID_COPY:
-    case OLECMDID_PASTE:
-    case OLECMDID_SELECTALL:
-        webkit_web_view_execute_editing_command(view_.get(), editing_command(cmd));
-        return;
-    case OLECMDID_ZOOM: return zoom(in, out);
-    case OLECMDID_SAVEAS: return save_as();
-    case OLECMDID_PRINT:
-        if (option == OLECMDEXECOPT_DONTPROMPTUSER) {
-            start_print_job(print_settings_.get(), nullptr).print();
-            return;
-        }
-        return print(toplevel());
-    case OLECMDID_PRINTPREVIEW: return print_preview();
-    case OLECMDID_PROPERTIES: return show_properties();
-    default: throw BrowserError("command " + std::to_string(cmd) + " is not supported");
-    }
+    webkit_web_view_execute_editing_command(view_.get(), command);
+}
+
+void WebKitBrowser::select_all() {
+    run_editing_command(WEBKIT_EDITING_COMMAND_SELECT_ALL);
+}
+
+void WebKitBrowser::cut() {
+    run_editing_command(WEBKIT_EDITING_COMMAND_CUT);
+}
+
+void WebKitBrowser::copy() {
+    run_editing_command(WEBKIT_EDITING_COMMAND_COPY);
+}
+
+void WebKitBrowser::paste() {
+    run_editing_command(WEBKIT_EDITING_COMMAND_PASTE);
 }
 
 void WebKitBrowser::require_document() const {
     if (!has_document_) throw BrowserError("no document is shown");
 }
 
-// Asked with an empty `in`, answers the size 0..4; given a size, sets it.
-void WebKitBrowser::zoom(const OleVariant* in, OleVariant* out) {
-    if (!in || std::holds_alternative<std::monostate>(*in)) {
-        if (out) *out = text_zoom_level(webkit_web_view_get_zoom_level(view_.get()));
-        return;
-    }
-    const int* level = std::get_if<int>(in);
-    if (!level || *level < 0 || *level >= kTextZoomLevels) throw BrowserError("no such text size");
-    webkit_web_view_set_zoom_level(view_.get(), text_zoom_factor(*level));
+int WebKitBrowser::text_size() const {
+    require_document();
+    return text_zoom_level(webkit_web_view_get_zoom_level(view_.get()));
+}
+
+void WebKitBrowser::set_text_size(int size) {
+    require_document();
+    if (size < 0 || size >= kTextZoomLevels) throw BrowserError("no such text size");
+    webkit_web_view_set_zoom_level(view_.get(), text_zoom_factor(size));
 }
 
 }  // namespace qm

@@ -26,6 +26,20 @@ class PagePrintJob;
 // The engine settings of every browser pane; the preview benchmark's bare view takes them too.
 GObjectRef<WebKitSettings> browser_settings();
 
+// The order of WebKit's load events this class relies on, for one navigation:
+//   load-changed STARTED     status "読み込み中..."; the address of an earlier failure is dropped.
+//   load-changed REDIRECTED  nothing: the location simply follows the redirect.
+//   decide-policy RESPONSE   for the main resource, before anything is shown. A response the
+//                            engine cannot show, or would save, is ignored and our own page
+//                            naming it is loaded in its place, under the resource's address.
+//                            The ignored load then fails (interrupted by a policy change)
+//                            before our page commits, and finishes; neither is passed on, so
+//                            the program hears of one load, our page's.
+//   load-changed COMMITTED   the document is there: has_document() and signal_committed().
+//   load-failed              any other failure, before FINISHED: its address is kept for the
+//                            finished report; the engine shows its own error page.
+//   load-changed FINISHED    status "完了" and signal_finished() with the document's location,
+//                            or the address that failed.
 class WebKitBrowser : public Browser {
 public:
     WebKitBrowser();
@@ -34,16 +48,28 @@ public:
     WebKitBrowser& operator=(const WebKitBrowser&) = delete;
 
     bool has_document() const override;
-    std::string location_url() const override;
+    std::string location() const override;
     void navigate(const std::string& url) override;
     void go_back() override;
     void go_forward() override;
     void go_home() override;
     void refresh() override;
     void stop() override;
-    int query_status_wb(int cmd) override;
-    void exec_wb(int cmd, int option, const OleVariant* in, OleVariant* out) override;
-    Gtk::Widget& Widget() override;
+    bool can_go_back() const override;
+    bool can_go_forward() const override;
+    EditingState editing_state() const override;
+    void select_all() override;
+    void cut() override;
+    void copy() override;
+    void paste() override;
+    int text_size() const override;
+    void set_text_size(int size) override;
+    void save_as() override;
+    void page_setup() override;
+    void print() override;
+    void print_preview() override;
+    void show_properties() override;
+    Gtk::Widget& widget() override;
     void grab_focus() override;
 
     WebKitWebView* view() const { return view_.get(); }
@@ -53,7 +79,6 @@ public:
                   std::function<void(std::exception_ptr)> done);
     // print and print preview use this page setup; the page-setup dialog replaces it.
     void set_page_setup(GtkPageSetup* setup);
-    GtkPageSetup* page_setup() const { return page_setup_.get(); }
     void print_to_pdf(const std::string& path, std::function<void(std::exception_ptr)> done);
     // The windows this browser opened on its own (pop-ups, previews, dialogs) still alive.
     std::size_t own_window_count() const { return windows_.count(); }
@@ -73,13 +98,8 @@ private:
 
     // page commands.
     void require_document() const;
-    int editing_state(int cmd) const;
-    void zoom(const OleVariant* in, OleVariant* out);
-    void save_as();
-    void run_page_setup();
-    void print(Gtk::Window* parent);
-    void print_preview();
-    void show_properties();
+    void run_editing_command(const char* command);
+    void print_with_dialog(Gtk::Window* parent);
     static void on_properties_read(GObject* resource, GAsyncResult* result, gpointer request);
     PagePrintJob& start_print_job(GtkPrintSettings* settings,
                                 std::function<void(std::exception_ptr)> done);

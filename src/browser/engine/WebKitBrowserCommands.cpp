@@ -32,7 +32,7 @@ std::string title_of(WebKitWebView* view) {
 }  // namespace
 
 GtkWidget* WebKitBrowser::on_create(WebKitWebView* opener) {
-    guarded([&] { NewWindow2.emit(); });
+    guarded([&] { signal_new_window().emit(); });
     return open_popup(opener);
 }
 
@@ -65,6 +65,7 @@ void WebKitBrowser::save_page(const std::string& path, PageSaveMode mode,
 }
 
 void WebKitBrowser::save_as() {
+    require_document();
     auto choice = ask_where_to_save_page(toplevel(), title_of(view_.get()));
     if (!choice) return;
     save_page(choice->path, choice->mode, [this](std::exception_ptr error) {
@@ -76,7 +77,7 @@ void WebKitBrowser::set_page_setup(GtkPageSetup* setup) {
     page_setup_ = GObjectRef<GtkPageSetup>::adopt(setup ? gtk_page_setup_copy(setup) : nullptr);
 }
 
-void WebKitBrowser::run_page_setup() {
+void WebKitBrowser::page_setup() {
     if (!print_settings_) {
         print_settings_ = GObjectRef<GtkPrintSettings>::adopt(gtk_print_settings_new());
     }
@@ -98,12 +99,17 @@ PagePrintJob& WebKitBrowser::start_print_job(GtkPrintSettings* settings,
     return *print_jobs_.back();
 }
 
+void WebKitBrowser::print() {
+    print_with_dialog(toplevel());
+}
+
 // The print dialog starts from the last settings and page setup, and keeps what was chosen.
-void WebKitBrowser::print(Gtk::Window* parent) {
+void WebKitBrowser::print_with_dialog(Gtk::Window* parent) {
     require_document();
     PagePrintJob& job = start_print_job(print_settings_.get(), nullptr);
     if (!job.run_dialog(parent ? parent->gobj() : nullptr)) return;
-    print_settings_ = GObjectRef<GtkPrintSettings>::adopt(gtk_print_settings_copy(job.Settings()));
+    print_settings_ =
+        GObjectRef<GtkPrintSettings>::adopt(gtk_print_settings_copy(job.print_settings()));
     page_setup_ = GObjectRef<GtkPageSetup>::adopt(gtk_page_setup_copy(job.page_setup()));
 }
 
@@ -123,8 +129,8 @@ void WebKitBrowser::print_preview() {
             show_error("印刷プレビューを表示できませんでした。\n" + error_message(error));
             return;
         }
-        windows_.add<PrintPreviewWindow>(toplevel(), folder, pdf,
-                                         [this](Gtk::Window& preview) { print(&preview); });
+        windows_.add<PrintPreviewWindow>(
+            toplevel(), folder, pdf, [this](Gtk::Window& preview) { print_with_dialog(&preview); });
     });
 }
 
@@ -132,7 +138,7 @@ void WebKitBrowser::show_properties() {
     require_document();
     PageProperties page;
     page.title = title_of(view_.get());
-    page.address = location_url();
+    page.address = location();
     page.localFile = !page.address.empty() && page.address.front() == '/';
     if (page.localFile) read_file_dates(page.address, page);
     WebKitWebResource* resource = webkit_web_view_get_main_resource(view_.get());
