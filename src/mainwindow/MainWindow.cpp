@@ -30,8 +30,7 @@ MainWindow::MainWindow(Environment environment) : environment_(std::move(environ
     browser = environment_.makeBrowser();
     build_controls();
     build_menu();
-    connect_navigation();
-    connect_page_commands();
+    connect_browser_parts();
     connect_parts();
     designed_layout();
     root_box.show_all();
@@ -130,6 +129,27 @@ void MainWindow::build_controls() {
     left_panel.signal_size_allocate().connect([this](Gtk::Allocation&) { on_left_panel_size_allocate(); }, true);
     tree_panel.signal_size_allocate().connect([this](Gtk::Allocation&) { on_tree_panel_size_allocate(); },
                                               true);
+}
+
+void MainWindow::connect_browser_parts() {
+    browser_pane_ = std::make_unique<BrowserPane>(
+        BrowserPaneWidgets{address_box, go_button, back_button, forward_button, stop_button,
+                           refresh_button, home_button, back_item, forward_item, stop_item,
+                           refresh_item, home_item, status_bar},
+        *browser);
+    page_commands_ = std::make_unique<PageCommands>(
+        PageCommandsWidgets{file_menu, save_as_item, page_setup_item, print_item,
+                            print_preview_item, properties_item, print_button, edit_menu,
+                            cut_item, copy_item, paste_item, select_all_item, text_size_menu,
+                            {&text_size_smallest_item, &text_size_smaller_item,
+                             &text_size_medium_item, &text_size_larger_item,
+                             &text_size_largest_item}},
+        *browser);
+    // Whatever the browser shows now, the file list's selection no longer names it.
+    browser_pane_->signal_going_to_address().connect([this] { clear_file_selection(); });
+    browser_pane_->signal_web_page_committed().connect([this] { clear_file_selection(); });
+    browser_pane_->signal_finished().connect(
+        [this](const std::string& location) { last_completed_location_ = location; });
 }
 
 void MainWindow::connect_parts() {

@@ -10,6 +10,8 @@
 #include "mainwindow/WindowPlacement.h"
 #include "base/Errors.h"
 #include "browser/Browser.h"
+#include "browser/BrowserPane.h"
+#include "browser/PageCommands.h"
 #include "favorites/Favorites.h"
 #include "folders/views/FolderPanes.h"
 #include "settings/Layout.h"
@@ -110,36 +112,8 @@ public:
     // --- browser pane ------------------------------------------------------------------------
     std::unique_ptr<Browser> browser;
     std::string last_completed_location_;
-
-    // Navigation and address box.
-    void go_to_address();
-    void on_address_box_changed();
-    bool on_address_entry_key_press(GdkEventKey* event);
-    void go_back();
-    void go_forward();
-    void stop_loading();
-    void refresh();
-    void go_home();
-    void on_browser_status_text(const std::string& text);
-    void on_browser_history_changed(bool canGoBack, bool canGoForward);
-    void on_browser_new_window();
-    void on_browser_committed(const std::string& url);
-    void on_browser_finished(const std::string& url);
-
-    // page commands.
-    void on_file_menu_show();
-    void save_page_as();
-    void page_setup();
-    void print_page();
-    void print_preview();
-    void show_page_properties();
-    void on_edit_menu_show();
-    void cut();
-    void copy();
-    void paste();
-    void select_all();
-    void on_text_size_menu_show();
-    void on_text_size_item_activate(Gtk::MenuItem* sender);
+    BrowserPane& browser_pane() { return *browser_pane_; }
+    PageCommands& page_commands() { return *page_commands_; }
 
     // --- The parts ---------------------------------------------------------------------------
     FolderPanes& folder_panes() { return folder_panes_; }
@@ -148,8 +122,7 @@ public:
 
 private:
     // Each subsystem joins its handlers to the controls and the browser's events.
-    void connect_navigation();
-    void connect_page_commands();
+    void connect_browser_parts();
     void connect_parts();
     // A file or folder chosen in the list is shown in the browser pane.
     void on_item_chosen(const std::string& path);
@@ -167,8 +140,9 @@ private:
     FolderPanes folder_panes_;
     Favorites favorites_{*this, favorites_menu, edit_favorites_item, environment_.settingsPath};
     bool closed_ = false;
-    bool selecting_history_ = false;  // the program's own choice of the top history entry
-    std::vector<std::string> address_history_;  // the box's list, as the locations' own bytes
+    // Made once the widgets and the browser are; gone before them.
+    std::unique_ptr<BrowserPane> browser_pane_;
+    std::unique_ptr<PageCommands> page_commands_;
 };
 
 }  // namespace qm

@@ -52,10 +52,10 @@ TEST_F(NavigationE2E, WithoutADocumentTheCommandsDoNothing) {
     options.realEngine = true;
     qm::MainWindow& f = make(options);  // not shown: the blank page has not committed yet
     ASSERT_FALSE(f.browser->has_document());
-    f.go_back();
-    f.go_forward();
-    f.stop_loading();
-    f.refresh();
+    f.browser_pane().go_back();
+    f.browser_pane().go_forward();
+    f.browser_pane().stop();
+    f.browser_pane().refresh();
     EXPECT_FALSE(f.browser->has_document());
     EXPECT_EQ(f.status_bar.simple_text(), "");
 }

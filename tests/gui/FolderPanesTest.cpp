@@ -149,7 +149,7 @@ TEST_F(FolderPanes, AnHttpLocationOrTheAddressBoxClearsTheFileSelection) {
     }
     f.folder_panes().list().select_row(1);
     f.address_box.get_entry()->set_text("/tmp");
-    f.go_to_address();
+    f.browser_pane().go_to_address();
     EXPECT_EQ(selected(), "");
 }
 

@@ -123,11 +123,11 @@ TEST_F(Navigation, WithoutADocumentOnlyHomeActs) {
     qm::MainWindow& f = show();
     browser().set_has_document(false);
     browser().clear_calls();
-    f.go_back();
-    f.go_forward();
-    f.stop_loading();
-    f.refresh();
-    f.go_home();
+    f.browser_pane().go_back();
+    f.browser_pane().go_forward();
+    f.browser_pane().stop();
+    f.browser_pane().refresh();
+    f.browser_pane().go_home();
     ASSERT_EQ(browser().calls().size(), 1u);
     EXPECT_EQ(browser().calls()[0].method, Method::go_home);
 
@@ -154,8 +154,8 @@ TEST_F(Navigation, AFailingEngineCallEndsTheCommandQuietly) {
         boxShown = true;
         d.response(Gtk::RESPONSE_OK);
     });
-    f.go_back();
-    f.go_to_address();
+    f.browser_pane().go_back();
+    f.browser_pane().go_to_address();
     qmtest::stop_answering_modal_windows();
     EXPECT_FALSE(boxShown);
     EXPECT_EQ(f.status_bar.simple_text(), "");

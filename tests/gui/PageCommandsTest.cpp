@@ -219,7 +219,7 @@ TEST_F(PageCommands, EachSizeEntrySendsItsOwnSize) {
          {&form->text_size_smallest_item, &form->text_size_smaller_item, &form->text_size_medium_item, &form->text_size_larger_item, &form->text_size_largest_item}) {
         font->activate();
     }
-    form->on_text_size_item_activate(&form->save_as_item);
+    form->page_commands().on_text_size_item_activate(&form->save_as_item);
     std::vector<int> sent;
     for (const auto& call : browser().calls_of(Method::set_text_size)) sent.push_back(call.size);
     EXPECT_EQ(sent, (std::vector<int>{0, 1, 2, 3, 4, 1})) << "any other sender sends 1";

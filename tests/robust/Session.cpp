@@ -113,7 +113,7 @@ private:
         form_.toggle_tool_bar();
         form_.toggle_tool_bar();
         form_.address_box.get_entry()->set_text("about:blank");
-        form_.go_to_address();
+        form_.browser_pane().go_to_address();
         wait([this] { return completed_ == "about:blank"; }, [this] { form_.close(); });
     }
 

@@ -1,0 +1,125 @@
+#include "browser/BrowserPane.h"
+
+#include "base/DisplayText.h"
+#include "base/Errors.h"
+#include "browser/AddressHistory.h"
+
+#include <utility>
+
+namespace qm {
+
+BrowserPane::BrowserPane(const BrowserPaneWidgets& widgets, Browser& browser)
+    : widgets_(widgets), browser_(browser) {
+    Gtk::ComboBoxText& box = widgets_.address_box;
+    widgets_.go_button.signal_clicked().connect(sigc::mem_fun(*this, &BrowserPane::go_to_address));
+    box.signal_changed().connect(sigc::mem_fun(*this, &BrowserPane::on_address_box_changed));
+    box.get_entry()->signal_key_press_event().connect(
+        sigc::mem_fun(*this, &BrowserPane::on_address_entry_key_press), false);
+
+    // A tool button and its menu entry run the same command.
+    const std::pair<Gtk::Button&, Gtk::MenuItem&> controls[] = {
+        {widgets_.back_button, widgets_.back_item},
+        {widgets_.forward_button, widgets_.forward_item},
+        {widgets_.stop_button, widgets_.stop_item},
+        {widgets_.refresh_button, widgets_.refresh_item},
+        {widgets_.home_button, widgets_.home_item},
+    };
+    void (BrowserPane::*const commands[])() = {&BrowserPane::go_back, &BrowserPane::go_forward,
+                                               &BrowserPane::stop, &BrowserPane::refresh,
+                                               &BrowserPane::go_home};
+    for (std::size_t i = 0; i < std::size(commands); ++i) {
+        controls[i].first.signal_clicked().connect(sigc::mem_fun(*this, commands[i]));
+        controls[i].second.signal_activate().connect(sigc::mem_fun(*this, commands[i]));
+    }
+
+    // A page's own new window is the engine's to open; the pane has nothing to do for it.
+    browser_.signal_status_text().connect(
+        sigc::mem_fun(*this, &BrowserPane::on_browser_status_text));
+    browser_.signal_history_changed().connect(
+        sigc::mem_fun(*this, &BrowserPane::on_browser_history_changed));
+    browser_.signal_committed().connect(sigc::mem_fun(*this, &BrowserPane::on_browser_committed));
+    browser_.signal_finished().connect(sigc::mem_fun(*this, &BrowserPane::on_browser_finished));
+}
+
+void BrowserPane::go_to_address() {
+    quietly([&] {
+        going_to_address_.emit();
+        browser_.navigate(address_to_go(widgets_.address_box.get_entry_text()));
+        browser_.grab_focus();
+    });
+}
+
+void BrowserPane::on_address_box_changed() {
+    // Only a pick from the drop-down list goes; typing leaves no entry active.
+    if (selecting_history_ || widgets_.address_box.get_active_row_number() < 0) return;
+    go_to_address();
+}
+
+bool BrowserPane::on_address_entry_key_press(GdkEventKey* event) {
+    switch (event->keyval) {
+        case GDK_KEY_Return:
+        case GDK_KEY_KP_Enter:
+        case GDK_KEY_ISO_Enter:
+            go_to_address();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void BrowserPane::go_back() {
+    quietly([&] {
+        if (browser_.has_document()) browser_.go_back();
+    });
+}
+
+void BrowserPane::go_forward() {
+    quietly([&] {
+        if (browser_.has_document()) browser_.go_forward();
+    });
+}
+
+void BrowserPane::stop() {
+    quietly([&] {
+        if (browser_.has_document()) browser_.stop();
+    });
+}
+
+void BrowserPane::refresh() {
+    quietly([&] {
+        if (browser_.has_document()) browser_.refresh();
+    });
+}
+
+void BrowserPane::go_home() {
+    quietly([&] { browser_.go_home(); });
+}
+
+void BrowserPane::on_browser_status_text(const std::string& text) {
+    widgets_.status_bar.set_simple_text(text);
+}
+
+// The button and the menu entry of a command are enabled together.
+void BrowserPane::on_browser_history_changed(bool canGoBack, bool canGoForward) {
+    widgets_.back_button.set_sensitive(canGoBack);
+    widgets_.back_item.set_sensitive(canGoBack);
+    widgets_.forward_button.set_sensitive(canGoForward);
+    widgets_.forward_item.set_sensitive(canGoForward);
+}
+
+void BrowserPane::on_browser_committed(const std::string&) {
+    Gtk::ComboBoxText& box = widgets_.address_box;
+    add_to_history(address_history_, browser_.location());
+    selecting_history_ = true;
+    box.remove_all();
+    for (const std::string& entry : address_history_) box.append(display_text(entry));
+    box.set_active(0);
+    selecting_history_ = false;
+    if (begins_with_http(box.get_entry_text())) web_page_committed_.emit();
+}
+
+void BrowserPane::on_browser_finished(const std::string& location) {
+    finished_.emit(location);
+}
+
+}  // namespace qm

@@ -1,0 +1,77 @@
+#pragma once
+// The browser pane's controls: the address box and its history, the navigation commands that a
+// tool button and a menu entry share, and the status text. The window owns and lays out the
+// widgets; this part acts on them and tells the window what happened through its signals.
+
+#include "browser/Browser.h"
+#include "widgets/StatusBar.h"
+
+#include <gtkmm/button.h>
+#include <gtkmm/comboboxtext.h>
+#include <gtkmm/menuitem.h>
+
+#include <string>
+#include <vector>
+
+namespace qm {
+
+// The widgets the pane acts on.
+struct BrowserPaneWidgets {
+    Gtk::ComboBoxText& address_box;
+    Gtk::Button& go_button;
+    Gtk::Button& back_button;
+    Gtk::Button& forward_button;
+    Gtk::Button& stop_button;
+    Gtk::Button& refresh_button;
+    Gtk::Button& home_button;
+    Gtk::MenuItem& back_item;
+    Gtk::MenuItem& forward_item;
+    Gtk::MenuItem& stop_item;
+    Gtk::MenuItem& refresh_item;
+    Gtk::MenuItem& home_item;
+    StatusBar& status_bar;
+};
+
+class BrowserPane : public sigc::trackable {
+public:
+    BrowserPane(const BrowserPaneWidgets& widgets, Browser& browser);
+    BrowserPane(const BrowserPane&) = delete;
+    BrowserPane& operator=(const BrowserPane&) = delete;
+
+    // Loads the address box's text. A failing engine call ends a command quietly.
+    void go_to_address();
+    // Without a document these do nothing; home always goes.
+    void go_back();
+    void go_forward();
+    void stop();
+    void refresh();
+    void go_home();
+
+    // The address box's list, most recent first, as the locations' own bytes.
+    const std::vector<std::string>& address_history() const { return address_history_; }
+
+    // The address box is about to load its text, or a web page has committed: either way the
+    // file list's selection no longer names what the browser shows.
+    sigc::signal<void()>& signal_going_to_address() { return going_to_address_; }
+    sigc::signal<void()>& signal_web_page_committed() { return web_page_committed_; }
+    // A document finished loading (or failed to); `location` names it.
+    sigc::signal<void(const std::string& location)>& signal_finished() { return finished_; }
+
+private:
+    void on_address_box_changed();
+    bool on_address_entry_key_press(GdkEventKey* event);
+    void on_browser_status_text(const std::string& text);
+    void on_browser_history_changed(bool canGoBack, bool canGoForward);
+    void on_browser_committed(const std::string& location);
+    void on_browser_finished(const std::string& location);
+
+    BrowserPaneWidgets widgets_;
+    Browser& browser_;
+    std::vector<std::string> address_history_;
+    bool selecting_history_ = false;  // the pane's own choice of the top history entry
+    sigc::signal<void()> going_to_address_;
+    sigc::signal<void()> web_page_committed_;
+    sigc::signal<void(const std::string&)> finished_;
+};
+
+}  // namespace qm
