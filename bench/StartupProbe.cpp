@@ -10,10 +10,10 @@
 
 int main(int argc, char** argv) {
     std::unique_ptr<qmbench::FirstDocumentReport> report;
-    qm::ScopedConnection documentComplete;
+    qm::ScopedConnection finished;
     int code = qm::run_quillmere(argc, argv, [&](qm::MainWindow& form) {
         report = std::make_unique<qmbench::FirstDocumentReport>(form);
-        documentComplete = form.browser->signal_finished().connect(
+        finished = form.browser->signal_finished().connect(
             [&](const std::string&) { report->document_finished(); });
     });
     return code;

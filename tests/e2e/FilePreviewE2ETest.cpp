@@ -43,7 +43,7 @@ protected:
     std::string evaluate(const std::string& script) {
         return evaluate_script(dynamic_cast<qm::WebKitBrowser&>(*form->browser).view(), script);
     }
-    std::vector<std::string> done;  // every document-complete report
+    std::vector<std::string> done;  // every finished location
 };
 
 void write_picture(const std::string& path) {

@@ -100,7 +100,7 @@ TEST(WebKitBrowser, HoveringALinkShowsItsAddressUntilThePointerLeaves) {
     EXPECT_EQ(h.of("Status").size(), reports) << "moving about outside links reports nothing";
 }
 
-// The program waits for document-complete; a page that cannot load must still send it.
+// The program waits for a finished load; a page that cannot load must still report one.
 TEST(WebKitBrowser, FailedLoadStillCompletesWithItsAddress) {
     TempDir dir;
     std::string missing = dir / "missing.html";

@@ -10,7 +10,7 @@ namespace {
 
 class EngineInput : public RobustTest {
 protected:
-    std::vector<std::string> done;  // every document-complete URL, in order
+    std::vector<std::string> done;  // every finished location, in order
 
     qm::MainWindow& start_real() {
         FormOptions options;

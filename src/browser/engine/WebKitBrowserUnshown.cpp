@@ -41,7 +41,7 @@ UnshownResource describe(WebKitURIResponse* response, const std::string& uri) {
 
 // The engine would ignore such a response, leaving the previous page on view as if it were
 // this one, or save it. The load is ignored and our page is loaded under the resource's own
-// address, so the location and the document-complete report still name it.
+// address, so the location and the finished signal still name it.
 bool WebKitBrowser::on_response(WebKitResponsePolicyDecision* decision) {
     if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return false;
     WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
