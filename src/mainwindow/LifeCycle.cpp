@@ -43,15 +43,15 @@ void MainWindow::apply_layout(const Layout& layout) {
     left_paned.set_position(layout.list_top);
     if (layout.maximized) placement_.maximize();
     if (!layout.tool_bar) {
-        tool_bar_item.set_checked(true);
+        menu_.tool_bar_item.set_checked(true);
         toggle_tool_bar();
     }
     if (!layout.status_bar) {
-        status_bar_item.set_checked(true);
+        menu_.status_bar_item.set_checked(true);
         toggle_status_bar();
     }
     if (layout.hidden_files) {
-        hidden_files_item.set_checked(false);
+        menu_.hidden_files_item.set_checked(false);
         toggle_hidden_files();
     }
 }
@@ -64,9 +64,9 @@ Layout MainWindow::current_layout() {
     layout.bounds = placement_.normal_bounds();
     layout.tree_width = main_paned.get_position();
     layout.list_top = left_paned.get_position();
-    layout.tool_bar = tool_bar_item.checked();
-    layout.status_bar = status_bar_item.checked();
-    layout.hidden_files = hidden_files_item.checked();
+    layout.tool_bar = menu_.tool_bar_item.checked();
+    layout.status_bar = menu_.status_bar_item.checked();
+    layout.hidden_files = menu_.hidden_files_item.checked();
     layout.last_folder = folder_panes_.current_folder();
     return layout;
 }

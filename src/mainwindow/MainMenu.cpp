@@ -1,6 +1,5 @@
+#include "mainwindow/MainMenu.h"
 #include "mainwindow/MainWindow.h"
-
-#include "widgets/MenuRules.h"
 
 namespace qm {
 namespace {
@@ -12,7 +11,7 @@ void caption(Gtk::MenuItem& item, const char* caption) {
 
 }  // namespace
 
-void MainWindow::build_menu() {
+MainMenu::MainMenu() {
     struct Entry {
         Gtk::Menu* menu;
         Gtk::MenuItem* item;
@@ -69,7 +68,7 @@ void MainWindow::build_menu() {
     caption(help_menu_item, "ヘルプ(&H)");
     for (auto [item, menu] : bar) {
         item->set_submenu(*menu);
-        menu_bar.append(*item);
+        append(*item);
     }
     text_size_item.set_submenu(text_size_menu);
     for (Gtk::Menu* menu : {&file_menu, &edit_menu, &view_menu, &text_size_menu,
@@ -85,19 +84,21 @@ void MainWindow::build_menu() {
     for (Gtk::CheckMenuItem* font : {&text_size_largest_item, &text_size_larger_item, &text_size_medium_item, &text_size_smaller_item, &text_size_smallest_item}) {
         font->set_draw_as_radio(true);
     }
+}
 
+void MainWindow::build_menu() {
     // F5 refreshes whether or not a menu is open.
     auto accelerators = Gtk::AccelGroup::create();
     add_accel_group(accelerators);
-    refresh_item.add_accelerator("activate", accelerators, GDK_KEY_F5, Gdk::ModifierType(0),
+    menu_.refresh_item.add_accelerator("activate", accelerators, GDK_KEY_F5, Gdk::ModifierType(0),
                               Gtk::ACCEL_VISIBLE);
 
-    tool_bar_item.Click.connect(sigc::mem_fun(*this, &MainWindow::toggle_tool_bar));
-    status_bar_item.Click.connect(sigc::mem_fun(*this, &MainWindow::toggle_status_bar));
-    hidden_files_item.Click.connect(sigc::mem_fun(*this, &MainWindow::toggle_hidden_files));
-    exit_item.signal_activate().connect(sigc::mem_fun(*this, &MainWindow::quit));
-    about_item.signal_activate().connect(sigc::mem_fun(*this, &MainWindow::show_about));
-    menu_bar.show_all();
+    menu_.tool_bar_item.Click.connect(sigc::mem_fun(*this, &MainWindow::toggle_tool_bar));
+    menu_.status_bar_item.Click.connect(sigc::mem_fun(*this, &MainWindow::toggle_status_bar));
+    menu_.hidden_files_item.Click.connect(sigc::mem_fun(*this, &MainWindow::toggle_hidden_files));
+    menu_.exit_item.signal_activate().connect(sigc::mem_fun(*this, &MainWindow::quit));
+    menu_.about_item.signal_activate().connect(sigc::mem_fun(*this, &MainWindow::show_about));
+    menu_.show_all();
 }
 
 }  // namespace qm

@@ -2,23 +2,11 @@
 
 #include "folders/ShortcutFile.h"
 #include "mainwindow/Style.css.h"
-#include "widgets/Placement.h"
 #include "resources/Pictures.h"
+#include "widgets/Placement.h"
 
 namespace qm {
 namespace {
-
-struct ToolButtonDef {
-    Gtk::Button MainWindow::*button;
-    int picture;
-    const char* hint;
-    bool enabled;
-};
-
-void set_panel(Gtk::Frame& frame, const char* look) {
-    frame.set_shadow_type(Gtk::SHADOW_IN);
-    frame.get_style_context()->add_class(look);
-}
 
 }  // namespace
 
@@ -33,7 +21,7 @@ MainWindow::MainWindow(Environment environment) : environment_(std::move(environ
     connect_browser_parts();
     connect_parts();
     designed_layout();
-    root_box.show_all();
+    root_box_.show_all();
     start_up();
 }
 
@@ -50,58 +38,12 @@ void MainWindow::apply_style() {
 }
 
 void MainWindow::build_controls() {
-    add(root_box);
-    root_box.pack_start(menu_bar, Gtk::PACK_SHRINK);
-    root_box.pack_start(top_panel, Gtk::PACK_SHRINK);
-    root_box.pack_start(main_paned, Gtk::PACK_EXPAND_WIDGET);
-    root_box.pack_end(status_bar, Gtk::PACK_SHRINK);
-    root_box.reorder_child(status_bar, 3);
-
-    // Top bar: the tool bars and the address box between them.
-    set_panel(top_panel, "qm-lowered");
-    top_panel.set_size_request(-1, 30);
-    top_panel.add(top_box);
-    set_panel(top_left_panel, "qm-raised");
-    set_panel(address_panel, "qm-blank");
-    set_panel(top_right_panel, "qm-raised");
-    top_left_panel.set_size_request(124, -1);
-    top_right_panel.set_size_request(55, -1);
-    top_box.pack_start(top_left_panel, Gtk::PACK_SHRINK);
-    top_box.pack_start(address_panel, Gtk::PACK_EXPAND_WIDGET);
-    top_box.pack_end(top_right_panel, Gtk::PACK_SHRINK);
-    top_left_panel.add(navigation_bar);
-    top_right_panel.add(go_bar);
-    address_panel.add(address_area);
-    address_area.put(address_box, 3, 3);
-    address_box.set_name("cmbAddr");
-    address_box.get_style_context()->add_class("qm-address");
-    address_box.set_size_request(0, 20);
-    navigation_bar.set_margin_start(4 - 1);
-    go_bar.set_margin_start(4 - 1);
-    navigation_bar.set_valign(Gtk::ALIGN_CENTER);
-    go_bar.set_valign(Gtk::ALIGN_CENTER);
-
-    const ToolButtonDef buttons[] = {
-        {&MainWindow::back_button, picBack, "戻る", false},
-        {&MainWindow::forward_button, picForward, "進む", false},
-        {&MainWindow::stop_button, picStop, "中止", true},
-        {&MainWindow::refresh_button, picRefresh, "更新", true},
-        {&MainWindow::home_button, picHome, "ホーム", true},
-        {&MainWindow::go_button, picGo, "検索", true},
-        {&MainWindow::print_button, picPrint, "印刷...", true},
-    };
-    for (const ToolButtonDef& def : buttons) {
-        Gtk::Button& button = this->*def.button;
-        button.set_image(*Gtk::manage(new Gtk::Image(tool_picture_pixbuf(def.picture))));
-        button.set_relief(Gtk::RELIEF_NONE);
-        button.set_can_focus(false);
-        button.set_size_request(23, 22);
-        button.get_style_context()->add_class("qm-tool");
-        button.set_tooltip_text(def.hint);
-        button.set_sensitive(def.enabled);
-        (&button == &go_button || &button == &print_button ? go_bar : navigation_bar)
-            .pack_start(button, Gtk::PACK_SHRINK);
-    }
+    add(root_box_);
+    root_box_.pack_start(menu_, Gtk::PACK_SHRINK);
+    root_box_.pack_start(tool_bar_, Gtk::PACK_SHRINK);
+    root_box_.pack_start(main_paned, Gtk::PACK_EXPAND_WIDGET);
+    root_box_.pack_end(status_bar, Gtk::PACK_SHRINK);
+    root_box_.reorder_child(status_bar, 3);
 
     status_bar.set_size_request(-1, 21);
 
@@ -125,7 +67,6 @@ void MainWindow::build_controls() {
     }
     browser_panel.pack_start(browser->widget(), Gtk::PACK_EXPAND_WIDGET);
 
-    top_panel.signal_size_allocate().connect([this](Gtk::Allocation&) { on_top_panel_size_allocate(); }, true);
     left_panel.signal_size_allocate().connect([this](Gtk::Allocation&) { on_left_panel_size_allocate(); }, true);
     tree_panel.signal_size_allocate().connect([this](Gtk::Allocation&) { on_tree_panel_size_allocate(); },
                                               true);
@@ -133,17 +74,17 @@ void MainWindow::build_controls() {
 
 void MainWindow::connect_browser_parts() {
     browser_pane_ = std::make_unique<BrowserPane>(
-        BrowserPaneWidgets{address_box, go_button, back_button, forward_button, stop_button,
-                           refresh_button, home_button, back_item, forward_item, stop_item,
-                           refresh_item, home_item, status_bar},
+        BrowserPaneWidgets{tool_bar_.address_box, tool_bar_.go_button, tool_bar_.back_button, tool_bar_.forward_button, tool_bar_.stop_button,
+                           tool_bar_.refresh_button, tool_bar_.home_button, menu_.back_item, menu_.forward_item, menu_.stop_item,
+                           menu_.refresh_item, menu_.home_item, status_bar},
         *browser);
     page_commands_ = std::make_unique<PageCommands>(
-        PageCommandsWidgets{file_menu, save_as_item, page_setup_item, print_item,
-                            print_preview_item, properties_item, print_button, edit_menu,
-                            cut_item, copy_item, paste_item, select_all_item, text_size_menu,
-                            {&text_size_smallest_item, &text_size_smaller_item,
-                             &text_size_medium_item, &text_size_larger_item,
-                             &text_size_largest_item}},
+        PageCommandsWidgets{menu_.file_menu, menu_.save_as_item, menu_.page_setup_item, menu_.print_item,
+                            menu_.print_preview_item, menu_.properties_item, tool_bar_.print_button, menu_.edit_menu,
+                            menu_.cut_item, menu_.copy_item, menu_.paste_item, menu_.select_all_item, menu_.text_size_menu,
+                            {&menu_.text_size_smallest_item, &menu_.text_size_smaller_item,
+                             &menu_.text_size_medium_item, &menu_.text_size_larger_item,
+                             &menu_.text_size_largest_item}},
         *browser);
     // Whatever the browser shows now, the file list's selection no longer names it.
     browser_pane_->signal_going_to_address().connect([this] { clear_file_selection(); });
@@ -190,9 +131,9 @@ Gdk::Rectangle MainWindow::screen_size() {
 
 int MainWindow::menu_and_bars_height() const {
     int minimum = 0, natural = 0, bars = 0;
-    menu_bar.get_preferred_height(minimum, natural);
+    menu_.get_preferred_height(minimum, natural);
     bars += natural;
-    top_panel.get_preferred_height(minimum, natural);
+    tool_bar_.get_preferred_height(minimum, natural);
     bars += natural;
     status_bar.get_preferred_height(minimum, natural);
     return bars + natural;

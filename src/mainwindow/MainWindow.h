@@ -7,6 +7,8 @@
 #include "widgets/ShrinkableFixed.h"
 #include "widgets/MenuRules.h"
 #include "widgets/StatusBar.h"
+#include "mainwindow/MainMenu.h"
+#include "mainwindow/ToolBar.h"
 #include "mainwindow/WindowPlacement.h"
 #include "base/Errors.h"
 #include "browser/Browser.h"
@@ -52,19 +54,9 @@ public:
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
-    // --- Application shell -------------------------------------------------------------------
-    Gtk::Box root_box{Gtk::ORIENTATION_VERTICAL};
-    Gtk::MenuBar menu_bar;
-    Gtk::Frame top_panel;
-    Gtk::Box top_box{Gtk::ORIENTATION_HORIZONTAL};
-    Gtk::Frame top_left_panel;
-    Gtk::Box navigation_bar{Gtk::ORIENTATION_HORIZONTAL};
-    Gtk::Frame address_panel;
-    ShrinkableFixed address_area;
-    Gtk::ComboBoxText address_box{true};
-    Gtk::Frame top_right_panel;
-    Gtk::Box go_bar{Gtk::ORIENTATION_HORIZONTAL};
-    Gtk::Button back_button, forward_button, stop_button, refresh_button, home_button, go_button, print_button;
+    // --- The window's own controls --------------------------------------------------------
+    MainMenu& menu() { return menu_; }
+    ToolBar& tool_bar() { return tool_bar_; }
     StatusBar status_bar;
     Gtk::Paned main_paned{Gtk::ORIENTATION_HORIZONTAL};  // sizes left_panel
     Gtk::Box left_panel{Gtk::ORIENTATION_VERTICAL};
@@ -72,18 +64,6 @@ public:
     Gtk::Box tree_panel{Gtk::ORIENTATION_VERTICAL};
     Gtk::Box browser_panel{Gtk::ORIENTATION_VERTICAL};
 
-    // Main menu.
-    Gtk::MenuItem file_menu_item, save_as_item, page_setup_item, print_item, print_preview_item, properties_item, exit_item;
-    Gtk::MenuItem edit_menu_item, cut_item, copy_item, paste_item, select_all_item;
-    Gtk::MenuItem view_menu_item, back_item, forward_item, home_item, stop_item, refresh_item, text_size_item;
-    CheckMenuItem tool_bar_item, status_bar_item, hidden_files_item;
-    CheckMenuItem text_size_largest_item, text_size_larger_item, text_size_medium_item, text_size_smaller_item, text_size_smallest_item;
-    Gtk::MenuItem favorites_menu_item, edit_favorites_item;
-    Gtk::MenuItem help_menu_item, about_item;
-    Gtk::SeparatorMenuItem separator1, separator2, separator3, separator4, separator5, separator6, separator7;
-    Gtk::Menu file_menu, edit_menu, view_menu, text_size_menu, favorites_menu, help_menu;
-
-    void on_top_panel_size_allocate();
     void on_left_panel_size_allocate();
     void on_tree_panel_size_allocate();
     void toggle_tool_bar();
@@ -135,10 +115,13 @@ private:
     bool on_delete_event(GdkEventAny* event) override;
 
     Environment environment_;
+    Gtk::Box root_box_{Gtk::ORIENTATION_VERTICAL};
+    MainMenu menu_;
+    ToolBar tool_bar_;
     WindowPlacement placement_{*this};
     AboutDialog* about_dialog_ = nullptr;
     FolderPanes folder_panes_;
-    Favorites favorites_{*this, favorites_menu, edit_favorites_item, environment_.settingsPath};
+    Favorites favorites_{*this, menu_.favorites_menu, menu_.edit_favorites_item, environment_.settingsPath};
     bool closed_ = false;
     // Made once the widgets and the browser are; gone before them.
     std::unique_ptr<BrowserPane> browser_pane_;

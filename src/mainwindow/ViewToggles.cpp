@@ -5,21 +5,21 @@
 namespace qm {
 
 void MainWindow::toggle_tool_bar() {
-    bool show = !tool_bar_item.checked();
-    top_panel.set_visible(show);
-    tool_bar_item.set_checked(show);
+    bool show = !menu_.tool_bar_item.checked();
+    tool_bar_.set_visible(show);
+    menu_.tool_bar_item.set_checked(show);
 }
 
 void MainWindow::toggle_status_bar() {
-    bool show = !status_bar_item.checked();
+    bool show = !menu_.status_bar_item.checked();
     status_bar.set_visible(show);
-    status_bar_item.set_checked(show);
+    menu_.status_bar_item.set_checked(show);
 }
 
 void MainWindow::toggle_hidden_files() {
     quietly([&] {
-        bool show = !hidden_files_item.checked();
-        hidden_files_item.set_checked(show);
+        bool show = !menu_.hidden_files_item.checked();
+        menu_.hidden_files_item.set_checked(show);
         folder_panes_.set_hidden_files_shown(show);
     });
 }

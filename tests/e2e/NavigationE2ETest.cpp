@@ -31,20 +31,20 @@ TEST_F(NavigationE2E, TypingAPathAndEnterLoadsItAndTopsTheHistory) {
     std::vector<std::pair<std::string, guint>> typed = {
         {dir / "one.htm", 0}, {dir / "two.htm", GDK_SHIFT_MASK}, {dir / "three.htm", GDK_CONTROL_MASK}};
     for (auto [path, state] : typed) {
-        f.address_box.get_entry()->set_text("  " + path + " ");
-        f.address_box.get_entry()->grab_focus();
+        f.tool_bar().address_box.get_entry()->set_text("  " + path + " ");
+        f.tool_bar().address_box.get_entry()->grab_focus();
         send_key(f, GDK_KEY_Return, state);
         ASSERT_TRUE(wait_for(path)) << path;
         EXPECT_EQ(f.last_completed_location_, path);
-        EXPECT_EQ(f.address_box.get_entry_text(), path);
+        EXPECT_EQ(f.tool_bar().address_box.get_entry_text(), path);
     }
-    ASSERT_TRUE(run_until([&] { return f.back_button.get_sensitive(); }));
-    EXPECT_FALSE(f.forward_button.get_sensitive());
-    f.back_button.clicked();
+    ASSERT_TRUE(run_until([&] { return f.tool_bar().back_button.get_sensitive(); }));
+    EXPECT_FALSE(f.tool_bar().forward_button.get_sensitive());
+    f.tool_bar().back_button.clicked();
     ASSERT_TRUE(wait_for(dir / "two.htm"));
-    ASSERT_TRUE(run_until([&] { return f.forward_button.get_sensitive(); }));
-    EXPECT_TRUE(f.forward_item.get_sensitive());
-    EXPECT_EQ(f.address_box.get_entry_text(), dir / "two.htm");
+    ASSERT_TRUE(run_until([&] { return f.tool_bar().forward_button.get_sensitive(); }));
+    EXPECT_TRUE(f.menu().forward_item.get_sensitive());
+    EXPECT_EQ(f.tool_bar().address_box.get_entry_text(), dir / "two.htm");
 }
 
 TEST_F(NavigationE2E, WithoutADocumentTheCommandsDoNothing) {

@@ -16,20 +16,20 @@ namespace {
 
 std::vector<std::string> marked_sizes(qm::MainWindow& f) {
     std::vector<std::string> marked;
-    for (qm::CheckMenuItem* font : {&f.text_size_largest_item, &f.text_size_larger_item, &f.text_size_medium_item, &f.text_size_smaller_item, &f.text_size_smallest_item}) {
+    for (qm::CheckMenuItem* font : {&f.menu().text_size_largest_item, &f.menu().text_size_larger_item, &f.menu().text_size_medium_item, &f.menu().text_size_smaller_item, &f.menu().text_size_smallest_item}) {
         if (font->checked()) marked.push_back(font->get_label());
     }
     return marked;
 }
 
 bool open_text_sizes(qm::MainWindow& f) {
-    return open_from_menu_bar(f, f.menu_bar, GDK_KEY_v, f.view_menu) &&
-           press_in_menu(f.view_menu, GDK_KEY_x, &f.text_size_menu);
+    return open_from_menu_bar(f, f.menu(), GDK_KEY_v, f.menu().view_menu) &&
+           press_in_menu(f.menu().view_menu, GDK_KEY_x, &f.menu().text_size_menu);
 }
 
 void close_menus(qm::MainWindow& f) {
-    f.menu_bar.deactivate();
-    run_until([&] { return !f.view_menu.get_mapped() && !f.edit_menu.get_mapped(); },
+    f.menu().deactivate();
+    run_until([&] { return !f.menu().view_menu.get_mapped() && !f.menu().edit_menu.get_mapped(); },
              std::chrono::seconds(2));
 }
 
@@ -66,22 +66,22 @@ TEST(PageCommandsOnTheEngine, TextSizesAndCopyingThePage) {
 
     ASSERT_TRUE(open_text_sizes(f));
     EXPECT_EQ(marked_sizes(f), std::vector<std::string>{"中(_M)"});
-    ASSERT_TRUE(press_in_menu(f.text_size_menu, GDK_KEY_g)) << "choosing 最大";
+    ASSERT_TRUE(press_in_menu(f.menu().text_size_menu, GDK_KEY_g)) << "choosing 最大";
     EXPECT_EQ(marked_sizes(f), std::vector<std::string>{"中(_M)"});
     ASSERT_TRUE(open_text_sizes(f));
     EXPECT_EQ(marked_sizes(f), std::vector<std::string>{"最大(_G)"});
     close_menus(f);
 
-    ASSERT_TRUE(open_from_menu_bar(f, f.menu_bar, GDK_KEY_e, f.edit_menu));
-    EXPECT_TRUE(f.select_all_item.get_sensitive());
-    ASSERT_TRUE(press_in_menu(f.edit_menu, GDK_KEY_a)) << "choosing select all";
+    ASSERT_TRUE(open_from_menu_bar(f, f.menu(), GDK_KEY_e, f.menu().edit_menu));
+    EXPECT_TRUE(f.menu().select_all_item.get_sensitive());
+    ASSERT_TRUE(press_in_menu(f.menu().edit_menu, GDK_KEY_a)) << "choosing select all";
     // The engine reports the new selection on its own time.
     EXPECT_TRUE(run_until(
         [&] { return f.browser->editing_state().copy; },
         std::chrono::seconds(10)));
-    ASSERT_TRUE(open_from_menu_bar(f, f.menu_bar, GDK_KEY_e, f.edit_menu));
-    EXPECT_TRUE(f.copy_item.get_sensitive());
-    ASSERT_TRUE(press_in_menu(f.edit_menu, GDK_KEY_c)) << "choosing copy";
+    ASSERT_TRUE(open_from_menu_bar(f, f.menu(), GDK_KEY_e, f.menu().edit_menu));
+    EXPECT_TRUE(f.menu().copy_item.get_sensitive());
+    ASSERT_TRUE(press_in_menu(f.menu().edit_menu, GDK_KEY_c)) << "choosing copy";
     std::string copied;
     run_until(
         [&] {

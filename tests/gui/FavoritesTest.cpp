@@ -35,9 +35,9 @@ protected:
     }
     std::vector<std::string> menu_captions() {
         std::vector<std::string> captions;
-        for (Gtk::Widget* child : form->favorites_menu.get_children()) {
+        for (Gtk::Widget* child : form->menu().favorites_menu.get_children()) {
             if (auto* item = dynamic_cast<Gtk::MenuItem*>(child);
-                item && item != &form->edit_favorites_item && item != &form->separator7) {
+                item && item != &form->menu().edit_favorites_item && item != &form->menu().separator7) {
                 EXPECT_FALSE(item->get_use_underline());
                 captions.push_back(item->get_label());
             }
@@ -50,7 +50,7 @@ protected:
             edit();
             (ok ? editor.ok_button : editor.cancel_button).clicked();
         });
-        form->edit_favorites_item.activate();
+        form->menu().edit_favorites_item.activate();
     }
 };
 
@@ -61,9 +61,9 @@ TEST_F(Favorites, MenuListsTheStoredFoldersAsTheyStand) {
     start();
     EXPECT_EQ(menu_captions(),
               (std::vector<std::string>{"/two", "/twenty", dir / "a&b", "/twenty"}));
-    form->favorites_menu.show();
-    EXPECT_TRUE(form->separator7.get_visible());
-    form->favorites_menu.hide();
+    form->menu().favorites_menu.show();
+    EXPECT_TRUE(form->menu().separator7.get_visible());
+    form->menu().favorites_menu.hide();
 }
 
 TEST_F(Favorites, OkSavesTheEditorsListAndRebuildsTheMenu) {
@@ -90,9 +90,9 @@ TEST_F(Favorites, OkSavesTheEditorsListAndRebuildsTheMenu) {
     edit_favorites([&] { editor.clear_folders(); }, true);
     EXPECT_FALSE(qm::IniFile(settings_path()).section_exists("FavoritesFolders"));
     EXPECT_TRUE(menu_captions().empty());
-    form->favorites_menu.show();
-    EXPECT_FALSE(form->separator7.get_visible());
-    form->favorites_menu.hide();
+    form->menu().favorites_menu.show();
+    EXPECT_FALSE(form->menu().separator7.get_visible());
+    form->menu().favorites_menu.hide();
 }
 
 TEST_F(Favorites, CancelLeavesTheFileAndTheMenuAlone) {
@@ -128,7 +128,7 @@ TEST_F(Favorites, ARefusedSaveShowsTheErrorBoxAndKeepsTheOldFile) {
 TEST_F(Favorites, AFolderThatIsGoneIsReported) {
     write_file(settings_path(), "[FavoritesFolders]\r\n1=" + (dir / "gone") + "\r\n");
     start();
-    auto items = form->favorites_menu.get_children();
+    auto items = form->menu().favorites_menu.get_children();
     dynamic_cast<Gtk::MenuItem*>(items.back())->activate();
     EXPECT_EQ(messages, std::vector<std::string>{"エラー|フォルダが見つかりません。|dialog-error"});
     EXPECT_EQ(menu_captions().size(), 1u) << "the entry stays";

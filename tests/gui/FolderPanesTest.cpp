@@ -99,14 +99,14 @@ TEST_F(FolderPanes, DropsShowTheFirstLocalItemOnly) {
 TEST_F(FolderPanes, HiddenFilesToggleReadsTheListAgainWithNoSelection) {
     qm::MainWindow& f = start_on(folder + "/b-Page.htm");
     ASSERT_EQ(selected(), "b-Page.htm");
-    f.hidden_files_item.activate();
+    f.menu().hidden_files_item.activate();
     wait_loaded();
-    EXPECT_TRUE(f.hidden_files_item.checked());
+    EXPECT_TRUE(f.menu().hidden_files_item.checked());
     EXPECT_EQ(rows(), (std::vector<std::string>{".hidden", "a-other.txt", "b-Page.htm"}));
     EXPECT_EQ(selected(), "");
-    f.hidden_files_item.activate();
+    f.menu().hidden_files_item.activate();
     wait_loaded();
-    EXPECT_FALSE(f.hidden_files_item.checked());
+    EXPECT_FALSE(f.menu().hidden_files_item.checked());
     EXPECT_EQ(rows(), (std::vector<std::string>{"a-other.txt", "b-Page.htm"}));
     EXPECT_EQ(f.folder_panes().tree().path(), folder) << "the tree is untouched";
 }
@@ -125,7 +125,7 @@ TEST_F(FolderPanes, AFavouriteMovesTheTreeToAFolderDeepBelowCollapsedNodes) {
     std::filesystem::create_directories(folder + "/sub/deeper/deepest");
     write_file(settings_path(), "[FavoritesFolders]\r\n1=" + folder + "/sub/deeper/deepest\r\n");
     qm::MainWindow& f = start_on(dir.path());
-    auto items = f.favorites_menu.get_children();
+    auto items = f.menu().favorites_menu.get_children();
     dynamic_cast<Gtk::MenuItem*>(items.back())->activate();
     EXPECT_EQ(f.folder_panes().tree().path(), folder + "/sub/deeper/deepest");
 }
@@ -148,7 +148,7 @@ TEST_F(FolderPanes, AnHttpLocationOrTheAddressBoxClearsTheFileSelection) {
         EXPECT_EQ(selected().empty(), c.clears) << c.location;
     }
     f.folder_panes().list().select_row(1);
-    f.address_box.get_entry()->set_text("/tmp");
+    f.tool_bar().address_box.get_entry()->set_text("/tmp");
     f.browser_pane().go_to_address();
     EXPECT_EQ(selected(), "");
 }

@@ -28,54 +28,54 @@ using MainWindow = MainFormTest;
 
 TEST_F(MainWindow, MenuHasEveryEntryInOrderWithItsAccessKey) {
     qm::MainWindow& f = make();
-    EXPECT_EQ(captions(f.menu_bar),
+    EXPECT_EQ(captions(f.menu()),
               (std::vector<std::string>{"ファイル(_F)", "編集(_E)", "表示(_V)",
                                         "お気に入りフォルダ(_A)", "ヘルプ(_H)"}));
-    EXPECT_EQ(captions(f.file_menu),
+    EXPECT_EQ(captions(f.menu().file_menu),
               (std::vector<std::string>{"名前を付けて保存(_A)...", "-", "ページ設定(_U)...",
                                         "印刷(_P)...", "印刷プレビュー(_V)...", "-",
                                         "プロパティ(_R)", "終了(_X)"}));
-    EXPECT_EQ(captions(f.edit_menu),
+    EXPECT_EQ(captions(f.menu().edit_menu),
               (std::vector<std::string>{"切り取り(_T)", "コピー(_C)", "貼り付け(_P)", "-",
                                         "すべて選択(_A)"}));
-    EXPECT_EQ(captions(f.view_menu),
+    EXPECT_EQ(captions(f.menu().view_menu),
               (std::vector<std::string>{"ツールバー(_T)", "ステータスバー(_S)", "-",
                                         "前に戻る(_B)", "次に進む(_F)", "ホーム(_H)", "中止(_P)",
                                         "最新の情報に更新(_R)", "-", "文字の大きさ(_X)", "-",
                                         "隠しファイルを表示する(_D)"}));
-    EXPECT_EQ(captions(f.text_size_menu),
+    EXPECT_EQ(captions(f.menu().text_size_menu),
               (std::vector<std::string>{"最大(_G)", "大(_L)", "中(_M)", "小(_S)", "最小(_A)"}));
-    EXPECT_EQ(captions(f.favorites_menu),
+    EXPECT_EQ(captions(f.menu().favorites_menu),
               (std::vector<std::string>{"お気に入りフォルダの編集(_E)...", "-"}));
-    EXPECT_EQ(captions(f.help_menu), (std::vector<std::string>{"バージョン情報(_A)..."}));
-    EXPECT_TRUE(f.save_as_item.get_use_underline());
+    EXPECT_EQ(captions(f.menu().help_menu), (std::vector<std::string>{"バージョン情報(_A)..."}));
+    EXPECT_TRUE(f.menu().save_as_item.get_use_underline());
 }
 
 TEST_F(MainWindow, StatesWhenBuilt) {
     qm::MainWindow& f = make();
-    EXPECT_TRUE(f.tool_bar_item.checked());
-    EXPECT_TRUE(f.status_bar_item.checked());
-    EXPECT_FALSE(f.hidden_files_item.checked());
-    EXPECT_FALSE(f.cut_item.get_sensitive());
-    EXPECT_FALSE(f.paste_item.get_sensitive());
-    EXPECT_TRUE(f.copy_item.get_sensitive());
-    EXPECT_FALSE(f.back_button.get_sensitive());
-    EXPECT_FALSE(f.forward_button.get_sensitive());
-    EXPECT_TRUE(f.back_item.get_sensitive());
-    EXPECT_TRUE(f.forward_item.get_sensitive());
-    for (Gtk::Button* b : {&f.stop_button, &f.refresh_button, &f.home_button, &f.go_button, &f.print_button}) {
+    EXPECT_TRUE(f.menu().tool_bar_item.checked());
+    EXPECT_TRUE(f.menu().status_bar_item.checked());
+    EXPECT_FALSE(f.menu().hidden_files_item.checked());
+    EXPECT_FALSE(f.menu().cut_item.get_sensitive());
+    EXPECT_FALSE(f.menu().paste_item.get_sensitive());
+    EXPECT_TRUE(f.menu().copy_item.get_sensitive());
+    EXPECT_FALSE(f.tool_bar().back_button.get_sensitive());
+    EXPECT_FALSE(f.tool_bar().forward_button.get_sensitive());
+    EXPECT_TRUE(f.menu().back_item.get_sensitive());
+    EXPECT_TRUE(f.menu().forward_item.get_sensitive());
+    for (Gtk::Button* b : {&f.tool_bar().stop_button, &f.tool_bar().refresh_button, &f.tool_bar().home_button, &f.tool_bar().go_button, &f.tool_bar().print_button}) {
         EXPECT_TRUE(b->get_sensitive());
     }
-    for (qm::CheckMenuItem* font : {&f.text_size_largest_item, &f.text_size_larger_item, &f.text_size_medium_item, &f.text_size_smaller_item, &f.text_size_smallest_item}) {
+    for (qm::CheckMenuItem* font : {&f.menu().text_size_largest_item, &f.menu().text_size_larger_item, &f.menu().text_size_medium_item, &f.menu().text_size_smaller_item, &f.menu().text_size_smallest_item}) {
         EXPECT_FALSE(font->checked());
         EXPECT_TRUE(font->get_draw_as_radio());
     }
     EXPECT_EQ(f.status_bar.simple_text(), "");
     EXPECT_EQ(f.get_title(), "Quillmere");
-    EXPECT_EQ(f.back_button.get_tooltip_text(), "戻る");
-    EXPECT_EQ(f.print_button.get_tooltip_text(), "印刷...");
+    EXPECT_EQ(f.tool_bar().back_button.get_tooltip_text(), "戻る");
+    EXPECT_EQ(f.tool_bar().print_button.get_tooltip_text(), "印刷...");
     int width = 0, height = 0;
-    f.go_button.get_size_request(width, height);
+    f.tool_bar().go_button.get_size_request(width, height);
     EXPECT_EQ(width, 23);
     EXPECT_EQ(height, 22);
 }
@@ -83,26 +83,26 @@ TEST_F(MainWindow, StatesWhenBuilt) {
 TEST_F(MainWindow, ChoosingACheckEntryTogglesItOnce) {
     qm::MainWindow& f = show();
     for (int i = 1; i <= 3; ++i) {
-        f.tool_bar_item.activate();
-        f.status_bar_item.activate();
+        f.menu().tool_bar_item.activate();
+        f.menu().status_bar_item.activate();
         drain();
-        EXPECT_EQ(f.tool_bar_item.checked(), i % 2 == 0);
-        EXPECT_EQ(f.top_panel.get_visible(), i % 2 == 0);
-        EXPECT_EQ(f.status_bar_item.checked(), i % 2 == 0);
+        EXPECT_EQ(f.menu().tool_bar_item.checked(), i % 2 == 0);
+        EXPECT_EQ(f.tool_bar().get_visible(), i % 2 == 0);
+        EXPECT_EQ(f.menu().status_bar_item.checked(), i % 2 == 0);
         EXPECT_EQ(f.status_bar.get_visible(), i % 2 == 0);
     }
 }
 
 TEST_F(MainWindow, HidingTheTopBarMovesThePanesUpByItsHeight) {
     qm::MainWindow& f = show();
-    int barHeight = f.top_panel.get_allocated_height();
+    int barHeight = f.tool_bar().get_allocated_height();
     int panesTop = f.main_paned.get_allocation().get_y();
     int panesHeight = f.main_paned.get_allocated_height();
     f.toggle_tool_bar();
     drain();
-    EXPECT_FALSE(f.address_box.is_visible());
-    EXPECT_FALSE(f.navigation_bar.is_visible());
-    EXPECT_FALSE(f.go_bar.is_visible());
+    EXPECT_FALSE(f.tool_bar().address_box.is_visible());
+    EXPECT_FALSE(f.tool_bar().navigation_bar.is_visible());
+    EXPECT_FALSE(f.tool_bar().go_bar.is_visible());
     EXPECT_EQ(f.main_paned.get_allocation().get_y(), panesTop - barHeight);
     EXPECT_EQ(f.main_paned.get_allocated_height(), panesHeight + barHeight);
     f.toggle_tool_bar();
@@ -121,22 +121,22 @@ TEST_F(MainWindow, StatusTextSurvivesAHiddenStatusBar) {
 
 TEST_F(MainWindow, AddressBoxFollowsTheTopBarsWidth) {
     qm::MainWindow& f = show();
-    int box = f.address_box.get_allocated_width();
-    EXPECT_EQ(box, f.address_panel.get_allocated_width() - 8);
-    EXPECT_EQ(f.top_left_panel.get_allocated_width(), 124);
-    EXPECT_EQ(f.top_right_panel.get_allocated_width(), 55);
+    int box = f.tool_bar().address_box.get_allocated_width();
+    EXPECT_EQ(box, f.tool_bar().address_panel.get_allocated_width() - 8);
+    EXPECT_EQ(f.tool_bar().navigation_panel.get_allocated_width(), 124);
+    EXPECT_EQ(f.tool_bar().go_panel.get_allocated_width(), 55);
     qm::Bounds bounds = f.placement().normal_bounds();
     bounds.width += 100;
     f.placement().set_bounds(bounds);
-    ASSERT_TRUE(run_until([&] { return f.address_box.get_allocated_width() == box + 100; }))
-        << f.address_box.get_allocated_width() << " client " << f.address_panel.get_allocated_width()
+    ASSERT_TRUE(run_until([&] { return f.tool_bar().address_box.get_allocated_width() == box + 100; }))
+        << f.tool_bar().address_box.get_allocated_width() << " client " << f.tool_bar().address_panel.get_allocated_width()
         << " window " << f.get_allocated_width() << [&] {
                int w = 0, h = 0, m = 0, n = 0;
-               f.address_box.get_size_request(w, h);
-               f.address_box.get_preferred_width(m, n);
+               f.tool_bar().address_box.get_size_request(w, h);
+               f.tool_bar().address_box.get_preferred_width(m, n);
                return " req " + std::to_string(w) + " pref " + std::to_string(m) + "/" + std::to_string(n);
            }();
-    EXPECT_EQ(f.address_box.get_allocated_width(), f.address_panel.get_allocated_width() - 8);
+    EXPECT_EQ(f.tool_bar().address_box.get_allocated_width(), f.tool_bar().address_panel.get_allocated_width() - 8);
 }
 
 TEST_F(MainWindow, SplittersNeverCloseAPaneBelowThirtyPixels) {
@@ -161,15 +161,15 @@ TEST_F(MainWindow, SplittersNeverCloseAPaneBelowThirtyPixels) {
 
 TEST_F(MainWindow, SeparatorsHideAtTheEndsAndAfterOneAnother) {
     qm::MainWindow& f = show();
-    f.favorites_menu.show();
-    EXPECT_FALSE(f.separator7.get_visible()) << "no favourite follows the separator";
+    f.menu().favorites_menu.show();
+    EXPECT_FALSE(f.menu().separator7.get_visible()) << "no favourite follows the separator";
     Gtk::MenuItem favourite("/tmp");
-    f.favorites_menu.append(favourite);
+    f.menu().favorites_menu.append(favourite);
     favourite.show();
-    f.favorites_menu.hide();
-    f.favorites_menu.show();
-    EXPECT_TRUE(f.separator7.get_visible());
-    f.favorites_menu.hide();
+    f.menu().favorites_menu.hide();
+    f.menu().favorites_menu.show();
+    EXPECT_TRUE(f.menu().separator7.get_visible());
+    f.menu().favorites_menu.hide();
 
     Gtk::Menu menu;
     Gtk::SeparatorMenuItem first, middle1, middle2, last;
@@ -188,7 +188,7 @@ TEST_F(MainWindow, SeparatorsHideAtTheEndsAndAfterOneAnother) {
 TEST_F(MainWindow, F5ChoosesRefreshWithNoMenuOpen) {
     qm::MainWindow& f = show();
     int chosen = 0;
-    f.refresh_item.signal_activate().connect([&] { ++chosen; });
+    f.menu().refresh_item.signal_activate().connect([&] { ++chosen; });
     f.present();
     drain();
     send_key(f, GDK_KEY_F5);
@@ -205,15 +205,15 @@ TEST_F(MainWindow, QuietErrorsGoToTheStatusBarOthersToTheErrorBox) {
         dialog.response(Gtk::RESPONSE_OK);
     });
     // Errors thrown in real handlers, reaching the hook the way the program's own do.
-    f.about_item.signal_activate().connect([] { throw qm::ConvertError("'x' is not a number"); },
+    f.menu().about_item.signal_activate().connect([] { throw qm::ConvertError("'x' is not a number"); },
                                           false);
-    f.about_item.activate();
+    f.menu().about_item.activate();
     EXPECT_EQ(f.status_bar.simple_text(),
               "ｱﾌﾟﾘｹｰｼｮﾝ内部で何らかのｴﾗｰが発生しました．('x' is not a number)");
     EXPECT_TRUE(boxes.empty());
 
-    f.home_item.signal_activate().connect([] { throw std::runtime_error("disk error"); });
-    f.home_item.activate();
+    f.menu().home_item.signal_activate().connect([] { throw std::runtime_error("disk error"); });
+    f.menu().home_item.activate();
     qmtest::stop_answering_modal_windows();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Quillmere|ｱﾌﾟﾘｹｰｼｮﾝ内部で何らかのｴﾗｰが発生しました．\ndisk error.|" +
@@ -237,10 +237,10 @@ TEST_F(AboutBox, OpensCentredFirstThenWhereItStood) {
         EXPECT_EQ(dialog.get_height(), 115);
         about.ok_button.clicked();
     });
-    f.about_item.activate();
+    f.menu().about_item.activate();
     f.placement().set_bounds({300, 200, 800, 600});
     drain();
-    f.about_item.activate();
+    f.menu().about_item.activate();
     qmtest::stop_answering_modal_windows();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], std::make_pair(100 + (800 - 314) / 2, 50 + (600 - 115) / 2));

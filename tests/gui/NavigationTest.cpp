@@ -13,7 +13,7 @@ class Navigation : public MainFormTest {
 protected:
     std::vector<std::string> history() {
         std::vector<std::string> items;
-        auto model = form->address_box.get_model();
+        auto model = form->tool_bar().address_box.get_model();
         for (const auto& row : model->children()) {
             Glib::ustring text;
             row.get_value(0, text);
@@ -37,27 +37,27 @@ TEST_F(Navigation, GoingToTheBoxsTextTrimsBlanksAndKeepsTheBox) {
     qm::MainWindow& f = show();
     for (const Case& c : cases) {
         browser().clear_calls();
-        f.address_box.get_entry()->set_text(c.box);
-        f.go_button.clicked();
+        f.tool_bar().address_box.get_entry()->set_text(c.box);
+        f.tool_bar().go_button.clicked();
         EXPECT_EQ(browser().navigations(), std::vector<std::string>{c.address});
-        EXPECT_EQ(f.address_box.get_entry_text(), c.box) << "the box keeps its text";
+        EXPECT_EQ(f.tool_bar().address_box.get_entry_text(), c.box) << "the box keeps its text";
         ASSERT_FALSE(browser().calls_of(Method::grab_focus).empty());
     }
 }
 
 TEST_F(Navigation, EnterWithAnyModifierGoesOtherKeysDoNot) {
     qm::MainWindow& f = show();
-    f.address_box.get_entry()->set_text("/tmp/x.htm");
-    f.address_box.get_entry()->grab_focus();
+    f.tool_bar().address_box.get_entry()->set_text("/tmp/x.htm");
+    f.tool_bar().address_box.get_entry()->grab_focus();
     browser().clear_calls();
     for (guint state : {0u, unsigned(GDK_SHIFT_MASK), unsigned(GDK_CONTROL_MASK)}) {
         send_key(f, GDK_KEY_Return, state);
-        f.address_box.get_entry()->grab_focus();
+        f.tool_bar().address_box.get_entry()->grab_focus();
     }
     send_key(f, GDK_KEY_KP_Enter);
     EXPECT_EQ(browser().navigations().size(), 4u);
     browser().clear_calls();
-    f.address_box.get_entry()->grab_focus();
+    f.tool_bar().address_box.get_entry()->grab_focus();
     send_key(f, GDK_KEY_a);
     send_key(f, GDK_KEY_Tab);
     EXPECT_TRUE(browser().navigations().empty());
@@ -79,7 +79,7 @@ TEST_F(Navigation, HistoryKeepsTenDistinctLocationsMostRecentFirst) {
     ASSERT_EQ(entries.size(), 10u);
     EXPECT_EQ(entries.front(), "http://example.org/9");
     EXPECT_EQ(entries.back(), "http://example.org/0") << "new ones drop the oldest";
-    EXPECT_EQ(form->address_box.get_entry_text(), "http://example.org/9");
+    EXPECT_EQ(form->tool_bar().address_box.get_entry_text(), "http://example.org/9");
     EXPECT_TRUE(browser().navigations().empty()) << "the program's own pick loads nothing";
 }
 
@@ -88,7 +88,7 @@ TEST_F(Navigation, PickingAHistoryEntryLoadsIt) {
     complete("/tmp/one.htm");
     complete("/tmp/two.htm");
     browser().clear_calls();
-    f.address_box.set_active(1);
+    f.tool_bar().address_box.set_active(1);
     EXPECT_EQ(browser().navigations(), std::vector<std::string>{"/tmp/one.htm"});
 }
 
@@ -105,9 +105,9 @@ TEST_F(Navigation, LastCompletedUrlAndStatusTextFollowTheEngine) {
 TEST_F(Navigation, BackAndForwardEachFollowTheirOwnState) {
     qm::MainWindow& f = show();
     auto states = [&] {
-        return std::vector<bool>{f.back_button.get_sensitive(), f.back_item.get_sensitive(),
-                                 f.forward_button.get_sensitive(),
-                                 f.forward_item.get_sensitive()};
+        return std::vector<bool>{f.tool_bar().back_button.get_sensitive(), f.menu().back_item.get_sensitive(),
+                                 f.tool_bar().forward_button.get_sensitive(),
+                                 f.menu().forward_item.get_sensitive()};
     };
     browser().raise_history_changed(true, false);
     EXPECT_EQ(states(), (std::vector<bool>{true, true, false, false}));
@@ -133,11 +133,11 @@ TEST_F(Navigation, WithoutADocumentOnlyHomeActs) {
 
     browser().set_has_document(true);
     browser().clear_calls();
-    f.back_item.activate();
-    f.forward_item.activate();
-    f.stop_item.activate();
-    f.refresh_item.activate();
-    f.home_button.clicked();
+    f.menu().back_item.activate();
+    f.menu().forward_item.activate();
+    f.menu().stop_item.activate();
+    f.menu().refresh_item.activate();
+    f.tool_bar().home_button.clicked();
     std::vector<Method> methods;
     for (const auto& call : browser().calls()) methods.push_back(call.method);
     EXPECT_EQ(methods, (std::vector<Method>{Method::go_back, Method::go_forward, Method::stop,

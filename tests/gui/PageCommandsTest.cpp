@@ -22,18 +22,18 @@ protected:
     void open(Gtk::MenuItem& title) {
         MainWindow& f = *form;
         bool opened = false;
-        if (&title == &f.file_menu_item) {
-            opened = open_from_menu_bar(f, f.menu_bar, GDK_KEY_f, f.file_menu);
-        } else if (&title == &f.edit_menu_item) {
-            opened = open_from_menu_bar(f, f.menu_bar, GDK_KEY_e, f.edit_menu);
+        if (&title == &f.menu().file_menu_item) {
+            opened = open_from_menu_bar(f, f.menu(), GDK_KEY_f, f.menu().file_menu);
+        } else if (&title == &f.menu().edit_menu_item) {
+            opened = open_from_menu_bar(f, f.menu(), GDK_KEY_e, f.menu().edit_menu);
         } else {
-            opened = open_from_menu_bar(f, f.menu_bar, GDK_KEY_v, f.view_menu) &&
-                     press_in_menu(f.view_menu, GDK_KEY_x, &f.text_size_menu);
+            opened = open_from_menu_bar(f, f.menu(), GDK_KEY_v, f.menu().view_menu) &&
+                     press_in_menu(f.menu().view_menu, GDK_KEY_x, &f.menu().text_size_menu);
         }
         EXPECT_TRUE(opened) << title.get_label() << " did not open";
     }
     void close_menus() {
-        form->menu_bar.deactivate();
+        form->menu().deactivate();
         drain(std::chrono::milliseconds(20));
     }
 
@@ -41,7 +41,7 @@ protected:
     std::vector<std::string> marked_sizes() {
         std::vector<std::string> marked;
         for (qm::CheckMenuItem* font :
-             {&form->text_size_largest_item, &form->text_size_larger_item, &form->text_size_medium_item, &form->text_size_smaller_item, &form->text_size_smallest_item}) {
+             {&form->menu().text_size_largest_item, &form->menu().text_size_larger_item, &form->menu().text_size_medium_item, &form->menu().text_size_smaller_item, &form->menu().text_size_smallest_item}) {
             if (font->checked()) marked.push_back(font->get_label());
         }
         return marked;
@@ -71,14 +71,14 @@ TEST_F(PageCommands, FileEntriesFollowTheDocumentEachTimeTheMenuOpens) {
                       {"印刷(_P)...", true},           {"印刷プレビュー(_V)...", true},
                       {"プロパティ(_R)", true},         {"終了(_X)", true}};
     browser().clear_calls();
-    open(form->file_menu_item);
-    EXPECT_EQ(states(form->file_menu), without);
+    open(form->menu().file_menu_item);
+    EXPECT_EQ(states(form->menu().file_menu), without);
     browser().set_has_document(true);
-    open(form->file_menu_item);
-    EXPECT_EQ(states(form->file_menu), with);
+    open(form->menu().file_menu_item);
+    EXPECT_EQ(states(form->menu().file_menu), with);
     browser().set_has_document(false);
-    open(form->file_menu_item);
-    EXPECT_EQ(states(form->file_menu), without);
+    open(form->menu().file_menu_item);
+    EXPECT_EQ(states(form->menu().file_menu), without);
     close_menus();
     EXPECT_TRUE(browser().calls().empty()) << "opening the File menu asks the engine nothing more";
 }
@@ -87,20 +87,20 @@ TEST_F(PageCommands, WithoutADocumentEditIsDisabledAndTheSizeIsSmall) {
     browser().set_has_document(true);
     browser().set_editing_state({true, true, true});
     browser().set_text_size_answer(4);
-    open(form->edit_menu_item);
-    open(form->text_size_item);
+    open(form->menu().edit_menu_item);
+    open(form->menu().text_size_item);
     ASSERT_EQ(marked_sizes(), std::vector<std::string>{"最大(_G)"});
     close_menus();
 
     browser().set_has_document(false);
     browser().clear_calls();
-    open(form->edit_menu_item);
-    EXPECT_EQ(states(form->edit_menu), (Entries{{"切り取り(_T)", false}, {"コピー(_C)", false},
+    open(form->menu().edit_menu_item);
+    EXPECT_EQ(states(form->menu().edit_menu), (Entries{{"切り取り(_T)", false}, {"コピー(_C)", false},
                                                   {"貼り付け(_P)", false},
                                                   {"すべて選択(_A)", false}}));
-    open(form->text_size_item);
+    open(form->menu().text_size_item);
     EXPECT_EQ(marked_sizes(), std::vector<std::string>{"小(_S)"});
-    EXPECT_TRUE(press_in_menu(form->text_size_menu, GDK_KEY_g));
+    EXPECT_TRUE(press_in_menu(form->menu().text_size_menu, GDK_KEY_g));
     EXPECT_EQ(marked_sizes(), std::vector<std::string>{"小(_S)"});
     EXPECT_TRUE(browser().calls().empty()) << "nothing is asked or sent without a document";
 }
@@ -119,8 +119,8 @@ TEST_P(EditMenu, EachClipboardEntryFollowsItsOwnStateAndSelectAllTheDocument) {
     browser().set_has_document(true);
     browser().set_editing_state(c.engine);
     browser().clear_calls();
-    open(form->edit_menu_item);
-    EXPECT_EQ(states(form->edit_menu),
+    open(form->menu().edit_menu_item);
+    EXPECT_EQ(states(form->menu().edit_menu),
               (Entries{{"切り取り(_T)", c.engine.cut}, {"コピー(_C)", c.engine.copy},
                       {"貼り付け(_P)", c.engine.paste}, {"すべて選択(_A)", true}}));
     EXPECT_EQ(browser().methods(), std::vector<Method>{Method::editing_state})
@@ -142,13 +142,13 @@ TEST_F(PageCommands, AFailingEditQueryLeavesTheEntriesNotYetSet) {
     browser().set_has_document(true);
     browser().set_editing_state({true, true, true});
     browser().fail(Method::editing_state);
-    form->cut_item.set_sensitive(true);
-    form->copy_item.set_sensitive(false);
-    form->paste_item.set_sensitive(true);
-    form->select_all_item.set_sensitive(false);
+    form->menu().cut_item.set_sensitive(true);
+    form->menu().copy_item.set_sensitive(false);
+    form->menu().paste_item.set_sensitive(true);
+    form->menu().select_all_item.set_sensitive(false);
     browser().clear_calls();
-    open(form->edit_menu_item);
-    EXPECT_EQ(states(form->edit_menu), (Entries{{"切り取り(_T)", true}, {"コピー(_C)", false},
+    open(form->menu().edit_menu_item);
+    EXPECT_EQ(states(form->menu().edit_menu), (Entries{{"切り取り(_T)", true}, {"コピー(_C)", false},
                                                   {"貼り付け(_P)", true},
                                                   {"すべて選択(_A)", false}}));
     EXPECT_EQ(browser().calls_of(Method::editing_state).size(), 1u);
@@ -174,11 +174,11 @@ TEST_P(TextSizeMenu, MarksTheEnginesSizeAlone) {
         browser().fail(Method::text_size);
     }
     for (qm::CheckMenuItem* font :
-         {&form->text_size_largest_item, &form->text_size_larger_item, &form->text_size_medium_item, &form->text_size_smaller_item, &form->text_size_smallest_item}) {
+         {&form->menu().text_size_largest_item, &form->menu().text_size_larger_item, &form->menu().text_size_medium_item, &form->menu().text_size_smaller_item, &form->menu().text_size_smallest_item}) {
         font->set_checked(true);
     }
     browser().clear_calls();
-    open(form->text_size_item);
+    open(form->menu().text_size_item);
     EXPECT_EQ(marked_sizes(), std::vector<std::string>{c.marked});
     EXPECT_EQ(browser().methods(), std::vector<Method>{Method::text_size})
         << "opening asks the size once and sets nothing";
@@ -198,17 +198,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PageCommands, ChoosingLargestSendsFourAndTheMarkFollowsOnTheNextOpening) {
     browser().set_has_document(true);
     browser().set_text_size_answer(2);
-    open(form->text_size_item);
+    open(form->menu().text_size_item);
     ASSERT_EQ(marked_sizes(), std::vector<std::string>{"中(_M)"});
     browser().clear_calls();
-    ASSERT_TRUE(press_in_menu(form->text_size_menu, GDK_KEY_g));
+    ASSERT_TRUE(press_in_menu(form->menu().text_size_menu, GDK_KEY_g));
     auto sent = browser().calls_of(Method::set_text_size);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].size, 4);
     EXPECT_EQ(marked_sizes(), std::vector<std::string>{"中(_M)"}) << "choosing marks nothing";
 
     browser().set_text_size_answer(4);
-    open(form->text_size_item);
+    open(form->menu().text_size_item);
     EXPECT_EQ(marked_sizes(), std::vector<std::string>{"最大(_G)"});
     close_menus();
 }
@@ -216,10 +216,10 @@ TEST_F(PageCommands, ChoosingLargestSendsFourAndTheMarkFollowsOnTheNextOpening) 
 TEST_F(PageCommands, EachSizeEntrySendsItsOwnSize) {
     browser().set_has_document(true);
     for (qm::CheckMenuItem* font :
-         {&form->text_size_smallest_item, &form->text_size_smaller_item, &form->text_size_medium_item, &form->text_size_larger_item, &form->text_size_largest_item}) {
+         {&form->menu().text_size_smallest_item, &form->menu().text_size_smaller_item, &form->menu().text_size_medium_item, &form->menu().text_size_larger_item, &form->menu().text_size_largest_item}) {
         font->activate();
     }
-    form->page_commands().on_text_size_item_activate(&form->save_as_item);
+    form->page_commands().on_text_size_item_activate(&form->menu().save_as_item);
     std::vector<int> sent;
     for (const auto& call : browser().calls_of(Method::set_text_size)) sent.push_back(call.size);
     EXPECT_EQ(sent, (std::vector<int>{0, 1, 2, 3, 4, 1})) << "any other sender sends 1";
@@ -258,25 +258,25 @@ TEST_P(PageCommand, GoesToTheEngine) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, PageCommand,
     ::testing::Values(
-        CommandCase{"SaveAs", [](qm::MainWindow& f) { f.save_as_item.activate(); },
+        CommandCase{"SaveAs", [](qm::MainWindow& f) { f.menu().save_as_item.activate(); },
                     Method::save_as, true},
-        CommandCase{"PageSetup", [](qm::MainWindow& f) { f.page_setup_item.activate(); },
+        CommandCase{"PageSetup", [](qm::MainWindow& f) { f.menu().page_setup_item.activate(); },
                     Method::page_setup, false},
-        CommandCase{"Print", [](qm::MainWindow& f) { f.print_item.activate(); },
+        CommandCase{"Print", [](qm::MainWindow& f) { f.menu().print_item.activate(); },
                     Method::print, true},
-        CommandCase{"PrintButton", [](qm::MainWindow& f) { f.print_button.clicked(); },
+        CommandCase{"PrintButton", [](qm::MainWindow& f) { f.tool_bar().print_button.clicked(); },
                     Method::print, true},
-        CommandCase{"PrintPreview", [](qm::MainWindow& f) { f.print_preview_item.activate(); },
+        CommandCase{"PrintPreview", [](qm::MainWindow& f) { f.menu().print_preview_item.activate(); },
                     Method::print_preview, true},
-        CommandCase{"Properties", [](qm::MainWindow& f) { f.properties_item.activate(); },
+        CommandCase{"Properties", [](qm::MainWindow& f) { f.menu().properties_item.activate(); },
                     Method::show_properties, true},
-        CommandCase{"Cut", [](qm::MainWindow& f) { f.cut_item.activate(); }, Method::cut,
+        CommandCase{"Cut", [](qm::MainWindow& f) { f.menu().cut_item.activate(); }, Method::cut,
                     false},
-        CommandCase{"Copy", [](qm::MainWindow& f) { f.copy_item.activate(); }, Method::copy,
+        CommandCase{"Copy", [](qm::MainWindow& f) { f.menu().copy_item.activate(); }, Method::copy,
                     false},
-        CommandCase{"Paste", [](qm::MainWindow& f) { f.paste_item.activate(); },
+        CommandCase{"Paste", [](qm::MainWindow& f) { f.menu().paste_item.activate(); },
                     Method::paste, false},
-        CommandCase{"SelectAll", [](qm::MainWindow& f) { f.select_all_item.activate(); },
+        CommandCase{"SelectAll", [](qm::MainWindow& f) { f.menu().select_all_item.activate(); },
                     Method::select_all, false}),
     [](const auto& c) { return std::string(c.param.name); });
 

@@ -42,9 +42,9 @@ TEST_F(Settings, AFileHoldingOnlyFavouritesGivesTheTablesDefaults) {
     EXPECT_EQ(f.placement().normal_bounds(), (qm::Bounds{0, 0, 640, 480}));
     EXPECT_EQ(f.main_paned.get_position(), 193);
     EXPECT_EQ(f.left_paned.get_position(), 141);
-    EXPECT_TRUE(f.tool_bar_item.checked());
-    EXPECT_TRUE(f.status_bar_item.checked());
-    EXPECT_FALSE(f.hidden_files_item.checked());
+    EXPECT_TRUE(f.menu().tool_bar_item.checked());
+    EXPECT_TRUE(f.menu().status_bar_item.checked());
+    EXPECT_FALSE(f.menu().hidden_files_item.checked());
 }
 
 TEST_F(Settings, PaneSizesAreClampedAgainstTheRestoredWindow) {
@@ -52,8 +52,8 @@ TEST_F(Settings, PaneSizesAreClampedAgainstTheRestoredWindow) {
     qm::MainWindow& f = make(Screen(1024, 768));
     EXPECT_EQ(f.main_paned.get_position(), 100) << "a quarter of the client width";
     int minimum = 0, menu = 0, top = 0, status = 0;
-    f.menu_bar.get_preferred_height(minimum, menu);
-    f.top_panel.get_preferred_height(minimum, top);
+    f.menu().get_preferred_height(minimum, menu);
+    f.tool_bar().get_preferred_height(minimum, top);
     f.status_bar.get_preferred_height(minimum, status);
     EXPECT_EQ(f.left_paned.get_position(), (600 - menu - top - status) / 3);
 }
@@ -70,11 +70,11 @@ TEST_F(Settings, ViewFlagsActOnlyOnTheirOneValue) {
     for (const Case& c : cases) {
         store(std::string("[Window]\r\n") + c.values + "\r\n");
         qm::MainWindow& f = make();
-        EXPECT_EQ(f.tool_bar_item.checked(), c.toolBar) << c.values;
-        EXPECT_EQ(f.top_panel.get_visible(), c.toolBar) << c.values;
-        EXPECT_EQ(f.status_bar_item.checked(), c.statusBar) << c.values;
+        EXPECT_EQ(f.menu().tool_bar_item.checked(), c.toolBar) << c.values;
+        EXPECT_EQ(f.tool_bar().get_visible(), c.toolBar) << c.values;
+        EXPECT_EQ(f.menu().status_bar_item.checked(), c.statusBar) << c.values;
         EXPECT_EQ(f.status_bar.get_visible(), c.statusBar) << c.values;
-        EXPECT_EQ(f.hidden_files_item.checked(), c.hidden) << c.values;
+        EXPECT_EQ(f.menu().hidden_files_item.checked(), c.hidden) << c.values;
         EXPECT_EQ(f.placement().is_maximized(), c.maximized) << c.values;
     }
 }
@@ -125,8 +125,8 @@ TEST_F(Settings, CloseWritesTheLayoutAndTheNextStartRestoresIt) {
     EXPECT_EQ(again.placement().normal_bounds(), (qm::Bounds{10, 20, 700, 500}));
     EXPECT_EQ(again.main_paned.get_position(), 250);
     EXPECT_EQ(again.left_paned.get_position(), 120);
-    EXPECT_FALSE(again.tool_bar_item.checked());
-    EXPECT_TRUE(again.hidden_files_item.checked());
+    EXPECT_FALSE(again.menu().tool_bar_item.checked());
+    EXPECT_TRUE(again.menu().hidden_files_item.checked());
 }
 
 TEST_F(Settings, AMaximizedWindowIsSavedWithItsNormalBoundsAndRestoredMaximized) {

@@ -23,8 +23,8 @@ protected:
         return f;
     }
     void type(const std::string& text) {
-        form->address_box.get_entry()->set_text(text);
-        form->address_box.get_entry()->grab_focus();
+        form->tool_bar().address_box.get_entry()->set_text(text);
+        form->tool_bar().address_box.get_entry()->grab_focus();
         send_key(*form, GDK_KEY_Return);
     }
     bool wait_for(const std::string& url) {

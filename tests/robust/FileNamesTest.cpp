@@ -39,7 +39,7 @@ protected:
         write_file(settings_path(), text);
     }
     void choose_favorite(std::size_t index) {
-        auto items = form->favorites_menu.get_children();
+        auto items = form->menu().favorites_menu.get_children();
         dynamic_cast<Gtk::MenuItem*>(items.at(index + 2))->activate();
         drain();
     }

@@ -118,15 +118,15 @@ protected:
             edit();
             (ok ? editor.ok_button : editor.cancel_button).clicked();
         });
-        form->edit_favorites_item.activate();
+        form->menu().edit_favorites_item.activate();
     }
 
     // The favourite folders' menu entries, by caption.
     std::vector<std::string> menu_captions() const {
         std::vector<std::string> captions;
-        for (Gtk::Widget* child : form->favorites_menu.get_children()) {
+        for (Gtk::Widget* child : form->menu().favorites_menu.get_children()) {
             auto* item = dynamic_cast<Gtk::MenuItem*>(child);
-            if (item && item != &form->edit_favorites_item && item != &form->separator7) captions.push_back(item->get_label());
+            if (item && item != &form->menu().edit_favorites_item && item != &form->menu().separator7) captions.push_back(item->get_label());
         }
         return captions;
     }

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
 
     for (long cycle = 0; cycles < 0 || cycle < cycles; ++cycle) {
         const bool second = cycle % 2 == 1;
-        form.tool_bar_item.set_checked(second);
+        form.menu().tool_bar_item.set_checked(second);
         form.save_layout();
         if (cycles >= 0) record(settings, argv[4], static_cast<int>(2 * cycle));
         editor.clear_folders();

@@ -93,8 +93,8 @@ private:
     void open_dialogs() {
         form_.show_about();
         // A favourite folder that is gone gives the message box.
-        for (Gtk::Widget* child : form_.favorites_menu.get_children())
-            if (auto* item = dynamic_cast<Gtk::MenuItem*>(child); item && item != &form_.edit_favorites_item && item != &form_.separator7)
+        for (Gtk::Widget* child : form_.menu().favorites_menu.get_children())
+            if (auto* item = dynamic_cast<Gtk::MenuItem*>(child); item && item != &form_.menu().edit_favorites_item && item != &form_.menu().separator7)
                 item->activate();
         if (qm::FavoritesEditor* editor = open_editor()) {
             editor->set_folder_picker([](Gtk::Window&) { return std::optional<std::string>("/"); });
@@ -112,7 +112,7 @@ private:
         form_.toggle_hidden_files();
         form_.toggle_tool_bar();
         form_.toggle_tool_bar();
-        form_.address_box.get_entry()->set_text("about:blank");
+        form_.tool_bar().address_box.get_entry()->set_text("about:blank");
         form_.browser_pane().go_to_address();
         wait([this] { return completed_ == "about:blank"; }, [this] { form_.close(); });
     }

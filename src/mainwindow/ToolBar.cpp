@@ -1,0 +1,84 @@
+#include "mainwindow/ToolBar.h"
+
+#include "resources/Pictures.h"
+
+#include <gtkmm/image.h>
+
+#include <algorithm>
+
+namespace qm {
+namespace {
+
+void set_panel(Gtk::Frame& frame, const char* look) {
+    frame.set_shadow_type(Gtk::SHADOW_IN);
+    frame.get_style_context()->add_class(look);
+}
+
+}  // namespace
+
+ToolBar::ToolBar() {
+    set_panel(*this, "qm-lowered");
+    set_size_request(-1, 30);
+    add(box);
+    set_panel(navigation_panel, "qm-raised");
+    set_panel(address_panel, "qm-blank");
+    set_panel(go_panel, "qm-raised");
+    navigation_panel.set_size_request(124, -1);
+    go_panel.set_size_request(55, -1);
+    box.pack_start(navigation_panel, Gtk::PACK_SHRINK);
+    box.pack_start(address_panel, Gtk::PACK_EXPAND_WIDGET);
+    box.pack_end(go_panel, Gtk::PACK_SHRINK);
+    navigation_panel.add(navigation_bar);
+    go_panel.add(go_bar);
+    address_panel.add(address_area);
+    address_area.put(address_box, 3, 3);
+    address_box.set_name("cmbAddr");
+    address_box.get_style_context()->add_class("qm-address");
+    address_box.set_size_request(0, 20);
+    navigation_bar.set_margin_start(4 - 1);
+    go_bar.set_margin_start(4 - 1);
+    navigation_bar.set_valign(Gtk::ALIGN_CENTER);
+    go_bar.set_valign(Gtk::ALIGN_CENTER);
+
+    struct ButtonDef {
+        Gtk::Button& button;
+        int picture;
+        const char* hint;
+        bool enabled;
+        Gtk::Box& bar;
+    };
+    const ButtonDef buttons[] = {
+        {back_button, picBack, "戻る", false, navigation_bar},
+        {forward_button, picForward, "進む", false, navigation_bar},
+        {stop_button, picStop, "中止", true, navigation_bar},
+        {refresh_button, picRefresh, "更新", true, navigation_bar},
+        {home_button, picHome, "ホーム", true, navigation_bar},
+        {go_button, picGo, "検索", true, go_bar},
+        {print_button, picPrint, "印刷...", true, go_bar},
+    };
+    for (const ButtonDef& def : buttons) {
+        def.button.set_image(*Gtk::manage(new Gtk::Image(tool_picture_pixbuf(def.picture))));
+        def.button.set_relief(Gtk::RELIEF_NONE);
+        def.button.set_can_focus(false);
+        def.button.set_size_request(23, 22);
+        def.button.get_style_context()->add_class("qm-tool");
+        def.button.set_tooltip_text(def.hint);
+        def.button.set_sensitive(def.enabled);
+        def.bar.pack_start(def.button, Gtk::PACK_SHRINK);
+    }
+    signal_size_allocate().connect([this](Gtk::Allocation&) { on_size_allocated(); }, true);
+}
+
+void ToolBar::on_size_allocated() {
+    // Runs after the bar's panels are laid out; the box is then given its width directly, as
+    // its panel places it without sizing it.
+    int width = std::max(0, address_panel.get_allocated_width() - 8);
+    Gtk::Allocation allocation = address_box.get_allocation();
+    if (allocation.get_width() == width) return;
+    int minimum = 0, natural = 0;
+    address_box.get_preferred_width(minimum, natural);
+    allocation.set_width(width);
+    address_box.size_allocate(allocation);
+}
+
+}  // namespace qm
