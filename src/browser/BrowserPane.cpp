@@ -1,6 +1,6 @@
 #include "browser/BrowserPane.h"
 
-#include "base/DisplayText.h"
+#include "base/Text.h"
 #include "base/Errors.h"
 #include "browser/AddressHistory.h"
 
