@@ -1,7 +1,7 @@
 #include "browser/BrowserPane.h"
 
-#include "base/DisplayText.h"
 #include "base/Errors.h"
+#include "base/Text.h"
 #include "browser/AddressHistory.h"
 
 #include <utility>
@@ -57,13 +57,10 @@ void BrowserPane::on_address_box_changed() {
 
 bool BrowserPane::on_address_entry_key_press(GdkEventKey* event) {
     switch (event->keyval) {
-        case GDK_KEY_Return:
-        case GDK_KEY_KP_Enter:
-        case GDK_KEY_ISO_Enter:
-            go_to_address();
-            return true;
-        default:
-            return false;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter: go_to_address(); return true;
+    default: return false;
     }
 }
 
@@ -118,8 +115,6 @@ void BrowserPane::on_browser_committed(const std::string&) {
     if (begins_with_http(box.get_entry_text())) web_page_committed_.emit();
 }
 
-void BrowserPane::on_browser_finished(const std::string& location) {
-    finished_.emit(location);
-}
+void BrowserPane::on_browser_finished(const std::string& location) { finished_.emit(location); }
 
 }  // namespace qm

@@ -33,8 +33,8 @@ PageCommands::PageCommands(const PageCommandsWidgets& widgets, Browser& browser)
     widgets_.print_button.signal_clicked().connect(sigc::mem_fun(*this, &PageCommands::print));
 
     for (CheckMenuItem* entry : widgets_.text_size_items) {
-        entry->Click.connect(sigc::bind(
-            sigc::mem_fun(*this, &PageCommands::on_text_size_item_activate), entry));
+        entry->Click.connect(
+            sigc::bind(sigc::mem_fun(*this, &PageCommands::on_text_size_item_activate), entry));
     }
 }
 
@@ -46,41 +46,23 @@ void PageCommands::run(void (Browser::*command)(), bool needsDocument) {
     });
 }
 
-void PageCommands::save_as() {
-    run(&Browser::save_as, true);
-}
+void PageCommands::save_as() { run(&Browser::save_as, true); }
 
-void PageCommands::page_setup() {
-    run(&Browser::page_setup, false);
-}
+void PageCommands::page_setup() { run(&Browser::page_setup, false); }
 
-void PageCommands::print() {
-    run(&Browser::print, true);
-}
+void PageCommands::print() { run(&Browser::print, true); }
 
-void PageCommands::print_preview() {
-    run(&Browser::print_preview, true);
-}
+void PageCommands::print_preview() { run(&Browser::print_preview, true); }
 
-void PageCommands::show_properties() {
-    run(&Browser::show_properties, true);
-}
+void PageCommands::show_properties() { run(&Browser::show_properties, true); }
 
-void PageCommands::cut() {
-    run(&Browser::cut, false);
-}
+void PageCommands::cut() { run(&Browser::cut, false); }
 
-void PageCommands::copy() {
-    run(&Browser::copy, false);
-}
+void PageCommands::copy() { run(&Browser::copy, false); }
 
-void PageCommands::paste() {
-    run(&Browser::paste, false);
-}
+void PageCommands::paste() { run(&Browser::paste, false); }
 
-void PageCommands::select_all() {
-    run(&Browser::select_all, false);
-}
+void PageCommands::select_all() { run(&Browser::select_all, false); }
 
 void PageCommands::on_file_menu_show() {
     quietly([&] {

@@ -21,9 +21,9 @@ TEST(FakeBrowser, RecordsCallsWithTheirArguments) {
     (void)browser.can_go_back();
     (void)browser.location();
 
-    EXPECT_EQ(browser.methods(), (std::vector<Method>{Method::navigate, Method::go_back,
-                                                      Method::set_text_size, Method::copy,
-                                                      Method::text_size}))
+    EXPECT_EQ(browser.methods(),
+              (std::vector<Method>{Method::navigate, Method::go_back, Method::set_text_size,
+                                   Method::copy, Method::text_size}))
         << "plain reads are not recorded, queries are";
     EXPECT_EQ(browser.navigations(), std::vector<std::string>{"/tmp/a.html"});
     auto sizes = browser.calls_of(Method::set_text_size);

@@ -15,9 +15,26 @@ namespace qm {
 class FakeBrowser : public Browser {
 public:
     enum class Method {
-        navigate, go_back, go_forward, go_home, refresh, stop, editing_state, select_all, cut,
-        copy, paste, text_size, set_text_size, save_as, page_setup, print, print_preview,
-        show_properties, grab_focus, location,
+        navigate,
+        go_back,
+        go_forward,
+        go_home,
+        refresh,
+        stop,
+        editing_state,
+        select_all,
+        cut,
+        copy,
+        paste,
+        text_size,
+        set_text_size,
+        save_as,
+        page_setup,
+        print,
+        print_preview,
+        show_properties,
+        grab_focus,
+        location,
     };
     struct Call {
         Method method;

@@ -2,7 +2,7 @@
 // A plain browser window for a page that asked for a new window: the page alone, titled after
 // it, closed with its own close box or by the page.
 
-#include "base/GObjectRef.h"
+#include "base/GHandles.h"
 
 #include <gtkmm/window.h>
 

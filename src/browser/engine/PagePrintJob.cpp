@@ -64,14 +64,12 @@ void PagePrintJob::on_finished() {
 
 GObjectRef<GtkPrintSettings> pdf_file_settings(const std::string& path) {
     auto settings = GObjectRef<GtkPrintSettings>::adopt(gtk_print_settings_new());
-    gchar* absolute = g_canonicalize_filename(path.c_str(), nullptr);
-    gchar* uri = g_filename_to_uri(absolute, nullptr, nullptr);
-    g_free(absolute);
+    GCharPtr absolute(g_canonicalize_filename(path.c_str(), nullptr));
+    GCharPtr uri(g_filename_to_uri(absolute.get(), nullptr, nullptr));
     if (!uri) throw BrowserError("not a file path: " + path);
     gtk_print_settings_set_printer(settings.get(), "Print to File");
-    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, uri.get());
     gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-    g_free(uri);
     return settings;
 }
 

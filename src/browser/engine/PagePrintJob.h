@@ -1,7 +1,7 @@
 #pragma once
 // One printing of the shown page through the engine, kept alive until the engine has finished.
 
-#include "base/GObjectRef.h"
+#include "base/GHandles.h"
 
 #include <gtk/gtk.h>
 

@@ -1,6 +1,7 @@
 #include "browser/engine/PagePropertiesDialog.h"
 
-#include "base/GObjectRef.h"
+#include "base/GHandles.h"
+#include "base/Text.h"
 
 #include <gio/gio.h>
 #include <glibmm/datetime.h>
@@ -17,10 +18,7 @@ std::string format_time(const std::optional<std::int64_t>& seconds) {
 // shown names need valid UTF-8; a path's own bytes may not be.
 std::string displayable(const std::string& text) {
     if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
-    gchar* shown = g_filename_display_name(text.c_str());
-    std::string result = shown;
-    g_free(shown);
-    return result;
+    return display_file_name(text);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "browser/engine/PageSave.h"
 
 #include "base/Errors.h"
-#include "base/GObjectRef.h"
+#include "base/GHandles.h"
 
 #include <webkit2/webkit2.h>
 
@@ -16,43 +16,37 @@ struct Pending {
 };
 
 // The error a finished step reports; null when it succeeded. cancelled steps report nothing.
-bool cancelled(GError* error) {
-    return error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+bool cancelled(const GErrorPtr& error) {
+    return error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED);
 }
 
-std::exception_ptr to_error(GError* error, const std::string& path) {
+std::exception_ptr to_error(const GErrorPtr& error, const std::string& path) {
     if (!error) return nullptr;
-    std::string message = "cannot save " + path + ": " + error->message;
-    g_error_free(error);
-    return std::make_exception_ptr(BrowserError(message));
+    return std::make_exception_ptr(BrowserError("cannot save " + path + ": " + error->message));
 }
 
-void finish(std::unique_ptr<Pending> pending, GError* error) {
-    if (cancelled(error)) {
-        g_error_free(error);
-        return;
-    }
+void finish(std::unique_ptr<Pending> pending, const GErrorPtr& error) {
+    if (cancelled(error)) return;
     auto result = to_error(error, pending->path);
     guarded([&] { pending->done(result); });
 }
 
 void archive_saved(GObject* view, GAsyncResult* result, gpointer data) {
     std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
-    GError* error = nullptr;
-    webkit_web_view_save_to_file_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    GErrorPtr error;
+    webkit_web_view_save_to_file_finish(WEBKIT_WEB_VIEW(view), result, out_ptr(error));
     finish(std::move(pending), error);
 }
 
 void html_read(GObject* resource, GAsyncResult* result, gpointer data) {
     std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
-    GError* error = nullptr;
+    GErrorPtr error;
     gsize length = 0;
-    guchar* bytes = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(resource), result,
-                                                        &length, &error);
+    GFreePtr<guchar> bytes(webkit_web_resource_get_data_finish(
+        WEBKIT_WEB_RESOURCE(resource), result, &length, out_ptr(error)));
     if (bytes) {
-        g_file_set_contents(pending->path.c_str(), reinterpret_cast<const char*>(bytes),
-                            static_cast<gssize>(length), &error);
-        g_free(bytes);
+        g_file_set_contents(pending->path.c_str(), reinterpret_cast<const char*>(bytes.get()),
+                            static_cast<gssize>(length), out_ptr(error));
     }
     finish(std::move(pending), error);
 }

@@ -42,9 +42,8 @@ PrintPreviewWindow::PrintPreviewWindow(Gtk::Window* parent, std::shared_ptr<Temp
     box_.pack_start(*page, Gtk::PACK_EXPAND_WIDGET);
     add(box_);
 
-    gchar* uri = g_filename_to_uri(pdfPath.c_str(), nullptr, nullptr);
-    if (uri) webkit_web_view_load_uri(view_.get(), uri);
-    g_free(uri);
+    GCharPtr uri(g_filename_to_uri(pdfPath.c_str(), nullptr, nullptr));
+    if (uri) webkit_web_view_load_uri(view_.get(), uri.get());
     show_all();
 }
 

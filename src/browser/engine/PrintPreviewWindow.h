@@ -2,7 +2,7 @@
 // The print preview: the page printed to a PDF file, shown by the engine's own PDF viewer,
 // with a button that prints the page itself.
 
-#include "base/GObjectRef.h"
+#include "base/GHandles.h"
 #include "browser/engine/TempFolder.h"
 
 #include <gtkmm/box.h>

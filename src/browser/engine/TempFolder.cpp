@@ -1,6 +1,7 @@
 #include "browser/engine/TempFolder.h"
 
 #include "base/Errors.h"
+#include "base/GHandles.h"
 
 #include <glib.h>
 
@@ -9,15 +10,10 @@
 namespace qm {
 
 TempFolder::TempFolder(const std::string& pattern) {
-    GError* error = nullptr;
-    gchar* path = g_dir_make_tmp(pattern.c_str(), &error);
-    if (!path) {
-        std::string message = error->message;
-        g_error_free(error);
-        throw BrowserError("cannot make a temporary folder: " + message);
-    }
-    path_ = path;
-    g_free(path);
+    GErrorPtr error;
+    GCharPtr path(g_dir_make_tmp(pattern.c_str(), out_ptr(error)));
+    if (!path) throw BrowserError(std::string("cannot make a temporary folder: ") + error->message);
+    path_ = path.get();
 }
 
 TempFolder::~TempFolder() {

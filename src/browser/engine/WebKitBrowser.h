@@ -2,7 +2,7 @@
 // The browser pane on WebKitGTK: Browser over one WebKitWebView, with the engine's own
 // windows for saving, printing, previewing, page properties and pages that open new windows.
 
-#include "base/GObjectRef.h"
+#include "base/GHandles.h"
 #include "widgets/OwnedWindows.h"
 #include "browser/engine/PageSave.h"
 #include "browser/Browser.h"

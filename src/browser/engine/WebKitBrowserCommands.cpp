@@ -157,16 +157,14 @@ void WebKitBrowser::show_properties() {
 
 void WebKitBrowser::on_properties_read(GObject* resource, GAsyncResult* result, gpointer data) {
     std::unique_ptr<PropertiesRequest> request(static_cast<PropertiesRequest*>(data));
-    GError* error = nullptr;
+    GErrorPtr error;
     gsize length = 0;
-    guchar* bytes = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(resource), result,
-                                                        &length, &error);
-    bool read = bytes != nullptr;
-    g_free(bytes);
-    bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-    if (error) g_error_free(error);
-    if (cancelled) return;  // the browser has gone
-    if (read) request->page.size = length;
+    GFreePtr<guchar> bytes(webkit_web_resource_get_data_finish(
+        WEBKIT_WEB_RESOURCE(resource), result, &length, out_ptr(error)));
+    if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+        return;  // the browser has gone
+    }
+    if (bytes) request->page.size = length;
     guarded([&] {
         WebKitBrowser& browser = *request->browser;
         browser.windows_.add<PagePropertiesDialog>(browser.toplevel(), request->page);
