@@ -79,12 +79,12 @@ private:
 // The program's main window on the real engine, its file list showing the folder.
 class Program {
 public:
-    Program(const std::string& folder, const std::string& settingsPath) {
+    Program(const std::string& folder, const std::string& settings_path) {
         qm::Environment environment;
-        environment.settingsPath = settingsPath;
+        environment.settings_path = settings_path;
         environment.screen = Gdk::Rectangle(0, 0, 1280, 1024);
-        environment.documentsFolder = [] { return std::string("/"); };
-        environment.makeBrowser = [] { return std::make_unique<qm::WebKitBrowser>(); };
+        environment.documents_folder = [] { return std::string("/"); };
+        environment.make_browser = [] { return std::make_unique<qm::WebKitBrowser>(); };
         form_ = std::make_unique<qm::MainWindow>(std::move(environment));
         form_->show();
         form_->browser->signal_finished().connect([this](const std::string& url) {

@@ -17,9 +17,9 @@ namespace qm {
 Environment default_environment(const std::vector<std::string>& args) {
     Environment environment;
     environment.args = args;
-    environment.settingsPath = settings_file_path();
-    environment.documentsFolder = documents_folder;
-    environment.makeBrowser = [] { return std::make_unique<WebKitBrowser>(); };
+    environment.settings_path = settings_file_path();
+    environment.documents_folder = documents_folder;
+    environment.make_browser = [] { return std::make_unique<WebKitBrowser>(); };
     return environment;
 }
 

@@ -12,7 +12,7 @@ struct PageProperties {
     std::string address;   // a local file by its path
     std::string type;      // MIME type of the page itself
     std::optional<std::uint64_t> size;  // bytes of the page itself
-    bool localFile = false;
+    bool local_file = false;
     std::optional<std::int64_t> created;   // seconds since the epoch, local files only
     std::optional<std::int64_t> modified;
 };

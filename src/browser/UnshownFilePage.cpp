@@ -43,11 +43,11 @@ std::string entry_at(const char* label, const std::string& valueHtml) {
 }
 
 std::string type_html(const UnshownResource& resource) {
-    std::string description = resource.typeDescription.empty() ? content_type_description(resource.mimeType)
-                                                               : resource.typeDescription;
+    std::string description = resource.type_description.empty() ? content_type_description(resource.mime_type)
+                                                               : resource.type_description;
     std::string html = escape_html(display_text(description));
-    if (!resource.mimeType.empty() && resource.mimeType != description)
-        html += " <span class=\"mime\">(" + escape_html(display_text(resource.mimeType)) + ")</span>";
+    if (!resource.mime_type.empty() && resource.mime_type != description)
+        html += " <span class=\"mime\">(" + escape_html(display_text(resource.mime_type)) + ")</span>";
     return html;
 }
 
@@ -69,11 +69,11 @@ std::string escape_html(const std::string& text) {
     return escaped;
 }
 
-std::string content_type_description(const std::string& mimeType) {
-    GCharPtr type(g_content_type_from_mime_type(mimeType.empty() ? "application/octet-stream" : mimeType.c_str()));
-    if (!type) return mimeType;
+std::string content_type_description(const std::string& mime_type) {
+    GCharPtr type(g_content_type_from_mime_type(mime_type.empty() ? "application/octet-stream" : mime_type.c_str()));
+    if (!type) return mime_type;
     GCharPtr description(g_content_type_get_description(type.get()));
-    return description ? std::string(description.get()) : mimeType;
+    return description ? std::string(description.get()) : mime_type;
 }
 
 std::string shown_file_size(std::uint64_t bytes) {
@@ -106,7 +106,7 @@ std::string unshown_file_page(const UnshownResource& resource) {
         if (resource.size) rows += entry_at("サイズ", escape_html(shown_file_size(*resource.size)));
         rows += entry_at("場所", escape_html(display_file_name(parent_folder(resource.location))));
     } else {
-        name = display_text(resource.suggestedName.empty() ? name_in_address(resource.location) : resource.suggestedName);
+        name = display_text(resource.suggested_name.empty() ? name_in_address(resource.location) : resource.suggested_name);
         if (name.empty()) name = display_text(resource.location);
         lead = "この種類の内容はここには表示できません。ダウンロードはしていません。";
         rows = entry_at("種類", type_html(resource));

@@ -14,9 +14,9 @@ struct UnshownResource {
     // A local file's path (its own bytes, not necessarily UTF-8), or the web address.
     std::string location;
     // For a web resource, the name its server suggests for saving it; may be empty.
-    std::string suggestedName;
-    std::string mimeType;
-    std::string typeDescription;  // UTF-8
+    std::string suggested_name;
+    std::string mime_type;
+    std::string type_description;  // UTF-8
     std::optional<std::uint64_t> size;
 };
 
@@ -25,7 +25,7 @@ struct UnshownResource {
 std::string unshown_file_page(const UnshownResource& resource);
 
 // The type's description for a MIME type, as the desktop words it ("Zip archive").
-std::string content_type_description(const std::string& mimeType);
+std::string content_type_description(const std::string& mime_type);
 
 // "1,000 バイト", "1.50 MB (1,572,864 バイト)": three significant figures, cut rather than
 // rounded, in units of 1,024.

@@ -10,8 +10,8 @@
 
 namespace qm {
 
-std::string file_name_sort_key(const std::string& shownName) {
-    GCharPtr key(g_utf8_collate_key_for_filename(shownName.data(), static_cast<gssize>(shownName.size())));
+std::string file_name_sort_key(const std::string& shown_name) {
+    GCharPtr key(g_utf8_collate_key_for_filename(shown_name.data(), static_cast<gssize>(shown_name.size())));
     return key.get();
 }
 
@@ -20,7 +20,7 @@ void sort_folder_entries(std::vector<FolderEntry>& entries) {
     std::vector<std::uint32_t> order(entries.size());
     std::iota(order.begin(), order.end(), 0u);
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        int byKey = std::strcmp(entries[a].sortKey.c_str(), entries[b].sortKey.c_str());
+        int byKey = std::strcmp(entries[a].sort_key.c_str(), entries[b].sort_key.c_str());
         return byKey != 0 ? byKey < 0 : entries[a].name < entries[b].name;
     });
     std::vector<FolderEntry> sorted;
@@ -30,20 +30,20 @@ void sort_folder_entries(std::vector<FolderEntry>& entries) {
 }
 
 void FolderEntryCollector::add(GFileInfo* info) {
-    bool isFolder = g_file_info_get_file_type(info) == G_FILE_TYPE_DIRECTORY;
-    if (!types_.contains(isFolder ? ItemKind::folders : ItemKind::non_folders)) return;
+    bool is_folder = g_file_info_get_file_type(info) == G_FILE_TYPE_DIRECTORY;
+    if (!types_.contains(is_folder ? ItemKind::folders : ItemKind::non_folders)) return;
     if (!types_.contains(ItemKind::hidden) && g_file_info_get_is_hidden(info)) return;
 
     FolderEntry entry;
     entry.name = g_file_info_get_name(info);
-    entry.shownName = display_file_name(entry.name);
-    entry.sortKey = file_name_sort_key(entry.shownName);
-    entry.isFolder = isFolder;
-    if (!isFolder) {
+    entry.shown_name = display_file_name(entry.name);
+    entry.sort_key = file_name_sort_key(entry.shown_name);
+    entry.is_folder = is_folder;
+    if (!is_folder) {
         entry.size = g_file_info_get_size(info);
         entry.modified = static_cast<std::int64_t>(
             g_file_info_get_attribute_uint64(info, G_FILE_ATTRIBUTE_TIME_MODIFIED));
-        entry.contentType = content_type_index(
+        entry.content_type = content_type_index(
             g_file_info_get_attribute_string(info, G_FILE_ATTRIBUTE_STANDARD_FAST_CONTENT_TYPE));
     }
     listing_.entries.push_back(std::move(entry));
@@ -51,8 +51,8 @@ void FolderEntryCollector::add(GFileInfo* info) {
 
 int FolderEntryCollector::content_type_index(const char* type) {
     if (!type) return -1;
-    auto [it, added] = type_index_.try_emplace(type, static_cast<int>(listing_.contentTypes.size()));
-    if (added) listing_.contentTypes.emplace_back(type);
+    auto [it, added] = type_index_.try_emplace(type, static_cast<int>(listing_.content_types.size()));
+    if (added) listing_.content_types.emplace_back(type);
     return it->second;
 }
 
@@ -69,13 +69,13 @@ FolderListing merge_folder_listings(std::vector<FolderListing> parts) {
     merged.entries.reserve(total);
     for (FolderListing& part : parts) {
         std::vector<int> remap;
-        for (const std::string& type : part.contentTypes) {
-            auto [it, added] = typeIndex.try_emplace(type, static_cast<int>(merged.contentTypes.size()));
-            if (added) merged.contentTypes.push_back(type);
+        for (const std::string& type : part.content_types) {
+            auto [it, added] = typeIndex.try_emplace(type, static_cast<int>(merged.content_types.size()));
+            if (added) merged.content_types.push_back(type);
             remap.push_back(it->second);
         }
         for (FolderEntry& entry : part.entries) {
-            if (entry.contentType >= 0) entry.contentType = remap[static_cast<std::size_t>(entry.contentType)];
+            if (entry.content_type >= 0) entry.content_type = remap[static_cast<std::size_t>(entry.content_type)];
             merged.entries.push_back(std::move(entry));
         }
         merged.readable = merged.readable && part.readable;
@@ -84,7 +84,7 @@ FolderListing merge_folder_listings(std::vector<FolderListing> parts) {
 }
 
 void drop_sort_keys(std::vector<FolderEntry>& entries) {
-    for (FolderEntry& entry : entries) std::string().swap(entry.sortKey);
+    for (FolderEntry& entry : entries) std::string().swap(entry.sort_key);
 }
 
 FolderListing read_subfolders_now(const std::string& folder) {

@@ -25,19 +25,19 @@ inline constexpr const char* kSubfolderAttributes = "standard::name,standard::ty
 
 struct FolderEntry {
     std::string name;       // the file-system name, its real bytes
-    std::string shownName;  // valid UTF-8, legible even where `name` is not UTF-8
-    std::string sortKey;    // collation key of `shownName`; cleared once sorted where unused
+    std::string shown_name;  // valid UTF-8, legible even where `name` is not UTF-8
+    std::string sort_key;    // collation key of `shown_name`; cleared once sorted where unused
     std::int64_t size = 0;
     std::int64_t modified = 0;  // seconds since the epoch, 0 when unknown
-    int contentType = -1;       // index into FolderListing::contentTypes
-    bool isFolder = false;
+    int content_type = -1;       // index into FolderListing::content_types
+    bool is_folder = false;
 };
 
 // The items of one folder, sorted, with the content types that they refer to by index.
 struct FolderListing {
     bool readable = true;  // false when the folder could not be read at all
     std::vector<FolderEntry> entries;
-    std::vector<std::string> contentTypes;
+    std::vector<std::string> content_types;
 };
 
 // Collects entries from GIO file information, one after the other. Any thread may collect,
@@ -63,7 +63,7 @@ private:
 FolderListing merge_folder_listings(std::vector<FolderListing> parts);
 
 // A key whose byte order is the order in which names are listed (numbers by value, locale).
-std::string file_name_sort_key(const std::string& shownName);
+std::string file_name_sort_key(const std::string& shown_name);
 // Sorts by sort key, then by the real bytes so that the order is total.
 void sort_folder_entries(std::vector<FolderEntry>& entries);
 // Frees the sort keys once they have served.

@@ -24,8 +24,8 @@ void MainWindow::start_up() {
             remembered = layout.last_folder;
         });
         favorites_.load_menu();
-        StartLocation start = resolve_start_location(environment_.args, remembered, environment_.documentsFolder);
-        if (start.isFile) folder_panes_.list().set_sensitive(true);
+        StartLocation start = resolve_start_location(environment_.args, remembered, environment_.documents_folder);
+        if (start.is_file) folder_panes_.list().set_sensitive(true);
         folder_panes_.open_location(start.path);
         browser->navigate("about:blank");
     });

@@ -15,7 +15,7 @@ MainWindow::MainWindow(Environment environment) : environment_(std::move(environ
     set_icon(app_icon_pixbuf(48));
     get_style_context()->add_class("qm-main");
     apply_style();
-    browser = environment_.makeBrowser();
+    browser = environment_.make_browser();
     build_controls();
     build_menu();
     connect_browser_parts();

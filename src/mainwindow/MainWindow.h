@@ -36,10 +36,10 @@ class FavoritesEditor;
 // give their own settings file, screen size, Documents folder and browser.
 struct Environment {
     std::vector<std::string> args;  // the command line without the program name
-    std::string settingsPath;
+    std::string settings_path;
     std::optional<Gdk::Rectangle> screen;  // the primary monitor when not given
-    std::function<std::string()> documentsFolder;
-    std::function<std::unique_ptr<Browser>()> makeBrowser;
+    std::function<std::string()> documents_folder;
+    std::function<std::unique_ptr<Browser>()> make_browser;
 };
 
 Environment default_environment(const std::vector<std::string>& args);
@@ -76,7 +76,7 @@ public:
     void start_up();
     void shut_down();
     void on_application_error(std::exception_ptr error);
-    std::string settings_file_path() const { return environment_.settingsPath; }
+    std::string settings_file_path() const { return environment_.settings_path; }
     Gdk::Rectangle screen_size();
     WindowPlacement& placement() { return placement_; }
     void set_about_dialog(AboutDialog* form) { about_dialog_ = form; }
@@ -121,7 +121,7 @@ private:
     WindowPlacement placement_{*this};
     AboutDialog* about_dialog_ = nullptr;
     FolderPanes folder_panes_;
-    Favorites favorites_{*this, menu_.favorites_menu, menu_.edit_favorites_item, environment_.settingsPath};
+    Favorites favorites_{*this, menu_.favorites_menu, menu_.edit_favorites_item, environment_.settings_path};
     bool closed_ = false;
     // Made once the widgets and the browser are; gone before them.
     std::unique_ptr<BrowserPane> browser_pane_;

@@ -8,14 +8,14 @@ namespace qm {
 
 StartLocation resolve_start_location(const std::vector<std::string>& args,
                                    const std::string& rememberedFolder,
-                                   const std::function<std::string()>& documentsFolder) {
+                                   const std::function<std::string()>& documents_folder) {
     if (!args.empty()) {
         const std::string& arg = args.front();
         if (directory_exists(arg)) return {arg, false};
         if (file_exists(arg)) return {arg, true};
     }
     if (!rememberedFolder.empty()) return {rememberedFolder, false};
-    std::string documents = documentsFolder();
+    std::string documents = documents_folder();
     return {directory_exists(documents) ? documents : "/", false};
 }
 

@@ -8,7 +8,7 @@ namespace qm {
 
 struct StartLocation {
     std::string path;
-    bool isFile = false;  // turns the file list's enabled state on
+    bool is_file = false;  // turns the file list's enabled state on
 };
 
 // The folder or file shown first: the first argument when it names an existing folder or file,
@@ -16,7 +16,7 @@ struct StartLocation {
 // as written; a relative one is tested against the current directory.
 StartLocation resolve_start_location(const std::vector<std::string>& args,
                                    const std::string& rememberedFolder,
-                                   const std::function<std::string()>& documentsFolder);
+                                   const std::function<std::string()>& documents_folder);
 
 // The user's Documents folder, or "" when the system names none.
 std::string documents_folder();

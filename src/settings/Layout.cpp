@@ -18,9 +18,9 @@ Layout read_layout(const std::string& path, const LayoutLimits& limits) {
     Layout layout;
     RestoreContext context{limits.screen_width, limits.screen_height};
     if (!file_exists(path)) {
-        const int width = std::min(kDesignedWidth, context.screenWidth);
-        const int height = std::min(kDesignedHeight, context.screenHeight);
-        layout.bounds = {(context.screenWidth - width) / 2, (context.screenHeight - height) / 2,
+        const int width = std::min(kDesignedWidth, context.screen_width);
+        const int height = std::min(kDesignedHeight, context.screen_height);
+        layout.bounds = {(context.screen_width - width) / 2, (context.screen_height - height) / 2,
                          width, height};
         return layout;
     }
@@ -30,10 +30,10 @@ Layout read_layout(const std::string& path, const LayoutLimits& limits) {
     layout.bounds.width = value(SettingKey::width);
     layout.bounds.top = value(SettingKey::top);
     layout.bounds.left = value(SettingKey::left);
-    context.clientWidth = layout.bounds.width;
+    context.client_width = layout.bounds.width;
     layout.tree_width = value(SettingKey::tree);
     // The left pane's height for the restored size, tool bar and status bar still shown.
-    context.leftPaneHeight = layout.bounds.height - limits.menu_and_bars_height;
+    context.left_pane_height = layout.bounds.height - limits.menu_and_bars_height;
     layout.list_top = value(SettingKey::list_top);
     layout.maximized = value(SettingKey::state) == 2;
     layout.tool_bar = value(SettingKey::tool_bar) != 0;

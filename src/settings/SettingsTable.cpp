@@ -4,13 +4,13 @@ namespace qm {
 namespace {
 
 int unchanged(int value, const RestoreContext&) { return value; }
-int height(int v, const RestoreContext& c) { return v < 10 || v > c.screenHeight ? c.screenHeight : v; }
-int width(int v, const RestoreContext& c) { return v < 30 || v > c.screenWidth ? c.screenWidth : v; }
-int top(int v, const RestoreContext& c) { return v < 0 || v > c.screenHeight - 30 ? 0 : v; }
-int left(int v, const RestoreContext& c) { return v < 0 || v > c.screenWidth - 30 ? 0 : v; }
-int tree(int v, const RestoreContext& c) { return v < 30 || v >= c.clientWidth ? c.clientWidth / 4 : v; }
+int height(int v, const RestoreContext& c) { return v < 10 || v > c.screen_height ? c.screen_height : v; }
+int width(int v, const RestoreContext& c) { return v < 30 || v > c.screen_width ? c.screen_width : v; }
+int top(int v, const RestoreContext& c) { return v < 0 || v > c.screen_height - 30 ? 0 : v; }
+int left(int v, const RestoreContext& c) { return v < 0 || v > c.screen_width - 30 ? 0 : v; }
+int tree(int v, const RestoreContext& c) { return v < 30 || v >= c.client_width ? c.client_width / 4 : v; }
 int list_top(int v, const RestoreContext& c) {
-    return v < 30 || v >= c.leftPaneHeight - 10 ? c.leftPaneHeight / 3 : v;
+    return v < 30 || v >= c.left_pane_height - 10 ? c.left_pane_height / 3 : v;
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ const SettingDef& setting(SettingKey key) {
 
 int read_restored(const IniFile& ini, SettingKey key, const RestoreContext& context) {
     const SettingDef& def = setting(key);
-    return def.restore(ini.read_integer(def.section, def.name, def.defaultValue), context);
+    return def.restore(ini.read_integer(def.section, def.name, def.default_value), context);
 }
 
 }  // namespace qm

@@ -13,17 +13,17 @@ enum class SettingKey { state, height, width, top, left, tree, list_top, tool_ba
 
 // What a restore rule may look at.
 struct RestoreContext {
-    int screenWidth = 0;
-    int screenHeight = 0;
-    int clientWidth = 0;     // the main window's client width as laid out
-    int leftPaneHeight = 0;  // the height of the left pane as laid out
+    int screen_width = 0;
+    int screen_height = 0;
+    int client_width = 0;     // the main window's client width as laid out
+    int left_pane_height = 0;  // the height of the left pane as laid out
 };
 
 struct SettingDef {
     SettingKey key;
     const char* section;
     const char* name;
-    int defaultValue;  // unused for the text key Last
+    int default_value;  // unused for the text key Last
     // Turns the value read into the value to apply.
     int (*restore)(int value, const RestoreContext& context);
 };

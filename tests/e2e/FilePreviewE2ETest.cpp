@@ -16,12 +16,12 @@ namespace {
 
 class FilePreviewE2E : public MainFormTest {
 protected:
-    qm::MainWindow& show_folder(bool realEngine) {
+    qm::MainWindow& show_folder(bool real_engine) {
         FormOptions options;
-        options.realEngine = realEngine;
+        options.real_engine = real_engine;
         qm::MainWindow& f = show(options);
         f.browser->signal_finished().connect([this](const std::string& url) { done.push_back(url); });
-        if (realEngine) {
+        if (real_engine) {
             EXPECT_TRUE(run_until([&] { return f.browser->has_document(); }, std::chrono::seconds(20)));
         }
         f.folder_panes().open_location(dir.path() + "/");

@@ -10,7 +10,7 @@ class NavigationE2E : public MainFormTest {
 protected:
     qm::MainWindow& start() {
         FormOptions options;
-        options.realEngine = true;
+        options.real_engine = true;
         qm::MainWindow& f = show(options);
         f.browser->signal_finished().connect([this](const std::string& url) { done.push_back(url); });
         EXPECT_TRUE(run_until([&] { return f.browser->has_document(); }, std::chrono::seconds(20)));
@@ -49,7 +49,7 @@ TEST_F(NavigationE2E, TypingAPathAndEnterLoadsItAndTopsTheHistory) {
 
 TEST_F(NavigationE2E, WithoutADocumentTheCommandsDoNothing) {
     FormOptions options;
-    options.realEngine = true;
+    options.real_engine = true;
     qm::MainWindow& f = make(options);  // not shown: the blank page has not committed yet
     ASSERT_FALSE(f.browser->has_document());
     f.browser_pane().go_back();

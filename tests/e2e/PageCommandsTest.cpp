@@ -50,10 +50,10 @@ TEST(PageCommandsOnTheEngine, TextSizesAndCopyingThePage) {
     write_file(page, "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Page</title>"
                     "</head><body><p>文字の大きさ words to copy</p></body></html>");
     qm::Environment environment;
-    environment.settingsPath = dir / "Quillmere.ini";
+    environment.settings_path = dir / "Quillmere.ini";
     environment.screen = Gdk::Rectangle(0, 0, 1280, 1024);
-    environment.documentsFolder = [] { return std::string("/"); };
-    environment.makeBrowser = [] { return std::make_unique<qm::WebKitBrowser>(); };
+    environment.documents_folder = [] { return std::string("/"); };
+    environment.make_browser = [] { return std::make_unique<qm::WebKitBrowser>(); };
     qm::MainWindow f(std::move(environment));
     f.show();
     std::vector<std::string> completed;

@@ -17,7 +17,7 @@ struct FormOptions {
     Gdk::Rectangle screen{0, 0, 1280, 1024};
     std::vector<std::string> args;
     std::string documents = "/";
-    bool realEngine = false;  // WebKit instead of the fake browser
+    bool real_engine = false;  // WebKit instead of the fake browser
 };
 
 class MainFormTest : public ::testing::Test {
@@ -30,13 +30,13 @@ protected:
     qm::MainWindow& make(const FormOptions& options = {}) {
         qm::Environment environment;
         environment.args = options.args;
-        environment.settingsPath = settings_path();
+        environment.settings_path = settings_path();
         environment.screen = options.screen;
-        environment.documentsFolder = [documents = options.documents] { return documents; };
-        if (options.realEngine) {
-            environment.makeBrowser = [] { return std::make_unique<qm::WebKitBrowser>(); };
+        environment.documents_folder = [documents = options.documents] { return documents; };
+        if (options.real_engine) {
+            environment.make_browser = [] { return std::make_unique<qm::WebKitBrowser>(); };
         } else {
-            environment.makeBrowser = [] { return std::make_unique<qm::FakeBrowser>(); };
+            environment.make_browser = [] { return std::make_unique<qm::FakeBrowser>(); };
         }
         form = std::make_unique<qm::MainWindow>(std::move(environment));
         return *form;

@@ -20,7 +20,7 @@ protected:
 
 TEST_F(Settings, WithoutAFileTheDesignedWindowIsCentredAndClipped) {
     struct Case {
-        int screenWidth, screenHeight;
+        int screen_width, screen_height;
         qm::Bounds bounds;
     } cases[] = {
         {1024, 768, {112, 84, 800, 600}},
@@ -28,8 +28,8 @@ TEST_F(Settings, WithoutAFileTheDesignedWindowIsCentredAndClipped) {
         {640, 480, {0, 0, 640, 480}},
     };
     for (const Case& c : cases) {
-        qm::MainWindow& f = make(Screen(c.screenWidth, c.screenHeight));
-        EXPECT_EQ(f.placement().normal_bounds(), c.bounds) << c.screenWidth;
+        qm::MainWindow& f = make(Screen(c.screen_width, c.screen_height));
+        EXPECT_EQ(f.placement().normal_bounds(), c.bounds) << c.screen_width;
         EXPECT_EQ(f.main_paned.get_position(), 193);
         EXPECT_EQ(f.left_paned.get_position(), 141);
         EXPECT_FALSE(f.placement().is_maximized());
@@ -161,10 +161,10 @@ TEST_F(Settings, ClosingWritesOnceAndARefusedWriteIsSilent) {
 
     // The settings folder refuses the write: the window closes with no message.
     qm::Environment environment;
-    environment.settingsPath = "/proc/self/Quillmere.ini";
+    environment.settings_path = "/proc/self/Quillmere.ini";
     environment.screen = Gdk::Rectangle(0, 0, 1024, 768);
-    environment.documentsFolder = [] { return std::string("/"); };
-    environment.makeBrowser = [] { return std::make_unique<qm::FakeBrowser>(); };
+    environment.documents_folder = [] { return std::string("/"); };
+    environment.make_browser = [] { return std::make_unique<qm::FakeBrowser>(); };
     qm::MainWindow refused(std::move(environment));
     refused.show();
     drain();

@@ -14,7 +14,7 @@ protected:
 
     qm::MainWindow& start_real() {
         FormOptions options;
-        options.realEngine = true;
+        options.real_engine = true;
         options.args = {dir.path()};
         qm::MainWindow& f = start(options);
         f.browser->signal_finished().connect([this](const std::string& url) { done.push_back(url); });

@@ -36,10 +36,10 @@ int main(int argc, char** argv) {
     const long cycles = argc == 5 ? std::stol(argv[3]) : -1;
 
     qm::Environment environment;
-    environment.settingsPath = settings;
+    environment.settings_path = settings;
     environment.screen = Gdk::Rectangle(0, 0, 1280, 1024);
-    environment.documentsFolder = [documents = std::string(argv[2])] { return documents; };
-    environment.makeBrowser = [] { return std::make_unique<qm::FakeBrowser>(); };
+    environment.documents_folder = [documents = std::string(argv[2])] { return documents; };
+    environment.make_browser = [] { return std::make_unique<qm::FakeBrowser>(); };
     qm::MainWindow form(std::move(environment));
     qm::FavoritesEditor editor;
     form.set_favorites_editor(&editor);

@@ -71,7 +71,7 @@ TEST_F(StartLocationTest, ChoosesArgumentThenRememberedThenDocumentsThenRoot) {
     struct Case {
         std::vector<std::string> args;
         std::string remembered, documents, path;
-        bool isFile;
+        bool is_file;
     } cases[] = {
         {{folder}, "/usr", "/tmp", folder, false},
         {{file}, "/usr", "/tmp", file, true},
@@ -86,7 +86,7 @@ TEST_F(StartLocationTest, ChoosesArgumentThenRememberedThenDocumentsThenRoot) {
     for (const Case& c : cases) {
         qm::StartLocation start = resolve(c.args, c.remembered, c.documents);
         EXPECT_EQ(start.path, c.path);
-        EXPECT_EQ(start.isFile, c.isFile) << c.path;
+        EXPECT_EQ(start.is_file, c.is_file) << c.path;
     }
 }
 
@@ -98,9 +98,9 @@ TEST_F(StartLocationTest, RelativeArgumentIsTestedAgainstTheCurrentDirectoryAndK
     ASSERT_EQ(chdir(old), 0);
     free(old);
     EXPECT_EQ(start.path, "page.htm");
-    EXPECT_TRUE(start.isFile);
+    EXPECT_TRUE(start.is_file);
     EXPECT_EQ(folderStart.path, "folder");
-    EXPECT_FALSE(folderStart.isFile);
+    EXPECT_FALSE(folderStart.is_file);
 }
 
 }  // namespace

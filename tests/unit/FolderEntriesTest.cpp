@@ -12,7 +12,7 @@ struct Info {
     std::string name;
     GFileType type = G_FILE_TYPE_REGULAR;
     bool hidden = false;
-    std::string contentType = "text/plain";
+    std::string content_type = "text/plain";
 };
 
 // The items as GIO would give them, collected in that order.
@@ -25,7 +25,7 @@ qm::FolderListing collect_unsorted(qm::ItemKinds types, const std::vector<Info>&
         g_file_info_set_is_hidden(info.get(), item.hidden);
         g_file_info_set_size(info.get(), 100);
         g_file_info_set_attribute_string(info.get(), G_FILE_ATTRIBUTE_STANDARD_FAST_CONTENT_TYPE,
-                                         item.contentType.c_str());
+                                         item.content_type.c_str());
         collector.add(info.get());
     }
     return collector.take();
@@ -60,9 +60,9 @@ TEST(FolderEntryCollector, KeepsOnlyTheKindsAsked) {
 TEST(FolderEntryCollector, SortsNumbersByValueAndSharesContentTypes) {
     qm::FolderListing listing = collect({qm::ItemKind::non_folders}, {{"file10.txt"}, {"file9.txt"}, {"file1.txt"}});
     EXPECT_EQ(Names(listing), (std::vector<std::string>{"file1.txt", "file9.txt", "file10.txt"}));
-    ASSERT_EQ(listing.contentTypes, std::vector<std::string>{"text/plain"});
+    ASSERT_EQ(listing.content_types, std::vector<std::string>{"text/plain"});
     for (const qm::FolderEntry& entry : listing.entries) {
-        EXPECT_EQ(entry.contentType, 0);
+        EXPECT_EQ(entry.content_type, 0);
         EXPECT_EQ(entry.size, 100);
     }
 }
@@ -73,12 +73,12 @@ TEST(merge_folder_listings, JoinsContentTypesAndKeepsEachEntrysOwn) {
     parts.push_back(collect_unsorted({qm::ItemKind::non_folders}, {{"c.txt"}, {"d.png", G_FILE_TYPE_REGULAR, false, "image/png"}, {"e.htm", G_FILE_TYPE_REGULAR, false, "text/html"}}));
     qm::FolderListing merged = qm::merge_folder_listings(std::move(parts));
     ASSERT_EQ(merged.entries.size(), 5u);
-    EXPECT_EQ(merged.contentTypes.size(), 3u);
+    EXPECT_EQ(merged.content_types.size(), 3u);
     for (const qm::FolderEntry& entry : merged.entries) {
         std::string expected = entry.name.ends_with(".htm")   ? "text/html"
                                : entry.name.ends_with(".png") ? "image/png"
                                                               : "text/plain";
-        EXPECT_EQ(merged.contentTypes.at(static_cast<std::size_t>(entry.contentType)), expected) << entry.name;
+        EXPECT_EQ(merged.content_types.at(static_cast<std::size_t>(entry.content_type)), expected) << entry.name;
     }
 }
 
@@ -88,9 +88,9 @@ TEST(FolderEntryCollector, NameThatIsNotUtf8KeepsItsBytesAndIsShownLegibly) {
     ASSERT_EQ(listing.entries.size(), 2u);
     const qm::FolderEntry& entry = listing.entries[0].name == latin1 ? listing.entries[0] : listing.entries[1];
     EXPECT_EQ(entry.name, latin1);
-    EXPECT_TRUE(g_utf8_validate(entry.shownName.c_str(), -1, nullptr));
-    EXPECT_EQ(entry.shownName.rfind("caf", 0), 0u);
-    EXPECT_NE(entry.shownName, latin1);
+    EXPECT_TRUE(g_utf8_validate(entry.shown_name.c_str(), -1, nullptr));
+    EXPECT_EQ(entry.shown_name.rfind("caf", 0), 0u);
+    EXPECT_NE(entry.shown_name, latin1);
 }
 
 TEST(format_file_size, RoundsUpToKilobytesAndGroupsDigits) {

@@ -16,8 +16,8 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 TEST(unshown_file_page, NamesTheFileItsTypeSizeAndFolderEscaped) {
     UnshownResource file;
     file.location = "/tmp/R&D <old>/a<b>&\"c'.zip";
-    file.mimeType = "application/zip";
-    file.typeDescription = "Zip <archive> & \"more\"";
+    file.mime_type = "application/zip";
+    file.type_description = "Zip <archive> & \"more\"";
     file.size = 1572864;
     std::string page = qm::unshown_file_page(file);
 
@@ -37,7 +37,7 @@ TEST(unshown_file_page, ANameThatIsNotUtf8IsShownLegibly) {
     const std::string sjis = "\x83\x81\x83\x82";
     UnshownResource file;
     file.location = "/tmp/" + sjis + "<x>/" + sjis + "&.zip";
-    file.mimeType = "application/zip";
+    file.mime_type = "application/zip";
     std::string page = qm::unshown_file_page(file);
 
     ASSERT_TRUE(g_utf8_validate(page.data(), static_cast<gssize>(page.size()), nullptr));
@@ -54,8 +54,8 @@ TEST(unshown_file_page, AWebResourceIsNamedByItsAddressAndNothingIsSaved) {
     UnshownResource web;
     web.local = false;
     web.location = "http://example.org/files/%E8%B3%87%E6%96%99%3Cv%3E.zip?a=1&b=<2>";
-    web.mimeType = "application/zip";
-    web.typeDescription = "Zip archive";
+    web.mime_type = "application/zip";
+    web.type_description = "Zip archive";
     std::string page = qm::unshown_file_page(web);
     EXPECT_TRUE(contains(page, "<h1>資料&lt;v&gt;.zip</h1>")) << page;
     EXPECT_TRUE(contains(page, "<th>アドレス</th><td>http://example.org/files/%E8%B3%87%E6%96%99%3Cv%3E.zip?a=1&amp;b=&lt;2&gt;</td>"));
@@ -63,13 +63,13 @@ TEST(unshown_file_page, AWebResourceIsNamedByItsAddressAndNothingIsSaved) {
     EXPECT_FALSE(contains(page, "サイズ")) << "the server gave no length";
     EXPECT_FALSE(contains(page, "場所"));
 
-    web.suggestedName = "report \"final\".zip";
+    web.suggested_name = "report \"final\".zip";
     web.size = 2048;
     page = qm::unshown_file_page(web);
     EXPECT_TRUE(contains(page, "<h1>report &quot;final&quot;.zip</h1>"));
     EXPECT_TRUE(contains(page, "<th>サイズ</th><td>2.00 KB (2,048 バイト)</td>"));
 
-    web.suggestedName.clear();
+    web.suggested_name.clear();
     web.location = "http://example.org/";
     EXPECT_TRUE(contains(qm::unshown_file_page(web), "<h1>http://example.org/</h1>")) << "no name in the address";
 }

@@ -38,7 +38,7 @@ PagePropertiesDialog::PagePropertiesDialog(Gtk::Window* parent, const PageProper
     add_row("アドレス:", page.address);
     add_row("種類:", page.type.empty() ? "不明" : page.type);
     add_row("サイズ:", page.size ? format_byte_count(*page.size) : "不明");
-    if (page.localFile) {
+    if (page.local_file) {
         add_row("作成日時:", format_time(page.created));
         add_row("更新日時:", format_time(page.modified));
     }

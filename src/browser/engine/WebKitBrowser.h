@@ -3,7 +3,7 @@
 // windows for saving, printing, previewing, page properties and pages that open new windows.
 
 #include "base/GHandles.h"
-#include "widgets/OwnedWindows.h"
+#include "browser/engine/OwnedWindows.h"
 #include "browser/engine/PageSave.h"
 #include "browser/Browser.h"
 

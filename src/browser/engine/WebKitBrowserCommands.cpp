@@ -139,8 +139,8 @@ void WebKitBrowser::show_properties() {
     PageProperties page;
     page.title = title_of(view_.get());
     page.address = location();
-    page.localFile = !page.address.empty() && page.address.front() == '/';
-    if (page.localFile) read_file_dates(page.address, page);
+    page.local_file = !page.address.empty() && page.address.front() == '/';
+    if (page.local_file) read_file_dates(page.address, page);
     WebKitWebResource* resource = webkit_web_view_get_main_resource(view_.get());
     if (!resource) {
         windows_.add<PagePropertiesDialog>(toplevel(), page);

@@ -23,15 +23,15 @@ UnshownResource describe(WebKitURIResponse* response, const std::string& uri) {
     resource.location = uri_to_location(uri);
     resource.local = resource.location != uri;
     const char* mime = webkit_uri_response_get_mime_type(response);
-    resource.mimeType = mime ? mime : "";
-    resource.typeDescription = content_type_description(resource.mimeType);
+    resource.mime_type = mime ? mime : "";
+    resource.type_description = content_type_description(resource.mime_type);
     if (resource.local) {
         GStatBuf status;
         if (g_stat(resource.location.c_str(), &status) == 0 && S_ISREG(status.st_mode))
             resource.size = static_cast<std::uint64_t>(status.st_size);
     } else {
         const char* suggested = webkit_uri_response_get_suggested_filename(response);
-        resource.suggestedName = suggested ? suggested : "";
+        resource.suggested_name = suggested ? suggested : "";
         if (guint64 length = webkit_uri_response_get_content_length(response)) resource.size = length;
     }
     return resource;

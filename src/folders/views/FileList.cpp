@@ -110,7 +110,7 @@ void FileList::read() {
 void FileList::show_listing(FolderListing listing) {
     clear_selection();
     release_later(std::exchange(rows_, std::move(listing.entries)));
-    content_type_names_ = std::move(listing.contentTypes);
+    content_type_names_ = std::move(listing.content_types);
     content_types_.assign(content_type_names_.size(), std::nullopt);
     // The first rows go into a store that no view shows yet, which is the cheap way; the view
     // then takes it, and the rest follow a slice per idle call, so that attaching 100,000

@@ -41,7 +41,7 @@ public:
     // The item's full path, its real bytes.
     std::string item_path(int row) const;
     // The row's caption, valid UTF-8.
-    const std::string& shown_name(int row) const { return entry_at(row).shownName; }
+    const std::string& shown_name(int row) const { return entry_at(row).shown_name; }
     std::optional<int> selected_row() const { return selected_; }
     void select_row(int row);
     void clear_selection();

@@ -90,11 +90,11 @@ const FileList::ContentType& FileList::content_type(int index) {
 }
 
 void FileList::render_icon(GtkCellRenderer* cell, const FolderEntry& entry) {
-    g_object_set(cell, "gicon", content_type(entry.contentType).icon->gobj(), nullptr);
+    g_object_set(cell, "gicon", content_type(entry.content_type).icon->gobj(), nullptr);
 }
 
 void FileList::render_name(GtkCellRenderer* cell, const FolderEntry& entry) {
-    g_object_set(cell, "text", entry.shownName.c_str(), nullptr);
+    g_object_set(cell, "text", entry.shown_name.c_str(), nullptr);
 }
 
 void FileList::render_size(GtkCellRenderer* cell, const FolderEntry& entry) {
@@ -102,7 +102,7 @@ void FileList::render_size(GtkCellRenderer* cell, const FolderEntry& entry) {
 }
 
 void FileList::render_type(GtkCellRenderer* cell, const FolderEntry& entry) {
-    g_object_set(cell, "text", content_type(entry.contentType).description.c_str(), nullptr);
+    g_object_set(cell, "text", content_type(entry.content_type).description.c_str(), nullptr);
 }
 
 void FileList::render_modified(GtkCellRenderer* cell, const FolderEntry& entry) {

@@ -95,10 +95,10 @@ void FileList::on_edited(const Glib::ustring& pathText, const Glib::ustring& new
         int row = path.front();
         if (row < 0 || row >= row_count()) return;
         FolderEntry& entry = rows_[static_cast<std::size_t>(row)];  // row < row_count()
-        if (newName.empty() || newName.raw() == entry.shownName) return;
+        if (newName.empty() || newName.raw() == entry.shown_name) return;
         std::string newPath = rename_item(item_path(row), newName);
         entry.name = Glib::path_get_basename(newPath);
-        entry.shownName = display_file_name(entry.name);
+        entry.shown_name = display_file_name(entry.name);
         GtkTreeIter iter;
         if (gtk_tree_model_get_iter(GTK_TREE_MODEL(store_.get()), &iter, path.gobj()))
             gtk_tree_model_row_changed(GTK_TREE_MODEL(store_.get()), path.gobj(), &iter);

@@ -152,8 +152,8 @@ void FolderTree::fill_children(const Gtk::TreeIter& node) {
     for (auto entry = listing.entries.rbegin(); entry != listing.entries.rend(); ++entry) {
         GtkTreeIter child, childPlaceholder;
         gtk_tree_store_insert_with_values(store, &child, &parent, 0, columns_.name.index(), entry->name.c_str(), -1);
-        if (entry->shownName != entry->name)
-            gtk_tree_store_set(store, &child, columns_.caption.index(), entry->shownName.c_str(), -1);
+        if (entry->shown_name != entry->name)
+            gtk_tree_store_set(store, &child, columns_.caption.index(), entry->shown_name.c_str(), -1);
         gtk_tree_store_insert_with_values(store, &childPlaceholder, &child, 0,
                                           columns_.placeholder.index(), TRUE, -1);
     }

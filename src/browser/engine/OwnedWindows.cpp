@@ -1,4 +1,4 @@
-#include "widgets/OwnedWindows.h"
+#include "browser/engine/OwnedWindows.h"
 
 #include <glibmm/main.h>
 
