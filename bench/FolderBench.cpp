@@ -3,9 +3,9 @@
 // expanding a node of 10,000 subfolders against a plain enumeration of them. Prints times,
 // their median ratio and the longest time the main loop went without running.
 #include "Statistics.h"
+#include "base/GHandles.h"
 #include "folders/FolderEntries.h"
 #include "folders/FolderReader.h"
-#include "base/GHandles.h"
 #include "folders/views/FileList.h"
 #include "folders/views/FolderTree.h"
 
@@ -63,7 +63,8 @@ struct Run {
 };
 
 void make_files(const std::string& folder, int count) {
-    static const char* extensions[] = {".txt", ".htm", ".html", ".png", ".jpg", ".pdf", ".c", ".md", ".url", ".xml"};
+    static const char* extensions[] = {".txt", ".htm", ".html", ".png", ".jpg",
+                                       ".pdf", ".c",   ".md",   ".url", ".xml"};
     std::vector<int> order(count);
     for (int i = 0; i < count; ++i) order[i] = i;
     std::shuffle(order.begin(), order.end(), std::mt19937(42));
@@ -87,21 +88,22 @@ struct FloorState {
 
 void on_floor_files(GObject* source, GAsyncResult* result, gpointer data) {
     auto* state = static_cast<FloorState*>(data);
-    qm::GObjectListPtr files(g_file_enumerator_next_files_finish(G_FILE_ENUMERATOR(source), result, nullptr));
+    qm::GObjectListPtr files(
+        g_file_enumerator_next_files_finish(G_FILE_ENUMERATOR(source), result, nullptr));
     if (!files) {
         state->done = true;
         return;
     }
-    g_file_enumerator_next_files_async(state->enumerator.get(), qm::FolderReader::kBatchSize, G_PRIORITY_DEFAULT,
-                                       nullptr, on_floor_files, state);
+    g_file_enumerator_next_files_async(state->enumerator.get(), qm::FolderReader::kBatchSize,
+                                       G_PRIORITY_DEFAULT, nullptr, on_floor_files, state);
 }
 
 void on_floor_enumerating(GObject* source, GAsyncResult* result, gpointer data) {
     auto* state = static_cast<FloorState*>(data);
-    state->enumerator =
-        qm::GObjectRef<GFileEnumerator>::adopt(g_file_enumerate_children_finish(G_FILE(source), result, nullptr));
-    g_file_enumerator_next_files_async(state->enumerator.get(), qm::FolderReader::kBatchSize, G_PRIORITY_DEFAULT,
-                                       nullptr, on_floor_files, state);
+    state->enumerator = qm::GObjectRef<GFileEnumerator>::adopt(
+        g_file_enumerate_children_finish(G_FILE(source), result, nullptr));
+    g_file_enumerator_next_files_async(state->enumerator.get(), qm::FolderReader::kBatchSize,
+                                       G_PRIORITY_DEFAULT, nullptr, on_floor_files, state);
 }
 
 Run floor_run(const std::string& folder, StallMeter& meter) {
@@ -172,7 +174,8 @@ double read_now_run(const std::string& folder) {
     auto file = qm::GObjectRef<GFile>::adopt(g_file_new_for_path(folder.c_str()));
     auto children = qm::GObjectRef<GFileEnumerator>::adopt(g_file_enumerate_children(
         file.get(), qm::kSubfolderAttributes, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
-    while (auto info = qm::GObjectRef<GFileInfo>::adopt(g_file_enumerator_next_file(children.get(), nullptr, nullptr))) {
+    while (auto info = qm::GObjectRef<GFileInfo>::adopt(
+               g_file_enumerator_next_file(children.get(), nullptr, nullptr))) {
     }
     return seconds(Clock::now() - start);
 }
@@ -191,7 +194,8 @@ int main(int argc, char** argv) {
     qmtest::TempDir dir;
     const std::string files = dir / "files", folders = dir / "folders", empty = dir / "empty";
     for (const std::string& f : {files, folders, empty}) ::mkdir(f.c_str(), 0755);
-    std::printf("making %d files and %d folders in %s\n", fileCount, folderCount, dir.path().c_str());
+    std::printf("making %d files and %d folders in %s\n", fileCount, folderCount,
+                dir.path().c_str());
     make_files(files, fileCount);
     make_folders(folders, folderCount);
 
@@ -209,15 +213,16 @@ int main(int argc, char** argv) {
     list_run(list, files, empty, fileCount);
     std::vector<double> ratios;
     double longestStall = 0, leaveStall = 0;
-    std::printf("\nlist of %d files (GIO alone | the list: all rows present and sorted)\n", fileCount);
+    std::printf("\nlist of %d files (GIO alone | the list: all rows present and sorted)\n",
+                fileCount);
     for (int i = 0; i < pairs; ++i) {
         Run floor = floor_run(files, floorMeter);
         Run listed = list_run(list, files, empty, fileCount);
         ratios.push_back(listed.seconds / floor.seconds);
         longestStall = std::max(longestStall, listed.stall);
         leaveStall = std::max(leaveStall, listed.leaveStall);
-        std::printf("  pair %d: GIO %.3f s | list %.3f s  ratio %.2f  longest stall %.0f ms\n", i + 1,
-                    floor.seconds, listed.seconds, ratios.back(), listed.stall * 1000);
+        std::printf("  pair %d: GIO %.3f s | list %.3f s  ratio %.2f  longest stall %.0f ms\n",
+                    i + 1, floor.seconds, listed.seconds, ratios.back(), listed.stall * 1000);
     }
     std::printf("list: median ratio %.2f (goal < 2.00), longest stall %.0f ms (goal < 100 ms)\n",
                 median(ratios), longestStall * 1000);
@@ -225,17 +230,20 @@ int main(int argc, char** argv) {
 
     std::vector<double> treeTimes, readTimes, treeRatios;
     double treeStall = 0;
-    std::printf("\ntree node of %d subfolders (plain enumeration | expanding the node)\n", folderCount);
+    std::printf("\ntree node of %d subfolders (plain enumeration | expanding the node)\n",
+                folderCount);
     read_now_run(folders);
     for (int i = 0; i < pairs; ++i) {
         double read = read_now_run(folders);
         Run expanded = tree_run(box, dir.path(), folders);
         treeRatios.push_back(expanded.seconds / read);
         treeStall = std::max(treeStall, expanded.stall);
-        std::printf("  run %d: enumeration %.3f s | expand %.3f s  ratio %.2f  longest stall %.0f ms\n", i + 1,
-                    read, expanded.seconds, treeRatios.back(), expanded.stall * 1000);
+        std::printf(
+            "  run %d: enumeration %.3f s | expand %.3f s  ratio %.2f  longest stall %.0f ms\n",
+            i + 1, read, expanded.seconds, treeRatios.back(), expanded.stall * 1000);
     }
-    std::printf("tree: median ratio %.2f, longest stall %.0f ms\n", median(treeRatios), treeStall * 1000);
+    std::printf("tree: median ratio %.2f, longest stall %.0f ms\n", median(treeRatios),
+                treeStall * 1000);
 
     bool met = median(ratios) < 2.0 && longestStall < 0.1;
     std::printf("\nlist goals %s\n", met ? "met" : "NOT met");

@@ -3,8 +3,8 @@
 // with the same settings loading the same file in the same run. Pairs alternate which side
 // goes first; prints each time, the medians and their median ratio.
 #include "Statistics.h"
-#include "mainwindow/MainWindow.h"
 #include "browser/engine/WebKitBrowser.h"
+#include "mainwindow/MainWindow.h"
 
 #include "support/MainLoop.h"
 #include "support/TempDir.h"
@@ -91,10 +91,12 @@ public:
             completed_.push_back(url);
             completed_at_ = Clock::now();
         });
-        if (!qmtest::run_until([&] { return form_->browser->has_document(); }, kLoadBound)) std::abort();
+        if (!qmtest::run_until([&] { return form_->browser->has_document(); }, kLoadBound))
+            std::abort();
         form_->folder_panes().open_location(folder + "/");
         auto& list = form_->folder_panes().list();
-        if (!qmtest::run_until([&] { return list.folder() == folder && list.loaded(); })) std::abort();
+        if (!qmtest::run_until([&] { return list.folder() == folder && list.loaded(); }))
+            std::abort();
     }
     Gtk::Widget& pane() { return form_->browser->widget(); }
 
@@ -108,7 +110,8 @@ public:
         completed_.clear();
         auto start = Clock::now();
         list.select_row(row);
-        if (!qmtest::run_until([&] { return !completed_.empty() && completed_.back() == path; }, kLoadBound))
+        if (!qmtest::run_until([&] { return !completed_.empty() && completed_.back() == path; },
+                               kLoadBound))
             std::abort();
         return seconds(completed_at_ - start);
     }
@@ -130,7 +133,8 @@ struct FileRuns {
 int main(int argc, char** argv) {
     const int pairs = std::max(5, argc > 1 ? std::atoi(argv[1]) : 7);
     if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "the benchmark needs a display (run it through scripts/bench-preview)\n");
+        std::fprintf(stderr,
+                     "the benchmark needs a display (run it through scripts/bench-preview)\n");
         return 1;
     }
     Gtk::Main::init_gtkmm_internals();
@@ -139,9 +143,11 @@ int main(int argc, char** argv) {
     const std::string blank = folder / "0 blank.html";
     qmtest::write_file(blank, "<!DOCTYPE html><title>blank</title>");
     std::vector<FileRuns> files = {{"1 MB HTML", folder / "page.html", {}, {}},
-                                    {"2 MB text", folder / "notes.txt", {}, {}}};
-    qmtest::write_file(files[0].path, "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>1 MB</title></head><body>\n" +
-                                         prose(1 << 20, "<p>", "</p>\n") + "</body></html>\n");
+                                   {"2 MB text", folder / "notes.txt", {}, {}}};
+    qmtest::write_file(
+        files[0].path,
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>1 MB</title></head><body>\n" +
+            prose(1 << 20, "<p>", "</p>\n") + "</body></html>\n");
     qmtest::write_file(files[1].path, prose(2 << 20, "", "\n"));
 
     Program program(folder.path(), settings / "Quillmere.ini");
@@ -176,8 +182,9 @@ int main(int argc, char** argv) {
                 measureFloor(file);
                 measureProgram(file);
             }
-            std::printf("  pair %d %-9s  program %.3f s  bare view %.3f s  ratio %.3f\n", pair + 1, file.label,
-                        file.program.back(), file.floor.back(), file.program.back() / file.floor.back());
+            std::printf("  pair %d %-9s  program %.3f s  bare view %.3f s  ratio %.3f\n", pair + 1,
+                        file.label, file.program.back(), file.floor.back(),
+                        file.program.back() / file.floor.back());
             std::fflush(stdout);
         }
     }
@@ -185,13 +192,14 @@ int main(int argc, char** argv) {
     std::vector<double> allRatios;
     for (const FileRuns& file : files) {
         std::vector<double> ratios;
-        for (std::size_t i = 0; i < file.program.size(); ++i) ratios.push_back(file.program[i] / file.floor[i]);
+        for (std::size_t i = 0; i < file.program.size(); ++i)
+            ratios.push_back(file.program[i] / file.floor[i]);
         allRatios.insert(allRatios.end(), ratios.begin(), ratios.end());
-        std::printf("%-9s  program median %.3f s  bare view median %.3f s  median ratio %.3f\n", file.label,
-                    median(file.program), median(file.floor), median(ratios));
+        std::printf("%-9s  program median %.3f s  bare view median %.3f s  median ratio %.3f\n",
+                    file.label, median(file.program), median(file.floor), median(ratios));
     }
     const double ratio = median(allRatios);
-    std::printf("preview against a bare WebKit view: median ratio %.3f (goal at most 1.15: %s)\n", ratio,
-                ratio <= 1.15 ? "met" : "NOT met");
+    std::printf("preview against a bare WebKit view: median ratio %.3f (goal at most 1.15: %s)\n",
+                ratio, ratio <= 1.15 ? "met" : "NOT met");
     return 0;
 }

@@ -111,9 +111,10 @@ void print_summary(const Subject& floor, const Subject& program) {
     std::printf("median ratio              %.3f   (goal <= %.2f: %s)\n", ratio, kGoalRatio,
                 ratio <= kGoalRatio ? "met" : "MISSED");
     std::printf("peak memory (VmHWM), UI process, median\n");
-    std::printf("                          %-9s %6.1f MiB %-9s %6.1f MiB  %+.1f MiB (goal <= +%.0f: %s)\n",
-                floor.name, floorPeak, program.name, programPeak, programPeak - floorPeak,
-                kGoalExtraMiB, programPeak - floorPeak <= kGoalExtraMiB ? "met" : "MISSED");
+    std::printf(
+        "                          %-9s %6.1f MiB %-9s %6.1f MiB  %+.1f MiB (goal <= +%.0f: %s)\n",
+        floor.name, floorPeak, program.name, programPeak, programPeak - floorPeak, kGoalExtraMiB,
+        programPeak - floorPeak <= kGoalExtraMiB ? "met" : "MISSED");
 
     bool allPss = true;
     for (const Subject* s : {&floor, &program}) {
@@ -152,7 +153,8 @@ int run(const fs::path& floorProgram, const fs::path& quillmere, int pairs) {
         // Which goes first alternates, so neither always follows the other's exit.
         Subject* order[2] = {&floor, &program};
         if (pair % 2 == 0) std::swap(order[0], order[1]);
-        for (Subject* subject : order) subject->runs.push_back(run_fresh(*subject, work.path(), ++number));
+        for (Subject* subject : order)
+            subject->runs.push_back(run_fresh(*subject, work.path(), ++number));
         const auto& f = floor.runs.back();
         const auto& q = program.runs.back();
         std::printf("%4d   %9.3f  %13.3f  %5.3f   %6.1f / %6.1f\n", pair, f.seconds, q.seconds,

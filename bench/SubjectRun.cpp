@@ -53,7 +53,8 @@ struct Pipe {
 
 Pipe make_pipe() {
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
     return {UniqueFd(fds[0]), UniqueFd(fds[1])};
 }
 
@@ -93,7 +94,8 @@ public:
         int error = posix_spawn(&pid, request_.program.c_str(), &actions_, nullptr, argv,
                                 environment_.data());
         if (error != 0) {
-            throw std::runtime_error("cannot start " + request_.program + ": " + std::strerror(error));
+            throw std::runtime_error("cannot start " + request_.program + ": " +
+                                     std::strerror(error));
         }
         return pid;
     }
@@ -155,9 +157,7 @@ void wait_for_tree(const std::vector<pid_t>& tree, std::chrono::seconds timeout)
 
 }  // namespace
 
-void adopt_orphans() {
-    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-}
+void adopt_orphans() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
 
 RunResult run_once(const RunRequest& request) {
     Pipe input = make_pipe();

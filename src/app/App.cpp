@@ -1,11 +1,11 @@
 #include "app/App.h"
 
-#include "mainwindow/StartLocation.h"
-#include "mainwindow/MainWindow.h"
-#include "favorites/FavoritesEditor.h"
-#include "mainwindow/AboutDialog.h"
 #include "base/Errors.h"
 #include "browser/engine/WebKitBrowser.h"
+#include "favorites/FavoritesEditor.h"
+#include "mainwindow/AboutDialog.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/StartLocation.h"
 #include "settings/SettingsPath.h"
 
 #include <gtk/gtk.h>
@@ -27,8 +27,9 @@ int run_quillmere(int argc, char** argv, const std::function<void(MainWindow&)>&
     Glib::set_application_name("Quillmere");
     g_set_prgname("quillmere");
     if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "quillmere: cannot open the display; Quillmere needs a graphical "
-                             "session (is DISPLAY or WAYLAND_DISPLAY set?)\n");
+        std::fprintf(stderr,
+                     "quillmere: cannot open the display; Quillmere needs a graphical "
+                     "session (is DISPLAY or WAYLAND_DISPLAY set?)\n");
         return 1;
     }
     Gtk::Main::init_gtkmm_internals();

@@ -11,16 +11,30 @@ namespace qm {
 
 // The quiet kinds: reported in the status bar rather than in a box, since they come from
 // ordinary use (a folder gone, a list index off) and a box for each would only interrupt.
-struct AccessViolationError : std::runtime_error { using std::runtime_error::runtime_error; };
-struct ConvertError : std::runtime_error { using std::runtime_error::runtime_error; };
-struct InvalidCastError : std::runtime_error { using std::runtime_error::runtime_error; };
-struct ListIndexError : std::runtime_error { using std::runtime_error::runtime_error; };
-struct InvalidOperationError : std::runtime_error { using std::runtime_error::runtime_error; };
+struct AccessViolationError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+struct ConvertError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+struct InvalidCastError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+struct ListIndexError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+struct InvalidOperationError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // A path the folder tree cannot parse (it names nothing that exists).
-struct InvalidPathError : std::runtime_error { using std::runtime_error::runtime_error; };
+struct InvalidPathError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 // A failing call into the browser engine.
-struct BrowserError : std::runtime_error { using std::runtime_error::runtime_error; };
+struct BrowserError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // The message text of any error: std::exception, Glib::Exception or something else.
 std::string error_message(std::exception_ptr error);

@@ -58,7 +58,9 @@ public:
 
 private:
     explicit GObjectRef(T* object) : object_(object) {}
-    static T* add_ref(T* object) { return object ? static_cast<T*>(g_object_ref(object)) : nullptr; }
+    static T* add_ref(T* object) {
+        return object ? static_cast<T*>(g_object_ref(object)) : nullptr;
+    }
 
     T* object_ = nullptr;
 };
@@ -156,8 +158,9 @@ public:
     ScopedConnection() = default;
     // From a connection, or from what a plain sigc::signal's connect() returns.
     template <class Connected>
-        requires std::is_constructible_v<sigc::connection, const Connected&>
-    ScopedConnection(const Connected& connected) : connection_(connected) {}
+    requires std::is_constructible_v<sigc::connection, const Connected&> ScopedConnection(
+        const Connected& connected)
+        : connection_(connected) {}
     ScopedConnection(ScopedConnection&& other) noexcept
         : connection_(std::exchange(other.connection_, sigc::connection())) {}
     ScopedConnection& operator=(ScopedConnection&& other) noexcept {

@@ -9,7 +9,9 @@
 namespace qm {
 namespace {
 
-bool is_utf8(std::string_view s) { return g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr); }
+bool is_utf8(std::string_view s) {
+    return g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr);
+}
 
 GCharPtr case_folded(const std::string& s) {
     return GCharPtr(g_utf8_casefold(s.data(), static_cast<gssize>(s.size())));
@@ -38,8 +40,9 @@ bool same_text_ignoring_case(const std::string& a, const std::string& b) {
 }
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower_ascii(x) == lower_ascii(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return lower_ascii(x) == lower_ascii(y);
+           });
 }
 
 std::string trim_control_bytes(std::string_view text) {

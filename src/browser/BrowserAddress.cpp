@@ -8,9 +8,7 @@
 namespace qm {
 namespace {
 
-bool is_scheme_char(char c) {
-    return g_ascii_isalnum(c) || c == '+' || c == '-' || c == '.';
-}
+bool is_scheme_char(char c) { return g_ascii_isalnum(c) || c == '+' || c == '-' || c == '.'; }
 
 // "host.name:8080" or "localhost:80", optionally followed by a path, query or fragment.
 bool is_host_and_port(const std::string& text, std::size_t colon) {
@@ -24,9 +22,7 @@ bool is_host_and_port(const std::string& text, std::size_t colon) {
     return end == text.size() || text[end] == '/' || text[end] == '?' || text[end] == '#';
 }
 
-bool exists(const std::string& path) {
-    return g_file_test(path.c_str(), G_FILE_TEST_EXISTS);
-}
+bool exists(const std::string& path) { return g_file_test(path.c_str(), G_FILE_TEST_EXISTS); }
 
 std::string file_uri(const std::string& absolutePath) {
     GCharPtr uri(g_filename_to_uri(absolutePath.c_str(), nullptr, nullptr));

@@ -9,11 +9,11 @@ namespace qm {
 
 struct PageProperties {
     std::string title;
-    std::string address;   // a local file by its path
-    std::string type;      // MIME type of the page itself
+    std::string address;                // a local file by its path
+    std::string type;                   // MIME type of the page itself
     std::optional<std::uint64_t> size;  // bytes of the page itself
     bool local_file = false;
-    std::optional<std::int64_t> created;   // seconds since the epoch, local files only
+    std::optional<std::int64_t> created;  // seconds since the epoch, local files only
     std::optional<std::int64_t> modified;
 };
 

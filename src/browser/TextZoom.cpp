@@ -11,9 +11,7 @@ constexpr std::array<double, kTextZoomLevels> kFactors{0.7, 0.85, 1.0, 1.2, 1.45
 
 }  // namespace
 
-double text_zoom_factor(int level) {
-    return kFactors[std::clamp(level, 0, kTextZoomLevels - 1)];
-}
+double text_zoom_factor(int level) { return kFactors[std::clamp(level, 0, kTextZoomLevels - 1)]; }
 
 int text_zoom_level(double factor) {
     int best = 0;

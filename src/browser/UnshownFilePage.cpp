@@ -43,11 +43,13 @@ std::string entry_at(const char* label, const std::string& valueHtml) {
 }
 
 std::string type_html(const UnshownResource& resource) {
-    std::string description = resource.type_description.empty() ? content_type_description(resource.mime_type)
-                                                               : resource.type_description;
+    std::string description = resource.type_description.empty()
+                                  ? content_type_description(resource.mime_type)
+                                  : resource.type_description;
     std::string html = escape_html(display_text(description));
     if (!resource.mime_type.empty() && resource.mime_type != description)
-        html += " <span class=\"mime\">(" + escape_html(display_text(resource.mime_type)) + ")</span>";
+        html +=
+            " <span class=\"mime\">(" + escape_html(display_text(resource.mime_type)) + ")</span>";
     return html;
 }
 
@@ -58,19 +60,20 @@ std::string escape_html(const std::string& text) {
     escaped.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '"': escaped += "&quot;"; break;
-            case '\'': escaped += "&#39;"; break;
-            default: escaped += c;
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '\'': escaped += "&#39;"; break;
+        default: escaped += c;
         }
     }
     return escaped;
 }
 
 std::string content_type_description(const std::string& mime_type) {
-    GCharPtr type(g_content_type_from_mime_type(mime_type.empty() ? "application/octet-stream" : mime_type.c_str()));
+    GCharPtr type(g_content_type_from_mime_type(mime_type.empty() ? "application/octet-stream"
+                                                                  : mime_type.c_str()));
     if (!type) return mime_type;
     GCharPtr description(g_content_type_get_description(type.get()));
     return description ? std::string(description.get()) : mime_type;
@@ -106,17 +109,21 @@ std::string unshown_file_page(const UnshownResource& resource) {
         if (resource.size) rows += entry_at("サイズ", escape_html(shown_file_size(*resource.size)));
         rows += entry_at("場所", escape_html(display_file_name(parent_folder(resource.location))));
     } else {
-        name = display_text(resource.suggested_name.empty() ? name_in_address(resource.location) : resource.suggested_name);
+        name = display_text(resource.suggested_name.empty() ? name_in_address(resource.location)
+                                                            : resource.suggested_name);
         if (name.empty()) name = display_text(resource.location);
         lead = "この種類の内容はここには表示できません。ダウンロードはしていません。";
         rows = entry_at("種類", type_html(resource));
         if (resource.size) rows += entry_at("サイズ", escape_html(shown_file_size(*resource.size)));
         rows += entry_at("アドレス", escape_html(display_text(resource.location)));
     }
-    std::string html = "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">\n<title>" + escape_html(name) +
-                       "</title>\n<style>" + kStyle + "</style></head>\n<body>\n<h1>" + escape_html(name) +
-                       "</h1>\n<p>" + lead + "</p>\n<table>\n" + rows + "</table>\n";
-    if (resource.local) html += "<p class=\"hint\">ファイル一覧でダブルクリックすると、関連付けられたプログラムで開きます。</p>\n";
+    std::string html =
+        "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">\n<title>" +
+        escape_html(name) + "</title>\n<style>" + kStyle + "</style></head>\n<body>\n<h1>" +
+        escape_html(name) + "</h1>\n<p>" + lead + "</p>\n<table>\n" + rows + "</table>\n";
+    if (resource.local)
+        html +=
+            "<p class=\"hint\">ファイル一覧でダブルクリックすると、関連付けられたプログラムで開きます。</p>\n";
     return html + "</body></html>\n";
 }
 

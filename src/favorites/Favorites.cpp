@@ -1,8 +1,8 @@
 #include "favorites/Favorites.h"
 
-#include "base/Text.h"
 #include "base/Errors.h"
 #include "base/FileSystem.h"
+#include "base/Text.h"
 #include "favorites/FavoritesEditor.h"
 #include "favorites/FavoritesStore.h"
 #include "ini/IniFile.h"

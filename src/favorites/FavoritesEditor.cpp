@@ -14,7 +14,8 @@ struct Place {
     int x, y, width, height;
 };
 
-// Client area and control bounds at fixed positions, as the editor was drawn; the panel's children count from its outer edge.
+// Client area and control bounds at fixed positions, as the editor was drawn; the panel's children
+// count from its outer edge.
 constexpr Place kClient{0, 0, 467, 231};
 constexpr Place kPanel{4, 4, 461, 197};
 constexpr Place kLabel{28, 8, 104, 12};
@@ -85,7 +86,8 @@ void FavoritesEditor::build_layout() {
     add(client_area);
 
     // Enter activates OK unless a button has the focus, which Enter then presses, as Space does.
-    for (Gtk::Button* b : {&add_button, &delete_button, &up_button, &down_button, &ok_button, &cancel_button}) {
+    for (Gtk::Button* b :
+         {&add_button, &delete_button, &up_button, &down_button, &ok_button, &cancel_button}) {
         b->set_receives_default(true);
     }
     ok_button.set_can_default(true);
@@ -120,8 +122,8 @@ void FavoritesEditor::connect_handlers() {
     down_button.signal_clicked().connect(sigc::mem_fun(*this, &FavoritesEditor::move_folder_down));
     ok_button.signal_clicked().connect([this] { end_modal(*this, Gtk::RESPONSE_OK); });
     cancel_button.signal_clicked().connect([this] { end_modal(*this, Gtk::RESPONSE_CANCEL); });
-    folder_list.signal_grab_focus().connect(sigc::mem_fun(*this, &FavoritesEditor::focus_without_selecting),
-                                        false);
+    folder_list.signal_grab_focus().connect(
+        sigc::mem_fun(*this, &FavoritesEditor::focus_without_selecting), false);
     folder_list.get_selection()->signal_changed().connect(
         sigc::mem_fun(*this, &FavoritesEditor::selection_changed));
 }
@@ -130,7 +132,9 @@ void FavoritesEditor::clear_folders() {
     without_selection([this] { store_->clear(); });
 }
 
-void FavoritesEditor::append_folder(const std::string& path) { insert_folder(folder_count(), path); }
+void FavoritesEditor::append_folder(const std::string& path) {
+    insert_folder(folder_count(), path);
+}
 
 std::vector<std::string> FavoritesEditor::folders() const {
     std::vector<std::string> folders;
@@ -142,19 +146,16 @@ int FavoritesEditor::folder_count() const { return static_cast<int>(store_->chil
 
 bool FavoritesEditor::on_key_press_event(GdkEventKey* key) {
     switch (key->keyval) {
-        case GDK_KEY_Escape:
-            cancel_button.clicked();
+    case GDK_KEY_Escape: cancel_button.clicked(); return true;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+        if (!dynamic_cast<Gtk::Button*>(get_focus())) {
+            ok_button.clicked();
             return true;
-        case GDK_KEY_Return:
-        case GDK_KEY_KP_Enter:
-        case GDK_KEY_ISO_Enter:
-            if (!dynamic_cast<Gtk::Button*>(get_focus())) {
-                ok_button.clicked();
-                return true;
-            }
-            break;
-        default:
-            break;
+        }
+        break;
+    default: break;
     }
     return Gtk::Window::on_key_press_event(key);
 }
@@ -185,7 +186,8 @@ void FavoritesEditor::focus_without_selecting() {
     Gtk::TreeModel::Path cursor;
     Gtk::TreeViewColumn* column = nullptr;
     folder_list.get_cursor(cursor, column);
-    if (cursor || folder_count() == 0 || folder_list.get_selection()->count_selected_rows() > 0) return;
+    if (cursor || folder_count() == 0 || folder_list.get_selection()->count_selected_rows() > 0)
+        return;
     without_selection([this] { folder_list.set_cursor(Gtk::TreeModel::Path("0")); });
 }
 

@@ -63,9 +63,12 @@ protected:
 
 private:
     struct Columns : Gtk::TreeModelColumnRecord {
-        Gtk::TreeModelColumn<std::string> path;    // exactly as chosen
+        Gtk::TreeModelColumn<std::string> path;     // exactly as chosen
         Gtk::TreeModelColumn<Glib::ustring> shown;  // as GTK can show it
-        Columns() { add(path); add(shown); }
+        Columns() {
+            add(path);
+            add(shown);
+        }
     };
 
     void build_layout();
@@ -81,8 +84,8 @@ private:
     void on_folder_list_change(int entry);
 
     void selection_changed();
-    // Runs `change` and leaves nothing selected, unseen by on_folder_list_change. GTK selects rows by
-    // itself (a neighbour of a deleted cursor row, the first row when a list without a cursor
+    // Runs `change` and leaves nothing selected, unseen by on_folder_list_change. GTK selects rows
+    // by itself (a neighbour of a deleted cursor row, the first row when a list without a cursor
     // takes the focus); those are no choices of the user's.
     void without_selection(const std::function<void()>& change);
     void focus_without_selecting();
@@ -99,7 +102,6 @@ private:
     Gtk::TreeRowReference last_selected_;
     bool quiet_selection_ = false;
     FolderPicker pick_folder_;
-
 };
 
 }  // namespace qm

@@ -2,8 +2,8 @@
 // the application's error hook through gtkmm's signal dispatch.
 #include "favorites/FavoritesEditor.h"
 
-#include "favorites/FavoritesRules.h"
 #include "base/Text.h"
+#include "favorites/FavoritesRules.h"
 #include "favorites/FavoritesStore.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/ScrollBarMetrics.h"
@@ -30,7 +30,8 @@ void FavoritesEditor::add_folder() {
             return;
         }
     }
-    if (folder_count() == kEntriesWithoutScrolling) set_column_width_for(kEntriesWithoutScrolling + 1);
+    if (folder_count() == kEntriesWithoutScrolling)
+        set_column_width_for(kEntriesWithoutScrolling + 1);
     append_folder(*chosen);
 }
 

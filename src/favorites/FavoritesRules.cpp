@@ -1,6 +1,5 @@
 #include "favorites/FavoritesRules.h"
 
-
 namespace qm {
 
 std::string duplicate_folder_message(const std::string& path) {

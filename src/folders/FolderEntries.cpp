@@ -11,7 +11,8 @@
 namespace qm {
 
 std::string file_name_sort_key(const std::string& shown_name) {
-    GCharPtr key(g_utf8_collate_key_for_filename(shown_name.data(), static_cast<gssize>(shown_name.size())));
+    GCharPtr key(
+        g_utf8_collate_key_for_filename(shown_name.data(), static_cast<gssize>(shown_name.size())));
     return key.get();
 }
 
@@ -51,7 +52,8 @@ void FolderEntryCollector::add(GFileInfo* info) {
 
 int FolderEntryCollector::content_type_index(const char* type) {
     if (!type) return -1;
-    auto [it, added] = type_index_.try_emplace(type, static_cast<int>(listing_.content_types.size()));
+    auto [it, added] =
+        type_index_.try_emplace(type, static_cast<int>(listing_.content_types.size()));
     if (added) listing_.content_types.emplace_back(type);
     return it->second;
 }
@@ -70,12 +72,14 @@ FolderListing merge_folder_listings(std::vector<FolderListing> parts) {
     for (FolderListing& part : parts) {
         std::vector<int> remap;
         for (const std::string& type : part.content_types) {
-            auto [it, added] = typeIndex.try_emplace(type, static_cast<int>(merged.content_types.size()));
+            auto [it, added] =
+                typeIndex.try_emplace(type, static_cast<int>(merged.content_types.size()));
             if (added) merged.content_types.push_back(type);
             remap.push_back(it->second);
         }
         for (FolderEntry& entry : part.entries) {
-            if (entry.content_type >= 0) entry.content_type = remap[static_cast<std::size_t>(entry.content_type)];
+            if (entry.content_type >= 0)
+                entry.content_type = remap[static_cast<std::size_t>(entry.content_type)];
             merged.entries.push_back(std::move(entry));
         }
         merged.readable = merged.readable && part.readable;
@@ -97,7 +101,8 @@ FolderListing read_subfolders_now(const std::string& folder) {
         return unreadable;
     }
     FolderEntryCollector collector({ItemKind::folders, ItemKind::hidden});
-    while (auto info = GObjectRef<GFileInfo>::adopt(g_file_enumerator_next_file(children.get(), nullptr, nullptr)))
+    while (auto info = GObjectRef<GFileInfo>::adopt(
+               g_file_enumerator_next_file(children.get(), nullptr, nullptr)))
         collector.add(info.get());
     FolderListing listing = collector.take();
     sort_folder_entries(listing.entries);

@@ -24,12 +24,12 @@ inline constexpr const char* kFolderEntryAttributes =
 inline constexpr const char* kSubfolderAttributes = "standard::name,standard::type";
 
 struct FolderEntry {
-    std::string name;       // the file-system name, its real bytes
+    std::string name;        // the file-system name, its real bytes
     std::string shown_name;  // valid UTF-8, legible even where `name` is not UTF-8
     std::string sort_key;    // collation key of `shown_name`; cleared once sorted where unused
     std::int64_t size = 0;
     std::int64_t modified = 0;  // seconds since the epoch, 0 when unknown
-    int content_type = -1;       // index into FolderListing::content_types
+    int content_type = -1;      // index into FolderListing::content_types
     bool is_folder = false;
 };
 

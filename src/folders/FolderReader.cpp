@@ -31,7 +31,9 @@ using JobRef = std::shared_ptr<FolderReadJob>;
 
 // The reference handed to GIO as user data, taken back in the callback.
 gpointer hand_over(const JobRef& job) { return std::make_unique<JobRef>(job).release(); }
-JobRef take_back(gpointer data) { return std::move(*std::unique_ptr<JobRef>(static_cast<JobRef*>(data))); }
+JobRef take_back(gpointer data) {
+    return std::move(*std::unique_ptr<JobRef>(static_cast<JobRef*>(data)));
+}
 
 void deliver(const JobRef& job, FolderListing listing) {
     FolderReader::Done done = std::exchange(job->done, nullptr);
@@ -48,7 +50,8 @@ void on_work_done(GObject*, GAsyncResult* result, gpointer data) {
 
 template <class Work>
 void run_in_thread(const JobRef& job, std::unique_ptr<Work> work) {
-    auto task = GObjectRef<GTask>::adopt(g_task_new(nullptr, nullptr, on_work_done<Work>, hand_over(job)));
+    auto task =
+        GObjectRef<GTask>::adopt(g_task_new(nullptr, nullptr, on_work_done<Work>, hand_over(job)));
     g_task_set_task_data(task.get(), work.release(),
                          [](gpointer data) { std::unique_ptr<Work>(static_cast<Work*>(data)); });
     g_task_run_in_thread(task.get(), [](GTask* self, gpointer, gpointer data, GCancellable*) {
@@ -85,7 +88,8 @@ struct BatchWork {
     BatchWork(GObjectListPtr batch, ItemKinds types) : files(std::move(batch)), collector(types) {}
 
     void run() {
-        for (GList* item = files.get(); item; item = item->next) collector.add(G_FILE_INFO(item->data));
+        for (GList* item = files.get(); item; item = item->next)
+            collector.add(G_FILE_INFO(item->data));
         part = collector.take();
     }
     void finish(const JobRef& job) {
@@ -111,7 +115,8 @@ void on_files(GObject* source, GAsyncResult* result, gpointer data) {
     JobRef job = take_back(data);
     guarded([&] {
         GErrorPtr error;
-        GObjectListPtr files(g_file_enumerator_next_files_finish(G_FILE_ENUMERATOR(source), result, out_ptr(error)));
+        GObjectListPtr files(
+            g_file_enumerator_next_files_finish(G_FILE_ENUMERATOR(source), result, out_ptr(error)));
         if (!job->done) return;
         if (!files) {
             // The end, or a folder that went away while being read: show what was read.
@@ -129,8 +134,8 @@ void on_enumerating(GObject* source, GAsyncResult* result, gpointer data) {
     JobRef job = take_back(data);
     guarded([&] {
         GErrorPtr error;
-        job->enumerator =
-            GObjectRef<GFileEnumerator>::adopt(g_file_enumerate_children_finish(G_FILE(source), result, out_ptr(error)));
+        job->enumerator = GObjectRef<GFileEnumerator>::adopt(
+            g_file_enumerate_children_finish(G_FILE(source), result, out_ptr(error)));
         if (!job->done) return;
         if (!job->enumerator) {
             FolderListing unreadable;
@@ -148,10 +153,11 @@ FolderReader::~FolderReader() { cancel(); }
 
 void FolderReader::start(const std::string& folder, ItemKinds types, Done done) {
     cancel();
-    job_ = std::make_shared<FolderReadJob>(types, [this, done = std::move(done)](FolderListing listing) {
-        job_.reset();
-        done(std::move(listing));
-    });
+    job_ = std::make_shared<FolderReadJob>(types,
+                                           [this, done = std::move(done)](FolderListing listing) {
+                                               job_.reset();
+                                               done(std::move(listing));
+                                           });
     auto file = GObjectRef<GFile>::adopt(g_file_new_for_path(folder.c_str()));
     g_file_enumerate_children_async(file.get(), kFolderEntryAttributes, G_FILE_QUERY_INFO_NONE,
                                     G_PRIORITY_DEFAULT, job_->cancellable.get(), on_enumerating,

@@ -24,7 +24,8 @@ void FolderWatch::stop() {
     changed_ = nullptr;
 }
 
-void FolderWatch::on_monitor_event(GFileMonitor*, GFile*, GFile*, GFileMonitorEvent event, gpointer self) {
+void FolderWatch::on_monitor_event(GFileMonitor*, GFile*, GFile*, GFileMonitorEvent event,
+                                   gpointer self) {
     switch (event) {
     case G_FILE_MONITOR_EVENT_CREATED:
     case G_FILE_MONITOR_EVENT_DELETED:
@@ -32,13 +33,12 @@ void FolderWatch::on_monitor_event(GFileMonitor*, GFile*, GFile*, GFileMonitorEv
     case G_FILE_MONITOR_EVENT_MOVED_IN:
     case G_FILE_MONITOR_EVENT_MOVED_OUT:
     case G_FILE_MONITOR_EVENT_MOVED:
-    case G_FILE_MONITOR_EVENT_UNMOUNTED:
-        break;
-    default:
-        return;  // contents and attributes: the names are unchanged
+    case G_FILE_MONITOR_EVENT_UNMOUNTED: break;
+    default: return;  // contents and attributes: the names are unchanged
     }
     auto* watch = static_cast<FolderWatch*>(self);
-    if (!watch->settle_) watch->settle_ = SourceId(g_timeout_add(kSettleMilliseconds, on_settled, self));
+    if (!watch->settle_)
+        watch->settle_ = SourceId(g_timeout_add(kSettleMilliseconds, on_settled, self));
 }
 
 gboolean FolderWatch::on_settled(gpointer self) {

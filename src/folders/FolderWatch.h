@@ -30,7 +30,7 @@ public:
 
 private:
     static void on_monitor_event(GFileMonitor* monitor, GFile* file, GFile* other,
-                               GFileMonitorEvent event, gpointer self);
+                                 GFileMonitorEvent event, gpointer self);
     static gboolean on_settled(gpointer self);
 
     GObjectRef<GFileMonitor> monitor_;

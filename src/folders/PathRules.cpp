@@ -20,7 +20,8 @@ LastMarks find_last_marks(std::string_view path, const PathSyntax& syntax) {
     bool previousWasSeparator = false;
     for (std::size_t i = 0; i < path.size();) {
         unsigned char byte = static_cast<unsigned char>(path[i]);
-        std::size_t width = (syntax.isLeadByte && syntax.isLeadByte(byte) && i + 1 < path.size()) ? 2 : 1;
+        std::size_t width =
+            (syntax.isLeadByte && syntax.isLeadByte(byte) && i + 1 < path.size()) ? 2 : 1;
         bool isSeparator = width == 1 && syntax.separators.find(path[i]) != kNone;
         if (isSeparator) {
             marks.separator = i;
@@ -38,7 +39,8 @@ LastMarks find_last_marks(std::string_view path, const PathSyntax& syntax) {
 std::string folder_part(std::string_view path, const PathSyntax& syntax) {
     LastMarks marks = find_last_marks(path, syntax);
     if (marks.separator == kNone) return {};
-    bool isFolderSeparator = !syntax.separators.empty() && path[marks.separator] == syntax.separators.front();
+    bool isFolderSeparator =
+        !syntax.separators.empty() && path[marks.separator] == syntax.separators.front();
     if (isFolderSeparator && marks.separator > 0 && !marks.separatorFollowsSeparator)
         return std::string(path.substr(0, marks.separator));
     return std::string(path.substr(0, marks.separator + 1));

@@ -24,7 +24,9 @@ std::string safe_shortcut_address(const std::string& address) {
     const std::string_view scheme = std::string_view(url).substr(0, colon);
     static constexpr std::string_view kFollowed[] = {"http", "https", "ftp", "file"};
     bool allowed = std::any_of(std::begin(kFollowed), std::end(kFollowed),
-                               [&](std::string_view followed) { return equal_ignoring_ascii_case(scheme, followed); }) ||
+                               [&](std::string_view followed) {
+                                   return equal_ignoring_ascii_case(scheme, followed);
+                               }) ||
                    equal_ignoring_ascii_case(url, "about:blank");
     return allowed ? url : std::string();
 }

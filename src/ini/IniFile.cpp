@@ -119,7 +119,8 @@ void IniFile::parse(std::string_view content) {
 // Section and key names match with the case of ASCII letters aside, and UTF-8 never folded.
 std::size_t IniFile::find_section(std::string_view section) const {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == Kind::Header && equal_ignoring_ascii_case(lines_[i].name, section)) return i;
+        if (lines_[i].kind == Kind::Header && equal_ignoring_ascii_case(lines_[i].name, section))
+            return i;
     }
     return std::string::npos;
 }
@@ -160,8 +161,9 @@ std::vector<std::string> IniFile::read_sections() const {
     std::vector<std::string> names;
     for (const Line& line : lines_) {
         if (line.kind != Kind::Header) continue;
-        bool seen = std::any_of(names.begin(), names.end(),
-                                [&](const std::string& n) { return equal_ignoring_ascii_case(n, line.name); });
+        bool seen = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+            return equal_ignoring_ascii_case(n, line.name);
+        });
         if (!seen) names.push_back(line.name);
     }
     return names;
@@ -174,19 +176,17 @@ std::vector<std::string> IniFile::read_section(std::string_view section) const {
     std::size_t end = section_end(header);
     for (std::size_t i = header + 1; i < end; ++i) {
         if (lines_[i].kind != Kind::Key) continue;
-        bool seen = std::any_of(keys.begin(), keys.end(),
-                                [&](const std::string& k) { return equal_ignoring_ascii_case(k, lines_[i].name); });
+        bool seen = std::any_of(keys.begin(), keys.end(), [&](const std::string& k) {
+            return equal_ignoring_ascii_case(k, lines_[i].name);
+        });
         if (!seen) keys.push_back(lines_[i].name);
     }
     return keys;
 }
 
-void IniFile::fail_write() const {
-    throw IniFileError(path_ + " に書き込めません");
-}
+void IniFile::fail_write() const { throw IniFileError(path_ + " に書き込めません"); }
 
-void IniFile::write_string(std::string_view section, std::string_view key,
-                           std::string_view value) {
+void IniFile::write_string(std::string_view section, std::string_view key, std::string_view value) {
     if (has_line_break(section) || has_line_break(key) || has_line_break(value) ||
         section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
         trim_blanks(key) != key || trim_blanks(section) != section || key.starts_with('[') ||
@@ -199,8 +199,8 @@ void IniFile::write_string(std::string_view section, std::string_view key,
     if (header == std::string::npos) {
         if (!lines_.empty() && lines_.back().eol.empty()) lines_.back().eol = kNewLine;
         lines_.push_back(classify("[" + std::string(section) + "]", std::string(kNewLine)));
-        lines_.push_back(classify(std::string(key) + "=" + std::string(value),
-                                  std::string(kNewLine)));
+        lines_.push_back(
+            classify(std::string(key) + "=" + std::string(value), std::string(kNewLine)));
         return;
     }
     if (std::size_t line = find_key(header, key); line != std::string::npos) {

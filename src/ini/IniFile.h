@@ -32,7 +32,7 @@ public:
     const std::string& file_name() const { return path_; }
 
     std::string read_string(std::string_view section, std::string_view key,
-                           std::string_view def) const;
+                            std::string_view def) const;
     int read_integer(std::string_view section, std::string_view key, int def) const;
     bool section_exists(std::string_view section) const;
     std::vector<std::string> read_sections() const;

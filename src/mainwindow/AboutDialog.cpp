@@ -1,8 +1,8 @@
 #include "mainwindow/AboutDialog.h"
 
+#include "resources/Pictures.h"
 #include "widgets/DesignedLook.h"
 #include "widgets/Modal.h"
-#include "resources/Pictures.h"
 
 namespace qm {
 

@@ -1,6 +1,6 @@
+#include "base/Text.h"
 #include "mainwindow/ErrorReport.h"
 #include "mainwindow/MainWindow.h"
-#include "base/Text.h"
 #include "widgets/Modal.h"
 
 #include <algorithm>

@@ -13,18 +13,21 @@ void install_exception_hook() {
 void MainWindow::start_up() {
     last_completed_location_.clear();
     install_exception_hook();
-    set_application_error_handler([this](std::exception_ptr error) { on_application_error(error); });
+    set_application_error_handler(
+        [this](std::exception_ptr error) { on_application_error(error); });
     quietly([&] {
         std::string remembered;
         quietly([&] {
             const Gdk::Rectangle screen = screen_size();
             const Layout layout =
-                read_layout(settings_file_path(), {screen.get_width(), screen.get_height(), menu_and_bars_height()});
+                read_layout(settings_file_path(),
+                            {screen.get_width(), screen.get_height(), menu_and_bars_height()});
             apply_layout(layout);
             remembered = layout.last_folder;
         });
         favorites_.load_menu();
-        StartLocation start = resolve_start_location(environment_.args, remembered, environment_.documents_folder);
+        StartLocation start =
+            resolve_start_location(environment_.args, remembered, environment_.documents_folder);
         if (start.is_file) folder_panes_.list().set_sensitive(true);
         folder_panes_.open_location(start.path);
         browser->navigate("about:blank");

@@ -58,8 +58,9 @@ MainMenu::MainMenu() {
     }
 
     const std::pair<Gtk::MenuItem*, Gtk::Menu*> bar[] = {
-        {&file_menu_item, &file_menu}, {&edit_menu_item, &edit_menu}, {&view_menu_item, &view_menu},
-        {&favorites_menu_item, &favorites_menu}, {&help_menu_item, &help_menu},
+        {&file_menu_item, &file_menu}, {&edit_menu_item, &edit_menu},
+        {&view_menu_item, &view_menu}, {&favorites_menu_item, &favorites_menu},
+        {&help_menu_item, &help_menu},
     };
     caption(file_menu_item, "ファイル(&F)");
     caption(edit_menu_item, "編集(&E)");
@@ -71,8 +72,8 @@ MainMenu::MainMenu() {
         append(*item);
     }
     text_size_item.set_submenu(text_size_menu);
-    for (Gtk::Menu* menu : {&file_menu, &edit_menu, &view_menu, &text_size_menu,
-                            &favorites_menu, &help_menu}) {
+    for (Gtk::Menu* menu :
+         {&file_menu, &edit_menu, &view_menu, &text_size_menu, &favorites_menu, &help_menu}) {
         menu->signal_show().connect([menu] { apply_separator_rule(*menu); });
     }
 
@@ -81,7 +82,9 @@ MainMenu::MainMenu() {
     status_bar_item.set_checked(true);
     cut_item.set_sensitive(false);
     paste_item.set_sensitive(false);
-    for (Gtk::CheckMenuItem* font : {&text_size_largest_item, &text_size_larger_item, &text_size_medium_item, &text_size_smaller_item, &text_size_smallest_item}) {
+    for (Gtk::CheckMenuItem* font :
+         {&text_size_largest_item, &text_size_larger_item, &text_size_medium_item,
+          &text_size_smaller_item, &text_size_smallest_item}) {
         font->set_draw_as_radio(true);
     }
 }
@@ -91,7 +94,7 @@ void MainWindow::build_menu() {
     auto accelerators = Gtk::AccelGroup::create();
     add_accel_group(accelerators);
     menu_.refresh_item.add_accelerator("activate", accelerators, GDK_KEY_F5, Gdk::ModifierType(0),
-                              Gtk::ACCEL_VISIBLE);
+                                       Gtk::ACCEL_VISIBLE);
 
     menu_.tool_bar_item.Click.connect(sigc::mem_fun(*this, &MainWindow::toggle_tool_bar));
     menu_.status_bar_item.Click.connect(sigc::mem_fun(*this, &MainWindow::toggle_status_bar));

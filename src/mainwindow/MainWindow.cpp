@@ -6,9 +6,7 @@
 #include "widgets/Placement.h"
 
 namespace qm {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 MainWindow::MainWindow(Environment environment) : environment_(std::move(environment)) {
     set_title("Quillmere");
@@ -61,27 +59,41 @@ void MainWindow::build_controls() {
     tree_panel.set_size_request(-1, 30);
     folder_panes_.list().set_size_request(-1, 30);
     tree_panel.pack_start(folder_panes_.tree(), Gtk::PACK_EXPAND_WIDGET);
-    for (Gtk::ScrolledWindow* pane : std::initializer_list<Gtk::ScrolledWindow*>{&folder_panes_.tree(), &folder_panes_.list()}) {
+    for (Gtk::ScrolledWindow* pane : std::initializer_list<Gtk::ScrolledWindow*>{
+             &folder_panes_.tree(), &folder_panes_.list()}) {
         pane->set_shadow_type(Gtk::SHADOW_IN);
         pane->get_style_context()->add_class("qm-pane");
     }
     browser_panel.pack_start(browser->widget(), Gtk::PACK_EXPAND_WIDGET);
 
-    left_panel.signal_size_allocate().connect([this](Gtk::Allocation&) { on_left_panel_size_allocate(); }, true);
-    tree_panel.signal_size_allocate().connect([this](Gtk::Allocation&) { on_tree_panel_size_allocate(); },
-                                              true);
+    left_panel.signal_size_allocate().connect(
+        [this](Gtk::Allocation&) { on_left_panel_size_allocate(); }, true);
+    tree_panel.signal_size_allocate().connect(
+        [this](Gtk::Allocation&) { on_tree_panel_size_allocate(); }, true);
 }
 
 void MainWindow::connect_browser_parts() {
     browser_pane_ = std::make_unique<BrowserPane>(
-        BrowserPaneWidgets{tool_bar_.address_box, tool_bar_.go_button, tool_bar_.back_button, tool_bar_.forward_button, tool_bar_.stop_button,
-                           tool_bar_.refresh_button, tool_bar_.home_button, menu_.back_item, menu_.forward_item, menu_.stop_item,
-                           menu_.refresh_item, menu_.home_item, status_bar},
+        BrowserPaneWidgets{tool_bar_.address_box, tool_bar_.go_button, tool_bar_.back_button,
+                           tool_bar_.forward_button, tool_bar_.stop_button,
+                           tool_bar_.refresh_button, tool_bar_.home_button, menu_.back_item,
+                           menu_.forward_item, menu_.stop_item, menu_.refresh_item, menu_.home_item,
+                           status_bar},
         *browser);
     page_commands_ = std::make_unique<PageCommands>(
-        PageCommandsWidgets{menu_.file_menu, menu_.save_as_item, menu_.page_setup_item, menu_.print_item,
-                            menu_.print_preview_item, menu_.properties_item, tool_bar_.print_button, menu_.edit_menu,
-                            menu_.cut_item, menu_.copy_item, menu_.paste_item, menu_.select_all_item, menu_.text_size_menu,
+        PageCommandsWidgets{menu_.file_menu,
+                            menu_.save_as_item,
+                            menu_.page_setup_item,
+                            menu_.print_item,
+                            menu_.print_preview_item,
+                            menu_.properties_item,
+                            tool_bar_.print_button,
+                            menu_.edit_menu,
+                            menu_.cut_item,
+                            menu_.copy_item,
+                            menu_.paste_item,
+                            menu_.select_all_item,
+                            menu_.text_size_menu,
                             {&menu_.text_size_smallest_item, &menu_.text_size_smaller_item,
                              &menu_.text_size_medium_item, &menu_.text_size_larger_item,
                              &menu_.text_size_largest_item}},
@@ -101,8 +113,9 @@ void MainWindow::connect_parts() {
     // Items dropped anywhere on the window go to the folder panes.
     drag_dest_set({Gtk::TargetEntry("text/uri-list")}, Gtk::DEST_DEFAULT_ALL,
                   Gdk::ACTION_COPY | Gdk::ACTION_LINK | Gdk::ACTION_MOVE);
-    signal_drag_data_received().connect([this](const Glib::RefPtr<Gdk::DragContext>& context, int, int,
-                                               const Gtk::SelectionData& data, guint, guint time) {
+    signal_drag_data_received().connect([this](const Glib::RefPtr<Gdk::DragContext>& context, int,
+                                               int, const Gtk::SelectionData& data, guint,
+                                               guint time) {
         std::vector<std::string> uris;
         for (const Glib::ustring& uri : data.get_uris()) uris.push_back(uri);
         folder_panes_.open_dropped_uris(uris);

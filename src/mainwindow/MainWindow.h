@@ -4,19 +4,19 @@
 // share (the folder shown, the last location the browser completed): a part announces what
 // happened, and the window decides what the others do about it.
 
-#include "widgets/ShrinkableFixed.h"
-#include "widgets/MenuRules.h"
-#include "widgets/StatusBar.h"
-#include "mainwindow/MainMenu.h"
-#include "mainwindow/ToolBar.h"
-#include "mainwindow/WindowPlacement.h"
 #include "base/Errors.h"
 #include "browser/Browser.h"
 #include "browser/BrowserPane.h"
 #include "browser/PageCommands.h"
 #include "favorites/Favorites.h"
 #include "folders/views/FolderPanes.h"
+#include "mainwindow/MainMenu.h"
+#include "mainwindow/ToolBar.h"
+#include "mainwindow/WindowPlacement.h"
 #include "settings/Layout.h"
+#include "widgets/MenuRules.h"
+#include "widgets/ShrinkableFixed.h"
+#include "widgets/StatusBar.h"
 
 #include <gtkmm.h>
 
@@ -121,7 +121,8 @@ private:
     WindowPlacement placement_{*this};
     AboutDialog* about_dialog_ = nullptr;
     FolderPanes folder_panes_;
-    Favorites favorites_{*this, menu_.favorites_menu, menu_.edit_favorites_item, environment_.settings_path};
+    Favorites favorites_{*this, menu_.favorites_menu, menu_.edit_favorites_item,
+                         environment_.settings_path};
     bool closed_ = false;
     // Made once the widgets and the browser are; gone before them.
     std::unique_ptr<BrowserPane> browser_pane_;

@@ -7,8 +7,8 @@
 namespace qm {
 
 StartLocation resolve_start_location(const std::vector<std::string>& args,
-                                   const std::string& rememberedFolder,
-                                   const std::function<std::string()>& documents_folder) {
+                                     const std::string& rememberedFolder,
+                                     const std::function<std::string()>& documents_folder) {
     if (!args.empty()) {
         const std::string& arg = args.front();
         if (directory_exists(arg)) return {arg, false};

@@ -15,8 +15,8 @@ struct StartLocation {
 // else the remembered folder, else the Documents folder, else "/". The argument is used exactly
 // as written; a relative one is tested against the current directory.
 StartLocation resolve_start_location(const std::vector<std::string>& args,
-                                   const std::string& rememberedFolder,
-                                   const std::function<std::string()>& documents_folder);
+                                     const std::string& rememberedFolder,
+                                     const std::function<std::string()>& documents_folder);
 
 // The user's Documents folder, or "" when the system names none.
 std::string documents_folder();

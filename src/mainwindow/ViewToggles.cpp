@@ -1,5 +1,5 @@
-#include "mainwindow/MainWindow.h"
 #include "mainwindow/AboutDialog.h"
+#include "mainwindow/MainWindow.h"
 #include "widgets/Modal.h"
 
 namespace qm {

@@ -49,7 +49,8 @@ void WindowPlacement::maximize() {
         window_.maximize();
         return;
     }
-    Gdk::Rectangle area = monitor_area(window_.get_display(), MonitorArea::workarea).value_or(Gdk::Rectangle());
+    Gdk::Rectangle area =
+        monitor_area(window_.get_display(), MonitorArea::workarea).value_or(Gdk::Rectangle());
     window_.move(area.get_x(), area.get_y());
     window_.resize(area.get_width(), area.get_height());
 }

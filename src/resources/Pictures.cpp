@@ -55,7 +55,8 @@ constexpr std::array<std::string_view, 8> kTools{
        <circle cx="13" cy="8.5" r=".8" fill="#2ab52a"/></svg>)svg",
 };
 
-constexpr std::string_view kLogo = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="80">
+constexpr std::string_view kLogo =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="80">
   <defs><linearGradient id="sky" x1="0" y1="0" x2="0" y2="1">
     <stop offset="0" stop-color="#8cc4f2"/><stop offset="1" stop-color="#2f6fb3"/></linearGradient></defs>
   <path d="M8 26h30l6 7h52v37h-88z" fill="#e8c45a" stroke="#8a6a12" stroke-width="2"/>

@@ -6,7 +6,16 @@
 
 namespace qm {
 
-enum ToolPicture { picBack, picForward, picStop, picRefresh, picHome, picOpenFolder, picGo, picPrint };
+enum ToolPicture {
+    picBack,
+    picForward,
+    picStop,
+    picRefresh,
+    picHome,
+    picOpenFolder,
+    picGo,
+    picPrint
+};
 
 Glib::RefPtr<Gdk::Pixbuf> tool_picture_pixbuf(int index);
 Glib::RefPtr<Gdk::Pixbuf> logo_pixbuf();

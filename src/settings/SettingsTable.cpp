@@ -4,11 +4,17 @@ namespace qm {
 namespace {
 
 int unchanged(int value, const RestoreContext&) { return value; }
-int height(int v, const RestoreContext& c) { return v < 10 || v > c.screen_height ? c.screen_height : v; }
-int width(int v, const RestoreContext& c) { return v < 30 || v > c.screen_width ? c.screen_width : v; }
+int height(int v, const RestoreContext& c) {
+    return v < 10 || v > c.screen_height ? c.screen_height : v;
+}
+int width(int v, const RestoreContext& c) {
+    return v < 30 || v > c.screen_width ? c.screen_width : v;
+}
 int top(int v, const RestoreContext& c) { return v < 0 || v > c.screen_height - 30 ? 0 : v; }
 int left(int v, const RestoreContext& c) { return v < 0 || v > c.screen_width - 30 ? 0 : v; }
-int tree(int v, const RestoreContext& c) { return v < 30 || v >= c.client_width ? c.client_width / 4 : v; }
+int tree(int v, const RestoreContext& c) {
+    return v < 30 || v >= c.client_width ? c.client_width / 4 : v;
+}
 int list_top(int v, const RestoreContext& c) {
     return v < 30 || v >= c.left_pane_height - 10 ? c.left_pane_height / 3 : v;
 }
@@ -29,9 +35,7 @@ const std::array<SettingDef, 11> kLayoutSettings{{
     {SettingKey::last, "Path", "Last", 0, unchanged},
 }};
 
-const SettingDef& setting(SettingKey key) {
-    return kLayoutSettings[static_cast<std::size_t>(key)];
-}
+const SettingDef& setting(SettingKey key) { return kLayoutSettings[static_cast<std::size_t>(key)]; }
 
 int read_restored(const IniFile& ini, SettingKey key, const RestoreContext& context) {
     const SettingDef& def = setting(key);

@@ -9,13 +9,25 @@
 
 namespace qm {
 
-enum class SettingKey { state, height, width, top, left, tree, list_top, tool_bar, status_bar, hidden, last };
+enum class SettingKey {
+    state,
+    height,
+    width,
+    top,
+    left,
+    tree,
+    list_top,
+    tool_bar,
+    status_bar,
+    hidden,
+    last
+};
 
 // What a restore rule may look at.
 struct RestoreContext {
     int screen_width = 0;
     int screen_height = 0;
-    int client_width = 0;     // the main window's client width as laid out
+    int client_width = 0;      // the main window's client width as laid out
     int left_pane_height = 0;  // the height of the left pane as laid out
 };
 

@@ -11,18 +11,18 @@ namespace {
 
 const char* title_for(MsgKind kind) {
     switch (kind) {
-        case MsgKind::Warning: return "警告";
-        case MsgKind::Error: return "エラー";
-        case MsgKind::Confirmation: return "確認";
+    case MsgKind::Warning: return "警告";
+    case MsgKind::Error: return "エラー";
+    case MsgKind::Confirmation: return "確認";
     }
     return "";
 }
 
 const char* icon_for(MsgKind kind) {
     switch (kind) {
-        case MsgKind::Warning: return "dialog-warning";
-        case MsgKind::Error: return "dialog-error";
-        case MsgKind::Confirmation: return "dialog-question";
+    case MsgKind::Warning: return "dialog-warning";
+    case MsgKind::Error: return "dialog-error";
+    case MsgKind::Confirmation: return "dialog-question";
     }
     return "";
 }
@@ -45,8 +45,11 @@ Glib::ustring shown_text(std::string_view text) {
 }  // namespace
 
 MessageDialog::MessageDialog(Gtk::Window* parent, std::string_view text, MsgKind kind,
-                               MsgButtons buttons)
-    : Gtk::Dialog(title_for(kind), true), kind_(kind), button_set_(buttons), icon_name_(icon_for(kind)) {
+                             MsgButtons buttons)
+    : Gtk::Dialog(title_for(kind), true),
+      kind_(kind),
+      button_set_(buttons),
+      icon_name_(icon_for(kind)) {
     if (parent) set_transient_for(*parent);
     set_resizable(false);
     set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
@@ -76,14 +79,15 @@ MessageDialog::MessageDialog(Gtk::Window* parent, std::string_view text, MsgKind
 
 MsgResult MessageDialog::ask() {
     switch (run_modal(*this, get_transient_for())) {
-        case Gtk::RESPONSE_OK: return MsgResult::OK;
-        case Gtk::RESPONSE_YES: return MsgResult::Yes;
-        case Gtk::RESPONSE_NO: return MsgResult::No;
-        default: return button_set_ == MsgButtons::OK ? MsgResult::OK : MsgResult::No;
+    case Gtk::RESPONSE_OK: return MsgResult::OK;
+    case Gtk::RESPONSE_YES: return MsgResult::Yes;
+    case Gtk::RESPONSE_NO: return MsgResult::No;
+    default: return button_set_ == MsgButtons::OK ? MsgResult::OK : MsgResult::No;
     }
 }
 
-MsgResult message_dlg(Gtk::Window* parent, std::string_view text, MsgKind kind, MsgButtons buttons) {
+MsgResult message_dlg(Gtk::Window* parent, std::string_view text, MsgKind kind,
+                      MsgButtons buttons) {
     MessageDialog dialog(parent, text, kind, buttons);
     return dialog.ask();
 }

@@ -32,7 +32,9 @@ GObject* object_of(Gtk::Window& window) { return G_OBJECT(window.gobj()); }
 
 }  // namespace
 
-ModalHook set_modal_hook(ModalHook hook) { return std::exchange(installed_hook(), std::move(hook)); }
+ModalHook set_modal_hook(ModalHook hook) {
+    return std::exchange(installed_hook(), std::move(hook));
+}
 
 int run_modal(Gtk::Window& window, Gtk::Window* owner) {
     if (owner) window.set_transient_for(*owner);
@@ -58,7 +60,8 @@ int run_modal(Gtk::Window& window, Gtk::Window* owner) {
     if (installed_hook()) {
         shown = window.signal_map().connect([&window] {
             // Answer from the main loop, once the window's own loop runs.
-            Glib::signal_idle().connect_once([&window] { guarded([&] { installed_hook()(window); }); });
+            Glib::signal_idle().connect_once(
+                [&window] { guarded([&] { installed_hook()(window); }); });
         });
     }
     window.show();

@@ -44,7 +44,8 @@ int centred_start(int area_start, int area_length, int length) {
     return std::max(0, area_start + (area_length - length) / 2);
 }
 
-std::optional<Gdk::Rectangle> monitor_area(const Glib::RefPtr<Gdk::Display>& display, MonitorArea area) {
+std::optional<Gdk::Rectangle> monitor_area(const Glib::RefPtr<Gdk::Display>& display,
+                                           MonitorArea area) {
     if (!display) return std::nullopt;
     Glib::RefPtr<Gdk::Monitor> monitor = display->get_primary_monitor();
     if (!monitor && display->get_n_monitors() > 0) monitor = display->get_monitor(0);
@@ -63,7 +64,8 @@ void place_centred_over(Gtk::Window& window, const Gtk::Window& owner) {
 }
 
 void place_centred_on_screen(Gtk::Window& window) {
-    place_centred_in(window, monitor_area(Gdk::Display::get_default()).value_or(Gdk::Rectangle(0, 0, 0, 0)));
+    place_centred_in(
+        window, monitor_area(Gdk::Display::get_default()).value_or(Gdk::Rectangle(0, 0, 0, 0)));
 }
 
 }  // namespace qm

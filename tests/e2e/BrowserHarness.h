@@ -36,10 +36,11 @@ struct AsyncText {
 namespace detail {
 
 inline void script_done(GObject* view, GAsyncResult* asyncResult, gpointer data) {
-    std::unique_ptr<std::shared_ptr<AsyncText>> result(static_cast<std::shared_ptr<AsyncText>*>(data));
+    std::unique_ptr<std::shared_ptr<AsyncText>> result(
+        static_cast<std::shared_ptr<AsyncText>*>(data));
     qm::GErrorPtr error;
-    auto value = qm::GObjectRef<JSCValue>::adopt(
-        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), asyncResult, qm::out_ptr(error)));
+    auto value = qm::GObjectRef<JSCValue>::adopt(webkit_web_view_evaluate_javascript_finish(
+        WEBKIT_WEB_VIEW(view), asyncResult, qm::out_ptr(error)));
     if (value) {
         (*result)->text = qm::GCharPtr(jsc_value_to_string(value.get())).get();
     } else {
@@ -54,8 +55,8 @@ inline void script_done(GObject* view, GAsyncResult* asyncResult, gpointer data)
 inline std::string evaluate_script(WebKitWebView* view, const std::string& script) {
     auto result = std::make_shared<AsyncText>();
     auto forCallback = std::make_unique<std::shared_ptr<AsyncText>>(result);
-    webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, detail::script_done,
-                                        forCallback.release());
+    webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                        detail::script_done, forCallback.release());
     EXPECT_TRUE(run_until([&] { return result->done; })) << "script did not finish: " << script;
     return result->text;
 }
@@ -94,8 +95,7 @@ public:
         return wait_for_documents(before + 1);
     }
     bool wait_for_documents(std::size_t count) {
-        return run_until([&] { return of("Finished").size() >= count; },
-                        std::chrono::seconds(20));
+        return run_until([&] { return of("Finished").size() >= count; }, std::chrono::seconds(20));
     }
 
     // The last history report for going back or forward: "back on", "forward off"...
@@ -122,7 +122,9 @@ public:
     }
 
     // Runs a script in the page and gives its result as text.
-    std::string evaluate(const std::string& script) { return evaluate_script(browser.view(), script); }
+    std::string evaluate(const std::string& script) {
+        return evaluate_script(browser.view(), script);
+    }
 
     // The clipboard's text, once it contains `expected` (or whatever it holds at the bound).
     std::string clipboard_text_containing(const std::string& expected) {

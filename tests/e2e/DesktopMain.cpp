@@ -16,36 +16,44 @@
 namespace {
 
 void make_folders(const std::string& root) {
-    for (const char* sub : {"home/Downloads", "config", "data/applications", "data/mime/packages", "cache", "bin"})
+    for (const char* sub :
+         {"home/Downloads", "config", "data/applications", "data/mime/packages", "cache", "bin"})
         std::filesystem::create_directories(root + "/" + sub);
 }
 
 void write_recording_program(const std::string& root) {
     const std::string program = root + "/bin/record";
     // Given its file as an argument, never through a shell's reading of the name.
-    qmtest::write_file(program, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + root + "/home/opened.txt'\n");
+    qmtest::write_file(program,
+                       "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + root + "/home/opened.txt'\n");
     ::chmod(program.c_str(), 0755);
-    qmtest::write_file(root + "/data/applications/quillmere-test-recorder.desktop",
-                      "[Desktop Entry]\nType=Application\nName=Quillmere test recorder\nNoDisplay=true\n"
-                      "Exec=" + program + " %f\nMimeType=application/x-quillmere-test;\n");
-    qmtest::write_file(root + "/config/mimeapps.list",
-                      "[Default Applications]\napplication/x-quillmere-test=quillmere-test-recorder.desktop\n");
+    qmtest::write_file(
+        root + "/data/applications/quillmere-test-recorder.desktop",
+        "[Desktop Entry]\nType=Application\nName=Quillmere test recorder\nNoDisplay=true\n"
+        "Exec=" +
+            program + " %f\nMimeType=application/x-quillmere-test;\n");
+    qmtest::write_file(
+        root + "/config/mimeapps.list",
+        "[Default Applications]\napplication/x-quillmere-test=quillmere-test-recorder.desktop\n");
 }
 
 bool register_recorded_type(const std::string& root) {
-    qmtest::write_file(root + "/data/mime/packages/quillmere-test.xml",
-                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                      "  <mime-type type=\"application/x-quillmere-test\">\n"
-                      "    <comment>Quillmere test document</comment>\n"
-                      "    <glob pattern=\"*" + std::string(qmtest::kRecordedExtension) + "\"/>\n"
-                      "  </mime-type>\n</mime-info>\n");
+    qmtest::write_file(
+        root + "/data/mime/packages/quillmere-test.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+        "  <mime-type type=\"application/x-quillmere-test\">\n"
+        "    <comment>Quillmere test document</comment>\n"
+        "    <glob pattern=\"*" +
+            std::string(qmtest::kRecordedExtension) +
+            "\"/>\n"
+            "  </mime-type>\n</mime-info>\n");
     std::string mimeFolder = root + "/data/mime";
     char* argv[] = {const_cast<char*>("update-mime-database"), mimeFolder.data(), nullptr};
     gint status = 0;
     qm::GErrorPtr error;
-    if (!g_spawn_sync(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, &status,
-                      qm::out_ptr(error))) {
+    if (!g_spawn_sync(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
+                      nullptr, &status, qm::out_ptr(error))) {
         std::fprintf(stderr, "update-mime-database: %s\n", error->message);
         return false;
     }

@@ -20,12 +20,17 @@ protected:
         FormOptions options;
         options.real_engine = real_engine;
         qm::MainWindow& f = show(options);
-        f.browser->signal_finished().connect([this](const std::string& url) { done.push_back(url); });
+        f.browser->signal_finished().connect(
+            [this](const std::string& url) { done.push_back(url); });
         if (real_engine) {
-            EXPECT_TRUE(run_until([&] { return f.browser->has_document(); }, std::chrono::seconds(20)));
+            EXPECT_TRUE(
+                run_until([&] { return f.browser->has_document(); }, std::chrono::seconds(20)));
         }
         f.folder_panes().open_location(dir.path() + "/");
-        EXPECT_TRUE(run_until([&] { return f.folder_panes().list().folder() == dir.path() && f.folder_panes().list().loaded(); }));
+        EXPECT_TRUE(run_until([&] {
+            return f.folder_panes().list().folder() == dir.path() &&
+                   f.folder_panes().list().loaded();
+        }));
         return f;
     }
     int row_of(const std::string& name) {
@@ -65,16 +70,19 @@ TEST_F(FilePreviewE2E, EachKindOfLocalFileIsShownOnceAndNothingIsDownloaded) {
     write_file(dir / "notes.txt", "plain 日本語 text");
     write_picture(dir / "picture.png");
     write_file(dir / "target.html", "<!DOCTYPE html><title>Target</title><p>target");
-    write_file(dir / "link.url", "[DEFAULT]\r\nBASEURL=" + Glib::filename_to_uri(dir / "target.html") + "\r\n");
+    write_file(dir / "link.url",
+               "[DEFAULT]\r\nBASEURL=" + Glib::filename_to_uri(dir / "target.html") + "\r\n");
     write_file(dir / "archive.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
     const ShownCase cases[] = {
         {"page.html", "page.html", "document.title", "Page title", false},
         {"notes.txt", "notes.txt", "document.body.innerText", "plain 日本語 text", false},
-        {"picture.png", "picture.png", "document.images[0].naturalWidth + 'x' + document.images[0].naturalHeight",
-         "16x12", false},
+        {"picture.png", "picture.png",
+         "document.images[0].naturalWidth + 'x' + document.images[0].naturalHeight", "16x12",
+         false},
         // The shortcut's own path never completes, so choosing it again follows it again.
         {"link.url", "target.html", "document.title", "Target", true},
-        {"archive.zip", "archive.zip", "document.querySelector('h1').textContent", "archive.zip", false},
+        {"archive.zip", "archive.zip", "document.querySelector('h1').textContent", "archive.zip",
+         false},
     };
     int downloads = 0;
     qm::SignalHandler started(webkit_web_context_get_default(), "download-started",
@@ -88,7 +96,8 @@ TEST_F(FilePreviewE2E, EachKindOfLocalFileIsShownOnceAndNothingIsDownloaded) {
         const std::string document = dir / c.document;
         std::size_t before = done.size();
         choose(c.file);
-        ASSERT_TRUE(run_until([&] { return done.size() > before && done.back() == document; }, std::chrono::seconds(20)));
+        ASSERT_TRUE(run_until([&] { return done.size() > before && done.back() == document; },
+                              std::chrono::seconds(20)));
         EXPECT_EQ(done.size(), before + 1);
         EXPECT_EQ(f.last_completed_location_, document);
         EXPECT_EQ(f.browser->location(), document);
@@ -139,15 +148,18 @@ TEST_F(FilePreviewE2E, ADoubleClickOpensTheChosenFileWithItsProgram) {
     f.folder_panes().list().select_row(row_of(std::filesystem::path(gone).filename()));
     std::filesystem::remove(gone);  // the list has not heard of it yet
     Gdk::Rectangle goneRow = row_area(rows, row_of(std::filesystem::path(gone).filename()));
-    press_on_rows(rows, 40, goneRow.get_y() + goneRow.get_height() / 2.0, GDK_BUTTON_PRIMARY, GDK_2BUTTON_PRESS);
+    press_on_rows(rows, 40, goneRow.get_y() + goneRow.get_height() / 2.0, GDK_BUTTON_PRIMARY,
+                  GDK_2BUTTON_PRESS);
 
     choose(std::filesystem::path(opened).filename());
     Gdk::Rectangle openedRow = row_area(rows, row_of(std::filesystem::path(opened).filename()));
-    press_on_rows(rows, 40, openedRow.get_y() + openedRow.get_height() / 2.0, GDK_BUTTON_PRIMARY, GDK_2BUTTON_PRESS);
+    press_on_rows(rows, 40, openedRow.get_y() + openedRow.get_height() / 2.0, GDK_BUTTON_PRIMARY,
+                  GDK_2BUTTON_PRESS);
 
     ASSERT_TRUE(run_until([] { return !opened_files().empty(); })) << "the program was not run";
     drain(std::chrono::milliseconds(300));
-    EXPECT_EQ(opened_files(), std::vector<std::string>{opened}) << "only the file that exists, its name unread by a shell";
+    EXPECT_EQ(opened_files(), std::vector<std::string>{opened})
+        << "only the file that exists, its name unread by a shell";
 }
 
 }  // namespace

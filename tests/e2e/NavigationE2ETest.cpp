@@ -12,13 +12,14 @@ protected:
         FormOptions options;
         options.real_engine = true;
         qm::MainWindow& f = show(options);
-        f.browser->signal_finished().connect([this](const std::string& url) { done.push_back(url); });
+        f.browser->signal_finished().connect(
+            [this](const std::string& url) { done.push_back(url); });
         EXPECT_TRUE(run_until([&] { return f.browser->has_document(); }, std::chrono::seconds(20)));
         return f;
     }
     bool wait_for(const std::string& url) {
         return run_until([&] { return !done.empty() && done.back() == url; },
-                        std::chrono::seconds(20));
+                         std::chrono::seconds(20));
     }
     std::vector<std::string> done;
 };
@@ -28,8 +29,9 @@ TEST_F(NavigationE2E, TypingAPathAndEnterLoadsItAndTopsTheHistory) {
     write_file(dir / "two.htm", "<title>two</title><p>two</p>");
     write_file(dir / "three.htm", "<title>three</title><p>three</p>");
     qm::MainWindow& f = start();
-    std::vector<std::pair<std::string, guint>> typed = {
-        {dir / "one.htm", 0}, {dir / "two.htm", GDK_SHIFT_MASK}, {dir / "three.htm", GDK_CONTROL_MASK}};
+    std::vector<std::pair<std::string, guint>> typed = {{dir / "one.htm", 0},
+                                                        {dir / "two.htm", GDK_SHIFT_MASK},
+                                                        {dir / "three.htm", GDK_CONTROL_MASK}};
     for (auto [path, state] : typed) {
         f.tool_bar().address_box.get_entry()->set_text("  " + path + " ");
         f.tool_bar().address_box.get_entry()->grab_focus();

@@ -1,7 +1,7 @@
 // The main window on the real engine: the text-size submenu and the Edit menu acting on a
 // local page.
-#include "mainwindow/MainWindow.h"
 #include "browser/engine/WebKitBrowser.h"
+#include "mainwindow/MainWindow.h"
 #include "support/MainLoop.h"
 #include "support/MenuKeys.h"
 #include "support/TempDir.h"
@@ -16,7 +16,10 @@ namespace {
 
 std::vector<std::string> marked_sizes(qm::MainWindow& f) {
     std::vector<std::string> marked;
-    for (qm::CheckMenuItem* font : {&f.menu().text_size_largest_item, &f.menu().text_size_larger_item, &f.menu().text_size_medium_item, &f.menu().text_size_smaller_item, &f.menu().text_size_smallest_item}) {
+    for (qm::CheckMenuItem* font :
+         {&f.menu().text_size_largest_item, &f.menu().text_size_larger_item,
+          &f.menu().text_size_medium_item, &f.menu().text_size_smaller_item,
+          &f.menu().text_size_smallest_item}) {
         if (font->checked()) marked.push_back(font->get_label());
     }
     return marked;
@@ -30,7 +33,7 @@ bool open_text_sizes(qm::MainWindow& f) {
 void close_menus(qm::MainWindow& f) {
     f.menu().deactivate();
     run_until([&] { return !f.menu().view_menu.get_mapped() && !f.menu().edit_menu.get_mapped(); },
-             std::chrono::seconds(2));
+              std::chrono::seconds(2));
 }
 
 std::string clipboard_text() {
@@ -47,8 +50,9 @@ std::string clipboard_text() {
 TEST(PageCommandsOnTheEngine, TextSizesAndCopyingThePage) {
     TempDir dir;
     const std::string page = dir / "page.html";
-    write_file(page, "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Page</title>"
-                    "</head><body><p>文字の大きさ words to copy</p></body></html>");
+    write_file(page,
+               "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Page</title>"
+               "</head><body><p>文字の大きさ words to copy</p></body></html>");
     qm::Environment environment;
     environment.settings_path = dir / "Quillmere.ini";
     environment.screen = Gdk::Rectangle(0, 0, 1280, 1024);
@@ -57,12 +61,10 @@ TEST(PageCommandsOnTheEngine, TextSizesAndCopyingThePage) {
     qm::MainWindow f(std::move(environment));
     f.show();
     std::vector<std::string> completed;
-    f.browser->signal_finished().connect([&](const std::string& url) {
-        completed.push_back(url);
-    });
+    f.browser->signal_finished().connect([&](const std::string& url) { completed.push_back(url); });
     f.browser->navigate(page);
     ASSERT_TRUE(run_until([&] { return std::ranges::count(completed, page) > 0; },
-                         std::chrono::seconds(20)));
+                          std::chrono::seconds(20)));
 
     ASSERT_TRUE(open_text_sizes(f));
     EXPECT_EQ(marked_sizes(f), std::vector<std::string>{"中(_M)"});
@@ -76,9 +78,8 @@ TEST(PageCommandsOnTheEngine, TextSizesAndCopyingThePage) {
     EXPECT_TRUE(f.menu().select_all_item.get_sensitive());
     ASSERT_TRUE(press_in_menu(f.menu().edit_menu, GDK_KEY_a)) << "choosing select all";
     // The engine reports the new selection on its own time.
-    EXPECT_TRUE(run_until(
-        [&] { return f.browser->editing_state().copy; },
-        std::chrono::seconds(10)));
+    EXPECT_TRUE(
+        run_until([&] { return f.browser->editing_state().copy; }, std::chrono::seconds(10)));
     ASSERT_TRUE(open_from_menu_bar(f, f.menu(), GDK_KEY_e, f.menu().edit_menu));
     EXPECT_TRUE(f.menu().copy_item.get_sensitive());
     ASSERT_TRUE(press_in_menu(f.menu().edit_menu, GDK_KEY_c)) << "choosing copy";

@@ -34,12 +34,16 @@ TEST(WebKitBrowser, WithoutADocumentOnlyPageSetupIsAvailable) {
     EXPECT_FALSE(h.browser.can_go_back());
     EXPECT_FALSE(h.browser.can_go_forward());
     const std::pair<const char*, void (qm::Browser::*)()> commands[] = {
-        {"save_as", &qm::Browser::save_as},         {"print", &qm::Browser::print},
+        {"save_as", &qm::Browser::save_as},
+        {"print", &qm::Browser::print},
         {"print_preview", &qm::Browser::print_preview},
         {"show_properties", &qm::Browser::show_properties},
-        {"cut", &qm::Browser::cut},                 {"copy", &qm::Browser::copy},
-        {"paste", &qm::Browser::paste},             {"select_all", &qm::Browser::select_all},
-        {"go_back", &qm::Browser::go_back},         {"go_forward", &qm::Browser::go_forward},
+        {"cut", &qm::Browser::cut},
+        {"copy", &qm::Browser::copy},
+        {"paste", &qm::Browser::paste},
+        {"select_all", &qm::Browser::select_all},
+        {"go_back", &qm::Browser::go_back},
+        {"go_forward", &qm::Browser::go_forward},
     };
     qm::Browser& browser = h.browser;
     for (auto [name, command] : commands) {
@@ -77,8 +81,8 @@ TEST(WebKitBrowser, LocalFileIsReportedByItsPath) {
 TEST(WebKitBrowser, HoveringALinkShowsItsAddressUntilThePointerLeaves) {
     TempDir dir;
     write_file(dir / "page.html",
-              "<html><body style='margin:0'><a href='next.html' style='display:block;"
-              "height:200px'>next</a></body></html>");
+               "<html><body style='margin:0'><a href='next.html' style='display:block;"
+               "height:200px'>next</a></body></html>");
     BrowserHarness h;
     ASSERT_TRUE(h.load(dir / "page.html"));
     std::string link = "file://" + dir.path() + "/next.html";
@@ -164,10 +168,12 @@ TEST(WebKitBrowser, AFileTheEngineCannotShowGetsAPageNamingIt) {
 // A web server that answers every path with `body` as `type`, optionally as an attachment.
 class LocalWebServer {
 public:
-    LocalWebServer() : server_(qm::GObjectRef<SoupServer>::adopt(soup_server_new(nullptr, nullptr))) {
+    LocalWebServer()
+        : server_(qm::GObjectRef<SoupServer>::adopt(soup_server_new(nullptr, nullptr))) {
         soup_server_add_handler(server_.get(), nullptr, Answer, this, nullptr);
         qm::GErrorPtr error;
-        if (!soup_server_listen_local(server_.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, qm::out_ptr(error))) {
+        if (!soup_server_listen_local(server_.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY,
+                                      qm::out_ptr(error))) {
             ADD_FAILURE() << error->message;
             return;
         }
@@ -183,15 +189,16 @@ public:
     std::string disposition;
 
 private:
-    static void Answer(SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer self) {
+    static void Answer(SoupServer*, SoupServerMessage* message, const char*, GHashTable*,
+                       gpointer self) {
         auto& server = *static_cast<LocalWebServer*>(self);
         soup_server_message_set_status(message, 200, nullptr);
         if (!server.disposition.empty()) {
             soup_message_headers_append(soup_server_message_get_response_headers(message),
                                         "Content-Disposition", server.disposition.c_str());
         }
-        soup_server_message_set_response(message, server.type.c_str(), SOUP_MEMORY_COPY, server.body.data(),
-                                         server.body.size());
+        soup_server_message_set_response(message, server.type.c_str(), SOUP_MEMORY_COPY,
+                                         server.body.data(), server.body.size());
     }
 
     qm::GObjectRef<SoupServer> server_;
@@ -242,12 +249,12 @@ class WebKitBrowserEncoding : public ::testing::TestWithParam<EncodingCase> {};
 TEST_P(WebKitBrowserEncoding, UndeclaredJapaneseTextIsRecognised) {
     const std::string text = "日本語のテキストです。漢字とひらがな、カタカナも読めること。";
     gsize length = 0;
-    qm::GCharPtr encoded(g_convert(text.c_str(), -1, GetParam().charset, "UTF-8", nullptr, &length,
-                                   nullptr));
+    qm::GCharPtr encoded(
+        g_convert(text.c_str(), -1, GetParam().charset, "UTF-8", nullptr, &length, nullptr));
     ASSERT_TRUE(encoded);
     TempDir dir;
     write_file(dir / "page.html",
-              "<html><body><p>" + std::string(encoded.get(), length) + "</p></body></html>");
+               "<html><body><p>" + std::string(encoded.get(), length) + "</p></body></html>");
 
     BrowserHarness h;
     ASSERT_TRUE(h.load(dir / "page.html"));
@@ -276,8 +283,9 @@ TEST(WebKitBrowser, TextSizeIsSetAndReadBack) {
 // One test, as the display's clipboard is shared by tests running side by side.
 TEST(WebKitBrowser, EditCommandsGoThroughTheClipboard) {
     TempDir dir;
-    write_file(dir / "page.html", page("Edit", "クリップボードへ copied text"
-                                              "<textarea id='t'>moved words</textarea>"));
+    write_file(dir / "page.html", page("Edit",
+                                       "クリップボードへ copied text"
+                                       "<textarea id='t'>moved words</textarea>"));
     BrowserHarness h;
     ASSERT_TRUE(h.load(dir / "page.html"));
     h.browser.select_all();

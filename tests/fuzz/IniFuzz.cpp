@@ -2,12 +2,12 @@
 // key and reads it again: every value must read the same after the round trip.
 #include "ini/IniFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -20,7 +20,9 @@ Values read_everything(const qm::IniFile& ini) {
     Values values;
     for (const std::string& section : ini.read_sections()) {
         for (const std::string& key : ini.read_section(section)) {
-            values[{section, key}] = ini.read_string(section, key, "\x01" "default");
+            values[{section, key}] = ini.read_string(section, key,
+                                                     "\x01"
+                                                     "default");
             (void)ini.read_integer(section, key, 7);
         }
     }
@@ -65,7 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     qm::IniFile after(path);
     for (const auto& [name, value] : values) {
-        if (after.read_string(name.first, name.second, "\x01" "missing") != value) std::abort();
+        if (after.read_string(name.first, name.second,
+                              "\x01"
+                              "missing") != value)
+            std::abort();
     }
     if (after.read_string("FuzzSection", "Added", "") != "x") std::abort();
     return 0;

@@ -1,17 +1,17 @@
-#include "favorites/FavoritesEditor.h"
 #include "base/GHandles.h"
+#include "favorites/FavoritesEditor.h"
+#include "support/GuiEvents.h"
+#include "support/MainLoop.h"
+#include "support/ModalAnswers.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/ScrollBarMetrics.h"
-#include "support/GuiEvents.h"
-#include "support/ModalAnswers.h"
-#include "support/MainLoop.h"
 
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 using qm::MessageDialog;
@@ -50,8 +50,7 @@ protected:
     }
 
     // Shows the editor modally, runs `actions` while it is up, then closes it by `close`.
-    int while_shown(const std::function<void()>& actions,
-                   const std::function<void()>& close = {}) {
+    int while_shown(const std::function<void()>& actions, const std::function<void()>& close = {}) {
         Glib::signal_idle().connect_once([&] {
             EXPECT_TRUE(form.get_mapped());
             actions();
@@ -72,7 +71,9 @@ protected:
         for (int n : numbers) folders.push_back("/fav/" + std::to_string(n));
         return folders;
     }
-    void select(int entry) { form.folder_list.get_selection()->select(Gtk::TreePath(std::to_string(entry))); }
+    void select(int entry) {
+        form.folder_list.get_selection()->select(Gtk::TreePath(std::to_string(entry)));
+    }
     std::optional<int> selected() {
         auto rows = form.folder_list.get_selection()->get_selected_rows();
         if (rows.empty()) return std::nullopt;
@@ -221,7 +222,8 @@ TEST_F(PathFormTest, ClearingTheSelectionLeavesTheButtonsToTheEntryThatLostIt) {
         EXPECT_TRUE(form.up_button.get_sensitive());
         EXPECT_FALSE(form.down_button.get_sensitive());
         form.add_button.clicked();  // entry 2 is no longer the last
-        EXPECT_FALSE(form.down_button.get_sensitive()) << "only a change of state moves the buttons";
+        EXPECT_FALSE(form.down_button.get_sensitive())
+            << "only a change of state moves the buttons";
         form.folder_list.get_selection()->unselect_all();
     });
     EXPECT_TRUE(form.up_button.get_sensitive());
@@ -287,10 +289,14 @@ TEST_P(PathFormCloseTest, GivesItsResult) {
 INSTANTIATE_TEST_SUITE_P(
     Closing, PathFormCloseTest,
     ::testing::Values(
-        CloseCase{"OKButton", [](qm::FavoritesEditor& f) { f.ok_button.clicked(); }, Gtk::RESPONSE_OK},
-        CloseCase{"CancelButton", [](qm::FavoritesEditor& f) { f.cancel_button.clicked(); }, Gtk::RESPONSE_CANCEL},
-        CloseCase{"Escape", [](qm::FavoritesEditor& f) { qmtest::send_key(f, GDK_KEY_Escape); }, Gtk::RESPONSE_CANCEL},
-        CloseCase{"TitleBarClose", [](qm::FavoritesEditor& f) { qmtest::send_close(f); }, Gtk::RESPONSE_CANCEL},
+        CloseCase{"OKButton", [](qm::FavoritesEditor& f) { f.ok_button.clicked(); },
+                  Gtk::RESPONSE_OK},
+        CloseCase{"CancelButton", [](qm::FavoritesEditor& f) { f.cancel_button.clicked(); },
+                  Gtk::RESPONSE_CANCEL},
+        CloseCase{"Escape", [](qm::FavoritesEditor& f) { qmtest::send_key(f, GDK_KEY_Escape); },
+                  Gtk::RESPONSE_CANCEL},
+        CloseCase{"TitleBarClose", [](qm::FavoritesEditor& f) { qmtest::send_close(f); },
+                  Gtk::RESPONSE_CANCEL},
         CloseCase{"EnterInTheList",
                   [](qm::FavoritesEditor& f) {
                       f.folder_list.grab_focus();
@@ -348,19 +354,19 @@ TEST_F(PathFormTest, ControlsKeepTheirDesignedBoundsAndTabOrder) {
             Gtk::Widget* widget;
             int x, y, width, height;  // in the client area
         };
-        for (const Expected& e : std::vector<Expected>{
-                 {&form.main_panel, 4, 4, 461, 197},
-                 {&form.folders_picture, 12, 8, 16, 16},
-                 {&form.folder_list_frame, 12, 26, 445, 143},
-                 {&form.add_button, 109, 172, 59, 21},
-                 {&form.delete_button, 173, 172, 59, 21},
-                 {&form.up_button, 237, 172, 59, 21},
-                 {&form.down_button, 301, 172, 59, 21},
-                 {&form.ok_button, 308, 208, 75, 21},
-                 {&form.cancel_button, 388, 208, 75, 21}}) {
+        for (const Expected& e : std::vector<Expected>{{&form.main_panel, 4, 4, 461, 197},
+                                                       {&form.folders_picture, 12, 8, 16, 16},
+                                                       {&form.folder_list_frame, 12, 26, 445, 143},
+                                                       {&form.add_button, 109, 172, 59, 21},
+                                                       {&form.delete_button, 173, 172, 59, 21},
+                                                       {&form.up_button, 237, 172, 59, 21},
+                                                       {&form.down_button, 301, 172, 59, 21},
+                                                       {&form.ok_button, 308, 208, 75, 21},
+                                                       {&form.cancel_button, 388, 208, 75, 21}}) {
             int x = 0, y = 0;
             e.widget->translate_coordinates(form.client_area, 0, 0, x, y);
-            Gdk::Rectangle got(x, y, e.widget->get_allocated_width(), e.widget->get_allocated_height());
+            Gdk::Rectangle got(x, y, e.widget->get_allocated_width(),
+                               e.widget->get_allocated_height());
             EXPECT_EQ(got, Gdk::Rectangle(e.x, e.y, e.width, e.height)) << e.widget->get_name();
         }
         EXPECT_EQ(form.folders_label.get_text(), "お気に入りフォルダ：");
@@ -379,9 +385,10 @@ TEST_F(PathFormTest, ControlsKeepTheirDesignedBoundsAndTabOrder) {
             qmtest::send_key(form, GDK_KEY_Tab);
             order.push_back(form.get_focus());
         }
-        EXPECT_EQ(order, (std::vector<Gtk::Widget*>{&form.add_button, &form.delete_button, &form.up_button,
-                                                    &form.down_button, &form.ok_button, &form.cancel_button,
-                                                    &form.folder_list}));
+        EXPECT_EQ(order,
+                  (std::vector<Gtk::Widget*>{&form.add_button, &form.delete_button, &form.up_button,
+                                             &form.down_button, &form.ok_button,
+                                             &form.cancel_button, &form.folder_list}));
     });
 }
 

@@ -37,7 +37,8 @@ protected:
         std::vector<std::string> captions;
         for (Gtk::Widget* child : form->menu().favorites_menu.get_children()) {
             if (auto* item = dynamic_cast<Gtk::MenuItem*>(child);
-                item && item != &form->menu().edit_favorites_item && item != &form->menu().separator7) {
+                item && item != &form->menu().edit_favorites_item &&
+                item != &form->menu().separator7) {
                 EXPECT_FALSE(item->get_use_underline());
                 captions.push_back(item->get_label());
             }
@@ -56,8 +57,10 @@ protected:
 
 TEST_F(Favorites, MenuListsTheStoredFoldersAsTheyStand) {
     std::filesystem::create_directory(dir / "a&b");
-    write_file(settings_path(), "[FavoritesFolders]\r\n2=/two\r\n20=/twenty\r\n21=/no\r\n01=/no\r\n"
-                              "a=/no\r\n3=   \r\n4=/twenty\r\n5=" + (dir / "a&b") + "\r\n");
+    write_file(settings_path(),
+               "[FavoritesFolders]\r\n2=/two\r\n20=/twenty\r\n21=/no\r\n01=/no\r\n"
+               "a=/no\r\n3=   \r\n4=/twenty\r\n5=" +
+                   (dir / "a&b") + "\r\n");
     start();
     EXPECT_EQ(menu_captions(),
               (std::vector<std::string>{"/two", "/twenty", dir / "a&b", "/twenty"}));
@@ -67,23 +70,28 @@ TEST_F(Favorites, MenuListsTheStoredFoldersAsTheyStand) {
 }
 
 TEST_F(Favorites, OkSavesTheEditorsListAndRebuildsTheMenu) {
-    write_file(settings_path(), "[FavoritesFolders]\r\n1=/1\r\n2=/2\r\n3=/3\r\n4=/4\r\n5=/5\r\n"
-                              "[View]\r\nToolBar=1\r\n");
+    write_file(settings_path(),
+               "[FavoritesFolders]\r\n1=/1\r\n2=/2\r\n3=/3\r\n4=/4\r\n5=/5\r\n"
+               "[View]\r\nToolBar=1\r\n");
     start();
-    edit_favorites([&] {
-        EXPECT_EQ(editor.folders(), (std::vector<std::string>{"/1", "/2", "/3", "/4", "/5"}));
-        editor.clear_folders();
-        for (const char* path : {"/x", "/y", "/z"}) editor.append_folder(path);
-    }, true);
+    edit_favorites(
+        [&] {
+            EXPECT_EQ(editor.folders(), (std::vector<std::string>{"/1", "/2", "/3", "/4", "/5"}));
+            editor.clear_folders();
+            for (const char* path : {"/x", "/y", "/z"}) editor.append_folder(path);
+        },
+        true);
     qm::IniFile ini(settings_path());
     EXPECT_EQ(ini.read_section("FavoritesFolders"), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(ini.read_string("View", "ToolBar", ""), "1");
     EXPECT_EQ(menu_captions(), (std::vector<std::string>{"/x", "/y", "/z"}));
 
-    edit_favorites([&] {
-        editor.clear_folders();
-        for (int i = 1; i <= 20; ++i) editor.append_folder("/f" + std::to_string(i));
-    }, true);
+    edit_favorites(
+        [&] {
+            editor.clear_folders();
+            for (int i = 1; i <= 20; ++i) editor.append_folder("/f" + std::to_string(i));
+        },
+        true);
     EXPECT_EQ(qm::IniFile(settings_path()).read_string("FavoritesFolders", "20", ""), "/f20");
     EXPECT_EQ(menu_captions().size(), 20u);
 
@@ -112,10 +120,12 @@ TEST_F(Favorites, ARefusedSaveShowsTheErrorBoxAndKeepsTheOldFile) {
         GTEST_SKIP() << "this file system cannot make a folder immutable";
     }
     std::string box;
-    qmtest::answer_modal_windows([this](qm::MessageDialog& b) { record_and_close(b); }, [&](Gtk::Dialog& d) {
-        box = dynamic_cast<Gtk::MessageDialog&>(d).property_text().get_value();
-        d.response(Gtk::RESPONSE_OK);
-    });
+    qmtest::answer_modal_windows(
+        [this](qm::MessageDialog& b) { record_and_close(b); },
+        [&](Gtk::Dialog& d) {
+            box = dynamic_cast<Gtk::MessageDialog&>(d).property_text().get_value();
+            d.response(Gtk::RESPONSE_OK);
+        });
     edit_favorites([&] { editor.clear_folders(); }, true);
     qmtest::answer_modal_windows([this](qm::MessageDialog& b) { record_and_close(b); });
     std::system(("chattr -i '" + dir.path() + "'").c_str());

@@ -16,7 +16,8 @@ using qm::ItemKind::hidden, qm::ItemKind::non_folders;
 // Hands text to the list's name cell as if the user had finished editing a row's name.
 void finish_editing(qm::FileList& list, int row, const std::string& text) {
     std::vector<Gtk::CellRenderer*> cells = list.view().get_column(0)->get_cells();
-    g_signal_emit_by_name(cells.back()->gobj(), "edited", std::to_string(row).c_str(), text.c_str());
+    g_signal_emit_by_name(cells.back()->gobj(), "edited", std::to_string(row).c_str(),
+                          text.c_str());
 }
 
 void send_key(Gtk::Widget& widget, guint keyval) {
@@ -24,7 +25,8 @@ void send_key(Gtk::Widget& widget, guint keyval) {
     key->key.window = GDK_WINDOW(g_object_ref(widget.get_window()->gobj()));
     key->key.keyval = keyval;
     key->key.time = GDK_CURRENT_TIME;
-    gdk_event_set_device(key, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gdk_event_set_device(
+        key, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
     gtk_widget_event(widget.gobj(), key);
     gdk_event_free(key);
 }
@@ -122,7 +124,8 @@ TEST_F(ShellList, RenameUpdatesTheRowAndARefusalReachesTheErrorHook) {
     list.set_folder(dir.path());
     ASSERT_TRUE(wait_loaded());
     std::vector<qm::FileList::RowChange> changes;
-    list.signal_change().connect([&](int, qm::FileList::RowChange change) { changes.push_back(change); });
+    list.signal_change().connect(
+        [&](int, qm::FileList::RowChange change) { changes.push_back(change); });
 
     finish_editing(list, 0, "b.txt");
     ASSERT_EQ(reported.size(), 1u);

@@ -15,7 +15,9 @@ protected:
     qm::MainWindow& show_folder(const std::string& folder) {
         qm::MainWindow& f = show();
         f.folder_panes().open_location(folder + "/");
-        EXPECT_TRUE(run_until([&] { return f.folder_panes().list().folder() == folder && f.folder_panes().list().loaded(); }));
+        EXPECT_TRUE(run_until([&] {
+            return f.folder_panes().list().folder() == folder && f.folder_panes().list().loaded();
+        }));
         return f;
     }
     int row_of(const std::string& name) {
@@ -28,7 +30,8 @@ protected:
 };
 
 std::string shortcut(const std::string& baseUrl) {
-    return "[InternetShortcut]\r\nURL=http://example.org/other\r\n[DEFAULT]\r\nBASEURL=" + baseUrl + "\r\n";
+    return "[InternetShortcut]\r\nURL=http://example.org/other\r\n[DEFAULT]\r\nBASEURL=" + baseUrl +
+           "\r\n";
 }
 
 struct PreviewCase {
@@ -59,21 +62,71 @@ TEST_F(FilePreview, EachChangeOfTheSelectionGoesThroughTheChecks) {
     const PreviewCase cases[] = {
         {"AFile", "page.html", "", true, FileList::RowChange::state, {"@/page.html"}},
         {"NoDocumentYet", "page.html", "", false, FileList::RowChange::state, {}},
-        {"AlreadyTheCompletedDocument", "page.html", "@/page.html", true, FileList::RowChange::state, {}},
-        {"CompletedDiffersInCaseOnly", "page.html", "@/PAGE.html", true, FileList::RowChange::state, {"@/page.html"}},
+        {"AlreadyTheCompletedDocument",
+         "page.html",
+         "@/page.html",
+         true,
+         FileList::RowChange::state,
+         {}},
+        {"CompletedDiffersInCaseOnly",
+         "page.html",
+         "@/PAGE.html",
+         true,
+         FileList::RowChange::state,
+         {"@/page.html"}},
         {"TextChange", "page.html", "", true, FileList::RowChange::text, {}},
         {"ImageChange", "page.html", "", true, FileList::RowChange::image, {}},
         {"NoRowSelected", "", "", true, FileList::RowChange::state, {}},
         {"Shortcut", "link.url", "", true, FileList::RowChange::state, {"http://example.org/a"}},
-        {"ShortcutInCapitals", "CAPS.URL", "", true, FileList::RowChange::state, {"http://example.org/caps"}},
-        {"ShortcutInMixedCase", "Mixed.Url", "", true, FileList::RowChange::state, {"file:///tmp/mixed.htm"}},
-        {"ShortcutWithEmptyBaseUrl", "empty.url", "", true, FileList::RowChange::state, {"@/empty.url"}},
-        {"ShortcutWithoutBaseUrl", "other.url", "", true, FileList::RowChange::state, {"@/other.url"}},
-        {"ShortcutToJavascript", "script.url", "", true, FileList::RowChange::state, {"@/script.url"}},
-        {"ShortcutToJavascriptSplitByATab", "tabbed.url", "", true, FileList::RowChange::state, {"@/tabbed.url"}},
+        {"ShortcutInCapitals",
+         "CAPS.URL",
+         "",
+         true,
+         FileList::RowChange::state,
+         {"http://example.org/caps"}},
+        {"ShortcutInMixedCase",
+         "Mixed.Url",
+         "",
+         true,
+         FileList::RowChange::state,
+         {"file:///tmp/mixed.htm"}},
+        {"ShortcutWithEmptyBaseUrl",
+         "empty.url",
+         "",
+         true,
+         FileList::RowChange::state,
+         {"@/empty.url"}},
+        {"ShortcutWithoutBaseUrl",
+         "other.url",
+         "",
+         true,
+         FileList::RowChange::state,
+         {"@/other.url"}},
+        {"ShortcutToJavascript",
+         "script.url",
+         "",
+         true,
+         FileList::RowChange::state,
+         {"@/script.url"}},
+        {"ShortcutToJavascriptSplitByATab",
+         "tabbed.url",
+         "",
+         true,
+         FileList::RowChange::state,
+         {"@/tabbed.url"}},
         // Compared before the shortcut is read: its own path was the last document.
-        {"ShortcutAlreadyCompleted", "link.url", "@/link.url", true, FileList::RowChange::state, {}},
-        {"NotAShortcut", "notes.url.txt", "", true, FileList::RowChange::state, {"@/notes.url.txt"}},
+        {"ShortcutAlreadyCompleted",
+         "link.url",
+         "@/link.url",
+         true,
+         FileList::RowChange::state,
+         {}},
+        {"NotAShortcut",
+         "notes.url.txt",
+         "",
+         true,
+         FileList::RowChange::state,
+         {"@/notes.url.txt"}},
     };
     qm::MainWindow& f = show_folder(dir.path());
     for (const PreviewCase& c : cases) {
@@ -85,7 +138,8 @@ TEST_F(FilePreview, EachChangeOfTheSelectionGoesThroughTheChecks) {
         if (c.select.empty()) {
             f.folder_panes().list().signal_change().emit(0, c.change);
         } else if (c.change == FileList::RowChange::state) {
-            f.folder_panes().list().select_row(row_of(c.select));  // the list reports it as the user's click
+            f.folder_panes().list().select_row(
+                row_of(c.select));  // the list reports it as the user's click
             ASSERT_EQ(f.folder_panes().list().selected_row(), row_of(c.select));
         } else {
             browser().set_has_document(false);
@@ -110,7 +164,8 @@ TEST_F(FilePreview, TheSameFileChosenAgainLoadsAgainUntilItHasCompleted) {
     f.folder_panes().list().select_row(row);
     f.folder_panes().clear_selection();
     f.folder_panes().list().select_row(row);
-    f.folder_panes().list().signal_change().emit(row, FileList::RowChange::state);  // a second report for the same row
+    f.folder_panes().list().signal_change().emit(
+        row, FileList::RowChange::state);  // a second report for the same row
     EXPECT_EQ(browser().navigations(), std::vector<std::string>(3, dir / "a.txt"));
 
     browser().raise_finished(dir / "a.txt");
@@ -128,7 +183,8 @@ TEST_F(FilePreview, ADroppedFileIsSelectedAndShown) {
     qm::MainWindow& f = show_folder(dir.path());
     browser().set_has_document(true);
     browser().clear_calls();
-    f.folder_panes().open_dropped_uris({Glib::filename_to_uri(sub + "/b.html"), Glib::filename_to_uri(sub + "/a.html")});
+    f.folder_panes().open_dropped_uris(
+        {Glib::filename_to_uri(sub + "/b.html"), Glib::filename_to_uri(sub + "/a.html")});
     ASSERT_TRUE(run_until([&] { return !browser().navigations().empty(); }));
     EXPECT_EQ(browser().navigations(), std::vector<std::string>{sub + "/b.html"});
     EXPECT_EQ(f.folder_panes().list().selected_row(), row_of("b.html"));

@@ -67,7 +67,8 @@ TEST_F(FolderPanes, OpenLocationMatchesTheNameIgnoringCaseAndShowsAFoldersParent
     EXPECT_EQ(selected(), "");
     std::filesystem::rename(folder + "/b-Page.htm", folder + "/c-PAGE.htm");
     ASSERT_TRUE(run_until([&] { return rows().back() == "c-PAGE.htm"; }));  // the watch saw it
-    f.folder_panes().open_location(folder + "/c-page.HTM");  // no such file on a case-sensitive system
+    f.folder_panes().open_location(folder +
+                                   "/c-page.HTM");  // no such file on a case-sensitive system
     wait_loaded();
     EXPECT_EQ(selected(), "");
     write_file(folder + "/c-page.HTM", "<p>twin</p>");
@@ -86,11 +87,12 @@ TEST_F(FolderPanes, OpenLocationMatchesTheNameIgnoringCaseAndShowsAFoldersParent
 TEST_F(FolderPanes, DropsShowTheFirstLocalItemOnly) {
     qm::MainWindow& f = start_on(dir.path());
     f.folder_panes().open_dropped_uris({Glib::filename_to_uri(folder + "/a-other.txt"),
-                   Glib::filename_to_uri(folder + "/b-Page.htm")});
+                                        Glib::filename_to_uri(folder + "/b-Page.htm")});
     wait_loaded();
     EXPECT_EQ(f.folder_panes().tree().path(), folder);
     EXPECT_EQ(selected(), "a-other.txt");
-    f.folder_panes().open_dropped_uris({"http://example.org/a.htm", Glib::filename_to_uri(dir.path())});
+    f.folder_panes().open_dropped_uris(
+        {"http://example.org/a.htm", Glib::filename_to_uri(dir.path())});
     f.folder_panes().open_dropped_uris({});
     drain();
     EXPECT_EQ(f.folder_panes().tree().path(), folder) << "a dropped web address is ignored";
@@ -139,8 +141,10 @@ TEST_F(FolderPanes, AnHttpLocationOrTheAddressBoxClearsTheFileSelection) {
     struct Case {
         std::string location;
         bool clears;
-    } cases[] = {{"HTTP://example.org/", false}, {dir / "x.htm", false},
-                 {"http://example.org/", true}, {"https://example.org/", true}};
+    } cases[] = {{"HTTP://example.org/", false},
+                 {dir / "x.htm", false},
+                 {"http://example.org/", true},
+                 {"https://example.org/", true}};
     for (const Case& c : cases) {
         f.folder_panes().list().select_row(1);
         ASSERT_EQ(selected(), "b-Page.htm");

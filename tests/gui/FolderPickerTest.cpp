@@ -1,7 +1,7 @@
-#include "widgets/FolderPicker.h"
 #include "base/GHandles.h"
 #include "support/MainLoop.h"
 #include "support/TempDir.h"
+#include "widgets/FolderPicker.h"
 
 #include <gtest/gtest.h>
 #include <gtkmm.h>

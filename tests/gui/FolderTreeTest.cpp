@@ -33,7 +33,9 @@ struct TreePathCase {
 
 void PrintTo(const TreePathCase& c, std::ostream* out) { *out << c.name; }
 
-std::string case_name(const ::testing::TestParamInfo<TreePathCase>& info) { return info.param.name; }
+std::string case_name(const ::testing::TestParamInfo<TreePathCase>& info) {
+    return info.param.name;
+}
 
 class ShellTreePath : public ShellViews, public ::testing::WithParamInterface<TreePathCase> {};
 
@@ -62,7 +64,8 @@ TEST_P(ShellTreePath, SelectsTheFolderOwnNodeOrNone) {
     // Every node on the way down, the folder's own included, is expanded one level.
     Gtk::TreePath node = selected_path(tree);
     for (Gtk::TreePath above = node; above.size() > 0; above.up())
-        EXPECT_TRUE(tree.view().row_expanded(above) || tree.view().get_model()->get_iter(above)->children().empty())
+        EXPECT_TRUE(tree.view().row_expanded(above) ||
+                    tree.view().get_model()->get_iter(above)->children().empty())
             << above.to_string();
 }
 
@@ -172,8 +175,8 @@ TEST_F(ShellTree, RightClickOpensTheMenuWithoutMovingTheSelection) {
     Gdk::Rectangle cell;
     tree.view().get_cell_area(child, *tree.view().get_column(0), cell);
 
-    press(tree.view(), cell.get_x() + cell.get_width() / 2.0, cell.get_y() + cell.get_height() / 2.0,
-          GDK_BUTTON_SECONDARY);
+    press(tree.view(), cell.get_x() + cell.get_width() / 2.0,
+          cell.get_y() + cell.get_height() / 2.0, GDK_BUTTON_SECONDARY);
 
     EXPECT_EQ(tree.path(), dir.path());
     GList* menus = gtk_menu_get_for_attach_widget(GTK_WIDGET(tree.view().gobj()));
@@ -200,7 +203,8 @@ TEST_F(ShellTree, ArrowClickTogglesTheNodeWithoutSelectingIt) {
     EXPECT_TRUE(tree.view().row_expanded(a));
     press(tree.view(), x, y, GDK_BUTTON_PRIMARY);
     press(tree.view(), x, y, GDK_BUTTON_PRIMARY, GDK_2BUTTON_PRESS);
-    EXPECT_FALSE(tree.view().row_expanded(a)) << "the second click of a double click only collapses";
+    EXPECT_FALSE(tree.view().row_expanded(a))
+        << "the second click of a double click only collapses";
     EXPECT_EQ(tree.path(), dir.path());
 }
 

@@ -22,7 +22,8 @@ namespace qmtest {
 class ShellViews : public ::testing::Test {
 protected:
     void SetUp() override {
-        qm::set_application_error_handler([this](std::exception_ptr error) { reported.push_back(qm::error_message(error)); });
+        qm::set_application_error_handler(
+            [this](std::exception_ptr error) { reported.push_back(qm::error_message(error)); });
         box.pack_start(tree, true, true);
         box.pack_start(list, true, true);
         window.add(box);
@@ -32,7 +33,9 @@ protected:
     }
     void TearDown() override { qm::set_application_error_handler(nullptr); }
 
-    bool wait_loaded() { return run_until([&] { return list.loaded(); }); }
+    bool wait_loaded() {
+        return run_until([&] { return list.loaded(); });
+    }
 
     // The shown names of the list's rows, in order.
     std::vector<std::string> rows() const {
@@ -44,14 +47,16 @@ protected:
     void make_folder(const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0) << path; }
 
     // Delivers a mouse button press to a view's rows, as the window system would.
-    static void press(Gtk::TreeView& view, double x, double y, guint button, GdkEventType type = GDK_BUTTON_PRESS) {
+    static void press(Gtk::TreeView& view, double x, double y, guint button,
+                      GdkEventType type = GDK_BUTTON_PRESS) {
         GdkEvent* press = gdk_event_new(type);
         press->button.window = GDK_WINDOW(g_object_ref(view.get_bin_window()->gobj()));
         press->button.button = button;
         press->button.x = x;
         press->button.y = y;
         press->button.time = GDK_CURRENT_TIME;
-        gdk_event_set_device(press, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+        gdk_event_set_device(
+            press, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
         gtk_widget_event(GTK_WIDGET(view.gobj()), press);
         gdk_event_free(press);
     }

@@ -1,9 +1,9 @@
 #pragma once
 // A main window on a test's own settings file, screen size and browser.
 
+#include "browser/engine/WebKitBrowser.h"
 #include "mainwindow/MainWindow.h"
 #include "support/FakeBrowser.h"
-#include "browser/engine/WebKitBrowser.h"
 #include "support/MainLoop.h"
 #include "support/TempDir.h"
 

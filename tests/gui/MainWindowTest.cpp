@@ -1,10 +1,10 @@
 #include "MainWindowFixture.h"
 
 #include "mainwindow/AboutDialog.h"
-#include "widgets/Modal.h"
-#include "widgets/Placement.h"
 #include "support/GuiEvents.h"
 #include "support/ModalAnswers.h"
+#include "widgets/Modal.h"
+#include "widgets/Placement.h"
 
 #include <gtk/gtk.h>
 
@@ -39,8 +39,8 @@ TEST_F(MainWindow, MenuHasEveryEntryInOrderWithItsAccessKey) {
               (std::vector<std::string>{"切り取り(_T)", "コピー(_C)", "貼り付け(_P)", "-",
                                         "すべて選択(_A)"}));
     EXPECT_EQ(captions(f.menu().view_menu),
-              (std::vector<std::string>{"ツールバー(_T)", "ステータスバー(_S)", "-",
-                                        "前に戻る(_B)", "次に進む(_F)", "ホーム(_H)", "中止(_P)",
+              (std::vector<std::string>{"ツールバー(_T)", "ステータスバー(_S)", "-", "前に戻る(_B)",
+                                        "次に進む(_F)", "ホーム(_H)", "中止(_P)",
                                         "最新の情報に更新(_R)", "-", "文字の大きさ(_X)", "-",
                                         "隠しファイルを表示する(_D)"}));
     EXPECT_EQ(captions(f.menu().text_size_menu),
@@ -63,10 +63,15 @@ TEST_F(MainWindow, StatesWhenBuilt) {
     EXPECT_FALSE(f.tool_bar().forward_button.get_sensitive());
     EXPECT_TRUE(f.menu().back_item.get_sensitive());
     EXPECT_TRUE(f.menu().forward_item.get_sensitive());
-    for (Gtk::Button* b : {&f.tool_bar().stop_button, &f.tool_bar().refresh_button, &f.tool_bar().home_button, &f.tool_bar().go_button, &f.tool_bar().print_button}) {
+    for (Gtk::Button* b :
+         {&f.tool_bar().stop_button, &f.tool_bar().refresh_button, &f.tool_bar().home_button,
+          &f.tool_bar().go_button, &f.tool_bar().print_button}) {
         EXPECT_TRUE(b->get_sensitive());
     }
-    for (qm::CheckMenuItem* font : {&f.menu().text_size_largest_item, &f.menu().text_size_larger_item, &f.menu().text_size_medium_item, &f.menu().text_size_smaller_item, &f.menu().text_size_smallest_item}) {
+    for (qm::CheckMenuItem* font :
+         {&f.menu().text_size_largest_item, &f.menu().text_size_larger_item,
+          &f.menu().text_size_medium_item, &f.menu().text_size_smaller_item,
+          &f.menu().text_size_smallest_item}) {
         EXPECT_FALSE(font->checked());
         EXPECT_TRUE(font->get_draw_as_radio());
     }
@@ -128,15 +133,19 @@ TEST_F(MainWindow, AddressBoxFollowsTheTopBarsWidth) {
     qm::Bounds bounds = f.placement().normal_bounds();
     bounds.width += 100;
     f.placement().set_bounds(bounds);
-    ASSERT_TRUE(run_until([&] { return f.tool_bar().address_box.get_allocated_width() == box + 100; }))
-        << f.tool_bar().address_box.get_allocated_width() << " client " << f.tool_bar().address_panel.get_allocated_width()
-        << " window " << f.get_allocated_width() << [&] {
+    ASSERT_TRUE(run_until([&] {
+        return f.tool_bar().address_box.get_allocated_width() == box + 100;
+    })) << f.tool_bar().address_box.get_allocated_width()
+        << " client " << f.tool_bar().address_panel.get_allocated_width() << " window "
+        << f.get_allocated_width() << [&] {
                int w = 0, h = 0, m = 0, n = 0;
                f.tool_bar().address_box.get_size_request(w, h);
                f.tool_bar().address_box.get_preferred_width(m, n);
-               return " req " + std::to_string(w) + " pref " + std::to_string(m) + "/" + std::to_string(n);
+               return " req " + std::to_string(w) + " pref " + std::to_string(m) + "/" +
+                      std::to_string(n);
            }();
-    EXPECT_EQ(f.tool_bar().address_box.get_allocated_width(), f.tool_bar().address_panel.get_allocated_width() - 8);
+    EXPECT_EQ(f.tool_bar().address_box.get_allocated_width(),
+              f.tool_bar().address_panel.get_allocated_width() - 8);
 }
 
 TEST_F(MainWindow, SplittersNeverCloseAPaneBelowThirtyPixels) {
@@ -174,7 +183,8 @@ TEST_F(MainWindow, SeparatorsHideAtTheEndsAndAfterOneAnother) {
     Gtk::Menu menu;
     Gtk::SeparatorMenuItem first, middle1, middle2, last;
     Gtk::MenuItem a("a"), b("b");
-    for (Gtk::MenuItem* item : std::initializer_list<Gtk::MenuItem*>{&first, &a, &middle1, &middle2, &b, &last}) {
+    for (Gtk::MenuItem* item :
+         std::initializer_list<Gtk::MenuItem*>{&first, &a, &middle1, &middle2, &b, &last}) {
         menu.append(*item);
     }
     menu.show_all();
@@ -205,8 +215,8 @@ TEST_F(MainWindow, QuietErrorsGoToTheStatusBarOthersToTheErrorBox) {
         dialog.response(Gtk::RESPONSE_OK);
     });
     // Errors thrown in real handlers, reaching the hook the way the program's own do.
-    f.menu().about_item.signal_activate().connect([] { throw qm::ConvertError("'x' is not a number"); },
-                                          false);
+    f.menu().about_item.signal_activate().connect(
+        [] { throw qm::ConvertError("'x' is not a number"); }, false);
     f.menu().about_item.activate();
     EXPECT_EQ(f.status_bar.simple_text(),
               "ｱﾌﾟﾘｹｰｼｮﾝ内部で何らかのｴﾗｰが発生しました．('x' is not a number)");

@@ -1,8 +1,8 @@
+#include "support/GuiEvents.h"
+#include "support/MainLoop.h"
+#include "support/ModalAnswers.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/Placement.h"
-#include "support/GuiEvents.h"
-#include "support/ModalAnswers.h"
-#include "support/MainLoop.h"
 
 #include <gtest/gtest.h>
 #include <gtkmm.h>
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+using qm::MessageDialog;
 using qm::MsgButtons;
 using qm::MsgKind;
 using qm::MsgResult;
-using qm::MessageDialog;
 
 namespace {
 
@@ -69,12 +69,12 @@ enum class Answer { First, Second, Escape, close, AltY, AltN };
 
 void give(MessageDialog& box, Answer answer) {
     switch (answer) {
-        case Answer::First: box.buttons().at(0)->clicked(); break;
-        case Answer::Second: box.buttons().at(1)->clicked(); break;
-        case Answer::Escape: qmtest::send_key(box, GDK_KEY_Escape); break;
-        case Answer::close: qmtest::send_close(box); break;
-        case Answer::AltY: qmtest::send_key(box, GDK_KEY_y, GDK_MOD1_MASK); break;
-        case Answer::AltN: qmtest::send_key(box, GDK_KEY_n, GDK_MOD1_MASK); break;
+    case Answer::First: box.buttons().at(0)->clicked(); break;
+    case Answer::Second: box.buttons().at(1)->clicked(); break;
+    case Answer::Escape: qmtest::send_key(box, GDK_KEY_Escape); break;
+    case Answer::close: qmtest::send_close(box); break;
+    case Answer::AltY: qmtest::send_key(box, GDK_KEY_y, GDK_MOD1_MASK); break;
+    case Answer::AltN: qmtest::send_key(box, GDK_KEY_n, GDK_MOD1_MASK); break;
     }
 }
 
@@ -93,7 +93,8 @@ class MessageDlgKindTest : public MessageDlgTest, public ::testing::WithParamInt
 
 TEST_P(MessageDlgKindTest, ShowsTitleSymbolAndButtonsOfItsKind) {
     const KindCase& c = GetParam();
-    MsgResult result = ask("text", c.kind, c.buttons, [&](MessageDialog& box) { give(box, c.answer); });
+    MsgResult result =
+        ask("text", c.kind, c.buttons, [&](MessageDialog& box) { give(box, c.answer); });
     EXPECT_EQ(seen.title, c.title);
     EXPECT_EQ(seen.icon, c.icon);
     EXPECT_EQ(seen.buttons, c.labels);
@@ -105,16 +106,24 @@ const std::vector<std::string> kYesNo{"はい(_Y)", "いいえ(_N)"};
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, MessageDlgKindTest,
-    ::testing::Values(
-        KindCase{"WarningOK", MsgKind::Warning, MsgButtons::OK, Answer::First, "警告", "dialog-warning", kOk, MsgResult::OK},
-        KindCase{"ErrorOK", MsgKind::Error, MsgButtons::OK, Answer::First, "エラー", "dialog-error", kOk, MsgResult::OK},
-        KindCase{"ErrorEscape", MsgKind::Error, MsgButtons::OK, Answer::Escape, "エラー", "dialog-error", kOk, MsgResult::OK},
-        KindCase{"ConfirmYes", MsgKind::Confirmation, MsgButtons::YesNo, Answer::First, "確認", "dialog-question", kYesNo, MsgResult::Yes},
-        KindCase{"ConfirmNo", MsgKind::Confirmation, MsgButtons::YesNo, Answer::Second, "確認", "dialog-question", kYesNo, MsgResult::No},
-        KindCase{"ConfirmAccessKeyY", MsgKind::Confirmation, MsgButtons::YesNo, Answer::AltY, "確認", "dialog-question", kYesNo, MsgResult::Yes},
-        KindCase{"ConfirmAccessKeyN", MsgKind::Confirmation, MsgButtons::YesNo, Answer::AltN, "確認", "dialog-question", kYesNo, MsgResult::No},
-        KindCase{"ConfirmEscape", MsgKind::Confirmation, MsgButtons::YesNo, Answer::Escape, "確認", "dialog-question", kYesNo, MsgResult::No},
-        KindCase{"ConfirmClosed", MsgKind::Confirmation, MsgButtons::YesNo, Answer::close, "確認", "dialog-question", kYesNo, MsgResult::No}),
+    ::testing::Values(KindCase{"WarningOK", MsgKind::Warning, MsgButtons::OK, Answer::First, "警告",
+                               "dialog-warning", kOk, MsgResult::OK},
+                      KindCase{"ErrorOK", MsgKind::Error, MsgButtons::OK, Answer::First, "エラー",
+                               "dialog-error", kOk, MsgResult::OK},
+                      KindCase{"ErrorEscape", MsgKind::Error, MsgButtons::OK, Answer::Escape,
+                               "エラー", "dialog-error", kOk, MsgResult::OK},
+                      KindCase{"ConfirmYes", MsgKind::Confirmation, MsgButtons::YesNo,
+                               Answer::First, "確認", "dialog-question", kYesNo, MsgResult::Yes},
+                      KindCase{"ConfirmNo", MsgKind::Confirmation, MsgButtons::YesNo,
+                               Answer::Second, "確認", "dialog-question", kYesNo, MsgResult::No},
+                      KindCase{"ConfirmAccessKeyY", MsgKind::Confirmation, MsgButtons::YesNo,
+                               Answer::AltY, "確認", "dialog-question", kYesNo, MsgResult::Yes},
+                      KindCase{"ConfirmAccessKeyN", MsgKind::Confirmation, MsgButtons::YesNo,
+                               Answer::AltN, "確認", "dialog-question", kYesNo, MsgResult::No},
+                      KindCase{"ConfirmEscape", MsgKind::Confirmation, MsgButtons::YesNo,
+                               Answer::Escape, "確認", "dialog-question", kYesNo, MsgResult::No},
+                      KindCase{"ConfirmClosed", MsgKind::Confirmation, MsgButtons::YesNo,
+                               Answer::close, "確認", "dialog-question", kYesNo, MsgResult::No}),
     [](const ::testing::TestParamInfo<KindCase>& p) { return p.param.name; });
 
 TEST_F(MessageDlgTest, ALoneCarriageReturnBreaksTheLine) {
@@ -130,7 +139,8 @@ TEST_F(MessageDlgTest, TextInAnotherCharsetIsShownNotDropped) {
 }
 
 TEST_F(MessageDlgTest, ModalAndCentredOnItsParent) {
-    ask("text", MsgKind::Warning, MsgButtons::OK, [](MessageDialog& box) { give(box, Answer::First); });
+    ask("text", MsgKind::Warning, MsgButtons::OK,
+        [](MessageDialog& box) { give(box, Answer::First); });
     EXPECT_TRUE(seen.modal);
     EXPECT_EQ(seen.owner, &parent);
     EXPECT_EQ(seen.bounds.get_x(), 100 + (600 - seen.bounds.get_width()) / 2);
@@ -140,19 +150,24 @@ TEST_F(MessageDlgTest, ModalAndCentredOnItsParent) {
 TEST_F(MessageDlgTest, NeverPlacedAboveOrLeftOfTheScreen) {
     parent.hide();
     show_parent_at(-500, -380);
-    ask("text", MsgKind::Warning, MsgButtons::OK, [](MessageDialog& box) { give(box, Answer::First); });
+    ask("text", MsgKind::Warning, MsgButtons::OK,
+        [](MessageDialog& box) { give(box, Answer::First); });
     EXPECT_EQ(seen.bounds.get_x(), 0);
     EXPECT_EQ(seen.bounds.get_y(), 0);
 }
 
 TEST_F(MessageDlgTest, WithoutAParentCentredOnTheMonitor) {
-    ask("text", MsgKind::Warning, MsgButtons::OK, [](MessageDialog& box) { give(box, Answer::First); }, nullptr);
+    ask(
+        "text", MsgKind::Warning, MsgButtons::OK,
+        [](MessageDialog& box) { give(box, Answer::First); }, nullptr);
     EXPECT_EQ(seen.owner, nullptr);
     const std::optional<Gdk::Rectangle> screen = qm::monitor_area(Gdk::Display::get_default());
     ASSERT_TRUE(screen);
     ASSERT_GT(screen->get_width(), seen.bounds.get_width());
-    EXPECT_EQ(seen.bounds.get_x(), screen->get_x() + (screen->get_width() - seen.bounds.get_width()) / 2);
-    EXPECT_EQ(seen.bounds.get_y(), screen->get_y() + (screen->get_height() - seen.bounds.get_height()) / 2);
+    EXPECT_EQ(seen.bounds.get_x(),
+              screen->get_x() + (screen->get_width() - seen.bounds.get_width()) / 2);
+    EXPECT_EQ(seen.bounds.get_y(),
+              screen->get_y() + (screen->get_height() - seen.bounds.get_height()) / 2);
     EXPECT_FALSE(qm::monitor_area(Glib::RefPtr<Gdk::Display>())) << "no display, no monitor";
 }
 

@@ -1,8 +1,8 @@
 #include "MainWindowFixture.h"
 
-#include "widgets/Modal.h"
 #include "support/GuiEvents.h"
 #include "support/ModalAnswers.h"
+#include "widgets/Modal.h"
 
 using namespace qmtest;
 using Method = qm::FakeBrowser::Method;
@@ -31,7 +31,10 @@ TEST_F(Navigation, GoingToTheBoxsTextTrimsBlanksAndKeepsTheBox) {
         {"", "about:blank"},
         {"   \t ", "about:blank"},
         {"  /tmp/page.htm\t", "/tmp/page.htm"},
-        {" \t\xE3\x80\x80" "a b\xE3\x80\x80 \r\n", "\xE3\x80\x80" "a b\xE3\x80\x80"},
+        {" \t\xE3\x80\x80"
+         "a b\xE3\x80\x80 \r\n",
+         "\xE3\x80\x80"
+         "a b\xE3\x80\x80"},
         {"javascript:void(0)", "javascript:void(0)"},
     };
     qm::MainWindow& f = show();
@@ -105,7 +108,8 @@ TEST_F(Navigation, LastCompletedUrlAndStatusTextFollowTheEngine) {
 TEST_F(Navigation, BackAndForwardEachFollowTheirOwnState) {
     qm::MainWindow& f = show();
     auto states = [&] {
-        return std::vector<bool>{f.tool_bar().back_button.get_sensitive(), f.menu().back_item.get_sensitive(),
+        return std::vector<bool>{f.tool_bar().back_button.get_sensitive(),
+                                 f.menu().back_item.get_sensitive(),
                                  f.tool_bar().forward_button.get_sensitive(),
                                  f.menu().forward_item.get_sensitive()};
     };

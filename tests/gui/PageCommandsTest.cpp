@@ -41,7 +41,9 @@ protected:
     std::vector<std::string> marked_sizes() {
         std::vector<std::string> marked;
         for (qm::CheckMenuItem* font :
-             {&form->menu().text_size_largest_item, &form->menu().text_size_larger_item, &form->menu().text_size_medium_item, &form->menu().text_size_smaller_item, &form->menu().text_size_smallest_item}) {
+             {&form->menu().text_size_largest_item, &form->menu().text_size_larger_item,
+              &form->menu().text_size_medium_item, &form->menu().text_size_smaller_item,
+              &form->menu().text_size_smallest_item}) {
             if (font->checked()) marked.push_back(font->get_label());
         }
         return marked;
@@ -64,12 +66,12 @@ protected:
 using Entries = std::vector<std::pair<std::string, bool>>;
 
 TEST_F(PageCommands, FileEntriesFollowTheDocumentEachTimeTheMenuOpens) {
-    const Entries without{{"名前を付けて保存(_A)...", false}, {"ページ設定(_U)...", false},
-                         {"印刷(_P)...", false},           {"印刷プレビュー(_V)...", true},
-                         {"プロパティ(_R)", false},         {"終了(_X)", true}};
-    const Entries with{{"名前を付けて保存(_A)...", true}, {"ページ設定(_U)...", true},
-                      {"印刷(_P)...", true},           {"印刷プレビュー(_V)...", true},
-                      {"プロパティ(_R)", true},         {"終了(_X)", true}};
+    const Entries without{
+        {"名前を付けて保存(_A)...", false}, {"ページ設定(_U)...", false}, {"印刷(_P)...", false},
+        {"印刷プレビュー(_V)...", true},    {"プロパティ(_R)", false},    {"終了(_X)", true}};
+    const Entries with{
+        {"名前を付けて保存(_A)...", true}, {"ページ設定(_U)...", true}, {"印刷(_P)...", true},
+        {"印刷プレビュー(_V)...", true},   {"プロパティ(_R)", true},    {"終了(_X)", true}};
     browser().clear_calls();
     open(form->menu().file_menu_item);
     EXPECT_EQ(states(form->menu().file_menu), without);
@@ -95,9 +97,10 @@ TEST_F(PageCommands, WithoutADocumentEditIsDisabledAndTheSizeIsSmall) {
     browser().set_has_document(false);
     browser().clear_calls();
     open(form->menu().edit_menu_item);
-    EXPECT_EQ(states(form->menu().edit_menu), (Entries{{"切り取り(_T)", false}, {"コピー(_C)", false},
-                                                  {"貼り付け(_P)", false},
-                                                  {"すべて選択(_A)", false}}));
+    EXPECT_EQ(states(form->menu().edit_menu), (Entries{{"切り取り(_T)", false},
+                                                       {"コピー(_C)", false},
+                                                       {"貼り付け(_P)", false},
+                                                       {"すべて選択(_A)", false}}));
     open(form->menu().text_size_item);
     EXPECT_EQ(marked_sizes(), std::vector<std::string>{"小(_S)"});
     EXPECT_TRUE(press_in_menu(form->menu().text_size_menu, GDK_KEY_g));
@@ -120,23 +123,24 @@ TEST_P(EditMenu, EachClipboardEntryFollowsItsOwnStateAndSelectAllTheDocument) {
     browser().set_editing_state(c.engine);
     browser().clear_calls();
     open(form->menu().edit_menu_item);
-    EXPECT_EQ(states(form->menu().edit_menu),
-              (Entries{{"切り取り(_T)", c.engine.cut}, {"コピー(_C)", c.engine.copy},
-                      {"貼り付け(_P)", c.engine.paste}, {"すべて選択(_A)", true}}));
+    EXPECT_EQ(states(form->menu().edit_menu), (Entries{{"切り取り(_T)", c.engine.cut},
+                                                       {"コピー(_C)", c.engine.copy},
+                                                       {"貼り付け(_P)", c.engine.paste},
+                                                       {"すべて選択(_A)", true}}));
     EXPECT_EQ(browser().methods(), std::vector<Method>{Method::editing_state})
         << "the engine is asked once";
     close_menus();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, EditMenu,
-    ::testing::Values(EditCase{"AllAvailable", {true, true, true}},
-                      EditCase{"NoneAvailable", {false, false, false}},
-                      EditCase{"CutOnly", {true, false, false}},
-                      EditCase{"CopyOnly", {false, true, false}},
-                      EditCase{"PasteOnly", {false, false, true}},
-                      EditCase{"CopyAndPasteOutsideAField", {false, true, true}}),
-    [](const auto& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, EditMenu,
+                         ::testing::Values(EditCase{"AllAvailable", {true, true, true}},
+                                           EditCase{"NoneAvailable", {false, false, false}},
+                                           EditCase{"CutOnly", {true, false, false}},
+                                           EditCase{"CopyOnly", {false, true, false}},
+                                           EditCase{"PasteOnly", {false, false, true}},
+                                           EditCase{"CopyAndPasteOutsideAField",
+                                                    {false, true, true}}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(PageCommands, AFailingEditQueryLeavesTheEntriesNotYetSet) {
     browser().set_has_document(true);
@@ -148,9 +152,10 @@ TEST_F(PageCommands, AFailingEditQueryLeavesTheEntriesNotYetSet) {
     form->menu().select_all_item.set_sensitive(false);
     browser().clear_calls();
     open(form->menu().edit_menu_item);
-    EXPECT_EQ(states(form->menu().edit_menu), (Entries{{"切り取り(_T)", true}, {"コピー(_C)", false},
-                                                  {"貼り付け(_P)", true},
-                                                  {"すべて選択(_A)", false}}));
+    EXPECT_EQ(states(form->menu().edit_menu), (Entries{{"切り取り(_T)", true},
+                                                       {"コピー(_C)", false},
+                                                       {"貼り付け(_P)", true},
+                                                       {"すべて選択(_A)", false}}));
     EXPECT_EQ(browser().calls_of(Method::editing_state).size(), 1u);
     EXPECT_EQ(escapedErrors, 0);
     close_menus();
@@ -174,7 +179,9 @@ TEST_P(TextSizeMenu, MarksTheEnginesSizeAlone) {
         browser().fail(Method::text_size);
     }
     for (qm::CheckMenuItem* font :
-         {&form->menu().text_size_largest_item, &form->menu().text_size_larger_item, &form->menu().text_size_medium_item, &form->menu().text_size_smaller_item, &form->menu().text_size_smallest_item}) {
+         {&form->menu().text_size_largest_item, &form->menu().text_size_larger_item,
+          &form->menu().text_size_medium_item, &form->menu().text_size_smaller_item,
+          &form->menu().text_size_smallest_item}) {
         font->set_checked(true);
     }
     browser().clear_calls();
@@ -186,14 +193,14 @@ TEST_P(TextSizeMenu, MarksTheEnginesSizeAlone) {
     close_menus();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, TextSizeMenu,
-    ::testing::Values(SizeCase{"Largest", 4, "最大(_G)"}, SizeCase{"Middle", 2, "中(_M)"},
-                      SizeCase{"Smallest", 0, "最小(_A)"},
-                      SizeCase{"SevenIsOutOfRange", 7, "小(_S)"},
-                      SizeCase{"NegativeIsOutOfRange", -1, "小(_S)"},
-                      SizeCase{"FailingCall", std::nullopt, "小(_S)"}),
-    [](const auto& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, TextSizeMenu,
+                         ::testing::Values(SizeCase{"Largest", 4, "最大(_G)"},
+                                           SizeCase{"Middle", 2, "中(_M)"},
+                                           SizeCase{"Smallest", 0, "最小(_A)"},
+                                           SizeCase{"SevenIsOutOfRange", 7, "小(_S)"},
+                                           SizeCase{"NegativeIsOutOfRange", -1, "小(_S)"},
+                                           SizeCase{"FailingCall", std::nullopt, "小(_S)"}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(PageCommands, ChoosingLargestSendsFourAndTheMarkFollowsOnTheNextOpening) {
     browser().set_has_document(true);
@@ -216,7 +223,9 @@ TEST_F(PageCommands, ChoosingLargestSendsFourAndTheMarkFollowsOnTheNextOpening) 
 TEST_F(PageCommands, EachSizeEntrySendsItsOwnSize) {
     browser().set_has_document(true);
     for (qm::CheckMenuItem* font :
-         {&form->menu().text_size_smallest_item, &form->menu().text_size_smaller_item, &form->menu().text_size_medium_item, &form->menu().text_size_larger_item, &form->menu().text_size_largest_item}) {
+         {&form->menu().text_size_smallest_item, &form->menu().text_size_smaller_item,
+          &form->menu().text_size_medium_item, &form->menu().text_size_larger_item,
+          &form->menu().text_size_largest_item}) {
         font->activate();
     }
     form->page_commands().on_text_size_item_activate(&form->menu().save_as_item);
@@ -266,7 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Method::print, true},
         CommandCase{"PrintButton", [](qm::MainWindow& f) { f.tool_bar().print_button.clicked(); },
                     Method::print, true},
-        CommandCase{"PrintPreview", [](qm::MainWindow& f) { f.menu().print_preview_item.activate(); },
+        CommandCase{"PrintPreview",
+                    [](qm::MainWindow& f) { f.menu().print_preview_item.activate(); },
                     Method::print_preview, true},
         CommandCase{"Properties", [](qm::MainWindow& f) { f.menu().properties_item.activate(); },
                     Method::show_properties, true},

@@ -85,13 +85,18 @@ TEST_F(Settings, RememberedFolderMustStillExist) {
     struct Case {
         std::string last, remembered;
     } cases[] = {
-        {dir / "kept", dir / "kept"}, {dir / "deleted", ""}, {dir / "file", ""},
-        {"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}", ""}, {"", ""},
+        {dir / "kept", dir / "kept"},
+        {dir / "deleted", ""},
+        {dir / "file", ""},
+        {"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}", ""},
+        {"", ""},
     };
     qm::MainWindow& f = make();
     for (const Case& c : cases) {
         store("[Path]\r\nLast=" + c.last + "\r\n");
-        EXPECT_EQ(qm::read_layout(f.settings_file_path(), {1280, 1024, 0}).last_folder, c.remembered) << c.last;
+        EXPECT_EQ(qm::read_layout(f.settings_file_path(), {1280, 1024, 0}).last_folder,
+                  c.remembered)
+            << c.last;
     }
 }
 

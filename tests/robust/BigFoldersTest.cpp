@@ -37,12 +37,15 @@ protected:
     std::set<std::string> listed_names() const {
         std::set<std::string> names;
         for (int row = 0; row < form->folder_panes().list().row_count(); ++row)
-            names.insert(std::filesystem::path(form->folder_panes().list().item_path(row)).filename().string());
+            names.insert(std::filesystem::path(form->folder_panes().list().item_path(row))
+                             .filename()
+                             .string());
         return names;
     }
     static std::set<std::string> folder_names(const std::string& folder) {
         std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
         return names;
     }
 };
@@ -58,16 +61,19 @@ TEST_F(BigFolders, ManyFilesAreAllListedAndTheWindowKeepsWorkingMeanwhile) {
 
     qm::MainWindow& f = start_on(last);
     int turns = 0;
-    EXPECT_TRUE(run_until([&] {
-        ++turns;
-        return f.folder_panes().list().loaded();
-    }, std::chrono::minutes(3)));
+    EXPECT_TRUE(run_until(
+        [&] {
+            ++turns;
+            return f.folder_panes().list().loaded();
+        },
+        std::chrono::minutes(3)));
     EXPECT_GT(turns, 1) << "the main loop turned while the folder was read";
     drain();
     ASSERT_EQ(f.folder_panes().list().row_count(), count);
     EXPECT_EQ(selected_item(), last);
     EXPECT_EQ(f.folder_panes().list().shown_name(0), "file-0.txt");
-    EXPECT_EQ(f.folder_panes().list().shown_name(count - 1), "file-" + std::to_string(count - 1) + ".txt");
+    EXPECT_EQ(f.folder_panes().list().shown_name(count - 1),
+              "file-" + std::to_string(count - 1) + ".txt");
 
     // Away and back while it is read, with the hidden files toggled in between.
     f.folder_panes().show_folder(other);
@@ -96,7 +102,9 @@ TEST_F(BigFolders, FilesMadeAndRemovedAtAHighRateWhileTheListWatches) {
         for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
             touch(busy + "/new-" + std::to_string(i));
             if (i >= 50) ::unlink((busy + "/new-" + std::to_string(i - 50)).c_str());
-            if (i % 7 == 0) ::rename((busy + "/new-" + std::to_string(i)).c_str(), (busy + "/moved-" + std::to_string(i)).c_str());
+            if (i % 7 == 0)
+                ::rename((busy + "/new-" + std::to_string(i)).c_str(),
+                         (busy + "/moved-" + std::to_string(i)).c_str());
             if (i % 7 == 3) ::unlink((busy + "/moved-" + std::to_string(i - 3)).c_str());
             changes += 2;
         }
@@ -104,16 +112,20 @@ TEST_F(BigFolders, FilesMadeAndRemovedAtAHighRateWhileTheListWatches) {
     });
     std::mt19937 random(1);
     int selections = 0;
-    run_until([&] {
-        if (int rows = f.folder_panes().list().row_count(); rows > 0 && random() % 8 == 0) {
-            f.folder_panes().list().select_row(static_cast<int>(random() % static_cast<unsigned>(rows)));
-            ++selections;
-        }
-        return done.load();
-    }, std::chrono::seconds(30));
+    run_until(
+        [&] {
+            if (int rows = f.folder_panes().list().row_count(); rows > 0 && random() % 8 == 0) {
+                f.folder_panes().list().select_row(
+                    static_cast<int>(random() % static_cast<unsigned>(rows)));
+                ++selections;
+            }
+            return done.load();
+        },
+        std::chrono::seconds(30));
     churn.join();
-    EXPECT_TRUE(run_until([&] { return f.folder_panes().list().loaded() && listed_names() == folder_names(busy); },
-                         std::chrono::seconds(20)))
+    EXPECT_TRUE(run_until(
+        [&] { return f.folder_panes().list().loaded() && listed_names() == folder_names(busy); },
+        std::chrono::seconds(20)))
         << listed_names().size() << " listed, " << folder_names(busy).size() << " in the folder";
     std::cout << changes << " changes of names, " << selections << " selections meanwhile\n";
     EXPECT_GT(selections, 0);

@@ -22,8 +22,9 @@ std::string property(Display* display, Window window, Atom property, Atom type) 
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType, &format, &items, &after,
-                           &data) != Success || !data)
+    if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType, &format,
+                           &items, &after, &data) != Success ||
+        !data)
         return {};
     // Items of format 32 come as longs.
     const std::size_t itemSize = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
@@ -42,9 +43,12 @@ Window find_window(Display* display, long pid, const std::string& title) {
     Window found = None;
     for (unsigned int i = 0; i < count && found == None; ++i) {
         XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+        if (!XGetWindowAttributes(display, children[i], &attributes) ||
+            attributes.map_state != IsViewable)
+            continue;
         std::string owner = property(display, children[i], pidAtom, XA_CARDINAL);
-        if (owner.size() < sizeof(long) || *reinterpret_cast<const long*>(owner.data()) != pid) continue;
+        if (owner.size() < sizeof(long) || *reinterpret_cast<const long*>(owner.data()) != pid)
+            continue;
         if (property(display, children[i], nameAtom, utf8) == title) found = children[i];
     }
     if (children) XFree(children);
@@ -69,11 +73,13 @@ int main(int argc, char** argv) {
     }
     XSetErrorHandler(ignore_error);
     const long pid = std::atol(argv[1]);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(argv[3]));
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(argv[3]));
     Window window = None;
     while ((window = find_window(display, pid, argv[2])) == None) {
         if (std::chrono::steady_clock::now() > deadline) {
-            std::fprintf(stderr, "qm_close_window: no window \"%s\" of process %ld\n", argv[2], pid);
+            std::fprintf(stderr, "qm_close_window: no window \"%s\" of process %ld\n", argv[2],
+                         pid);
             XCloseDisplay(display);
             return 1;
         }

@@ -16,8 +16,8 @@ struct DamagedCase {
     const char* name;
     // The file's bytes; `a` and `b` are two existing folders to use as favourites.
     std::function<std::string(const std::string& a, const std::string& b)> content;
-    qm::Bounds bounds;                    // the window as start-up lays it out
-    std::vector<std::string> favorites;   // the menu: 'a' and 'b' stand for the folders
+    qm::Bounds bounds;                   // the window as start-up lays it out
+    std::vector<std::string> favorites;  // the menu: 'a' and 'b' stand for the folders
 };
 
 const qm::Bounds kTableDefaults{0, 0, 640, 480};
@@ -36,32 +36,40 @@ const DamagedCase kCases[] = {
          return "[Window]\r\nHeight=5\0\0\r\nWidth=700\r\n\0\0\0\r\n[Favorites\0Folders]\r\n"s +
                 "[FavoritesFolders]\r\n1=" + a + "\r\n" + "2=\0\0\r\n"s + "3=" + b + "\r\n";
      },
-     {0, 0, 700, 480}, {"a", "b"}},
+     {0, 0, 700, 480},
+     {"a", "b"}},
     {"FiveMegabyteLine",
      [](auto& a, auto&) {
-         return "[Window]\r\nWidth=700\r\n" + std::string(5 << 20, 'x') + "\r\nLeft=" + std::string(5 << 20, '7') +
+         return "[Window]\r\nWidth=700\r\n" + std::string(5 << 20, 'x') +
+                "\r\nLeft=" + std::string(5 << 20, '7') +
                 "\r\n[FavoritesFolders]\r\n1=" + a;  // no line end at all
      },
-     {0, 0, 700, 480}, {"a"}},
+     {0, 0, 700, 480},
+     {"a"}},
     {"ValueOf3000Bytes",
      [](auto& a, auto& b) {
          // Only the first 2047 bytes of a value are read: the width reads as 0.
          return "[Window]\r\nWidth=" + std::string(2990, '0') + "700\r\n[Path]\r\nLast=" + a + "/" +
-                std::string(2990, 'p') + "\r\n[FavoritesFolders]\r\n1=" + a + "/" + std::string(2990, 'f') +
-                "\r\n2=" + b + "\r\n";
+                std::string(2990, 'p') + "\r\n[FavoritesFolders]\r\n1=" + a + "/" +
+                std::string(2990, 'f') + "\r\n2=" + b + "\r\n";
      },
-     {0, 0, 1280, 480}, {"a/fff", "b"}},
+     {0, 0, 1280, 480},
+     {"a/fff", "b"}},
     {"DuplicateSectionsAndKeys",
      [](auto& a, auto& b) {
          return "[Window]\r\nWidth=700\r\nWidth=900\r\n[View]\r\nToolBar=0\r\n[WINDOW]\r\nHeight=300\r\n"
-                "[FavoritesFolders]\r\n1=" + a + "\r\n1=" + b + "\r\n[FavoritesFolders]\r\n2=" + b + "\r\n";
+                "[FavoritesFolders]\r\n1=" +
+                a + "\r\n1=" + b + "\r\n[FavoritesFolders]\r\n2=" + b + "\r\n";
      },
-     {0, 0, 700, 480}, {"a"}},
+     {0, 0, 700, 480},
+     {"a"}},
     {"CarriageReturnsOnly",
      [](auto& a, auto& b) {
-         return "[Window]\rHeight=500\rWidth=700\rLeft=20\r[FavoritesFolders]\r1=" + a + "\r2=" + b + "\r";
+         return "[Window]\rHeight=500\rWidth=700\rLeft=20\r[FavoritesFolders]\r1=" + a +
+                "\r2=" + b + "\r";
      },
-     {20, 0, 700, 500}, {"a", "b"}},
+     {20, 0, 700, 500},
+     {"a", "b"}},
 };
 
 class DamagedSettings : public RobustTest, public ::testing::WithParamInterface<DamagedCase> {
@@ -78,8 +86,11 @@ protected:
     std::vector<std::string> Expected(const std::vector<std::string>& names) const {
         std::vector<std::string> paths;
         for (const std::string& name : names) {
-            if (name == "a/fff") paths.push_back((a + "/" + std::string(2990, 'f')).substr(0, qm::kIniMaxValueBytes));
-            else paths.push_back(name == "a" ? a : b);
+            if (name == "a/fff")
+                paths.push_back(
+                    (a + "/" + std::string(2990, 'f')).substr(0, qm::kIniMaxValueBytes));
+            else
+                paths.push_back(name == "a" ? a : b);
         }
         return paths;
     }
@@ -92,8 +103,10 @@ protected:
             std::size_t end = text.find_first_of("\r\n", start);
             if (end == std::string::npos) end = text.size();
             std::string line = text.substr(start, end - start);
-            if (line.starts_with("[")) inside = line == "[FavoritesFolders]";
-            else if (inside && !line.empty()) lines.push_back(line);
+            if (line.starts_with("["))
+                inside = line == "[FavoritesFolders]";
+            else if (inside && !line.empty())
+                lines.push_back(line);
             start = end + 1;
         }
         return lines;
@@ -124,7 +137,8 @@ TEST_P(DamagedSettings, StartUpFallsBackAndTheNextCloseWritesACleanFile) {
     EXPECT_EQ(ini.read_string("Path", "Last", "none"), f.folder_panes().current_folder());
     EXPECT_EQ(qm::read_favorite_folders(ini), Expected(c.favorites));
     for (const std::string& line : favorite_lines(original))
-        EXPECT_NE(written.find(line), std::string::npos) << "a favourite's line was lost: " << line.substr(0, 80);
+        EXPECT_NE(written.find(line), std::string::npos)
+            << "a favourite's line was lost: " << line.substr(0, 80);
 
     start();
     EXPECT_EQ(form->placement().normal_bounds(), (qm::Bounds{30, 40, 720, 530}));
@@ -133,7 +147,9 @@ TEST_P(DamagedSettings, StartUpFallsBackAndTheNextCloseWritesACleanFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedSettings, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<DamagedCase>& test) { return std::string(test.param.name); });
+                         [](const ::testing::TestParamInfo<DamagedCase>& test) {
+                             return std::string(test.param.name);
+                         });
 
 using UnreachableSettings = RobustTest;
 
@@ -144,7 +160,8 @@ TEST_F(UnreachableSettings, AFolderWhereTheFileShouldBeStaysUntouched) {
     FormOptions options;
     options.screen = Gdk::Rectangle(0, 0, 1024, 768);
     qm::MainWindow& f = start(options);
-    EXPECT_EQ(f.placement().normal_bounds(), (qm::Bounds{112, 84, 800, 600})) << "laid out as with no file";
+    EXPECT_EQ(f.placement().normal_bounds(), (qm::Bounds{112, 84, 800, 600}))
+        << "laid out as with no file";
     EXPECT_TRUE(menu_captions().empty());
     edit_favorites([&] { editor.append_folder(dir.path()); }, true);
     EXPECT_EQ(boxes, std::vector<std::string>{refused_write_box(settings_path())});
@@ -159,7 +176,8 @@ TEST_F(UnreachableSettings, AFolderWhereTheFileShouldBeStaysUntouched) {
 TEST_F(UnreachableSettings, APipeWhereTheFileShouldBeHoldsNothingUp) {
     ASSERT_EQ(::mkfifo(settings_path().c_str(), 0644), 0);
     qm::MainWindow& f = start();
-    EXPECT_EQ(f.placement().normal_bounds(), (qm::Bounds{240, 212, 800, 600})) << "laid out as with no file";
+    EXPECT_EQ(f.placement().normal_bounds(), (qm::Bounds{240, 212, 800, 600}))
+        << "laid out as with no file";
     edit_favorites([&] { editor.append_folder(dir.path()); }, true);
     EXPECT_EQ(boxes, std::vector<std::string>{refused_write_box(settings_path())});
     boxes.clear();
@@ -171,7 +189,8 @@ TEST_F(UnreachableSettings, APipeWhereTheFileShouldBeHoldsNothingUp) {
 }
 
 TEST_F(UnreachableSettings, AFileThatCannotBeReadIsNeverOverwritten) {
-    const std::string original = "[Window]\r\nWidth=700\r\n[FavoritesFolders]\r\n1=" + dir.path() + "\r\n";
+    const std::string original =
+        "[Window]\r\nWidth=700\r\n[FavoritesFolders]\r\n1=" + dir.path() + "\r\n";
     write_file(settings_path(), original);
     ASSERT_EQ(::chmod(settings_path().c_str(), 0000), 0);
     ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);  // replacing it would be allowed
@@ -179,12 +198,15 @@ TEST_F(UnreachableSettings, AFileThatCannotBeReadIsNeverOverwritten) {
     AsNobody nobody;
     if (!nobody.active()) GTEST_SKIP() << AsNobody::skip_reason();
     qm::MainWindow& f = start();
-    EXPECT_EQ(f.placement().normal_bounds(), kTableDefaults) << "a file is there: the table's defaults";
+    EXPECT_EQ(f.placement().normal_bounds(), kTableDefaults)
+        << "a file is there: the table's defaults";
     EXPECT_TRUE(menu_captions().empty());
-    edit_favorites([&] {
-        EXPECT_TRUE(editor.folders().empty());
-        editor.append_folder("/tmp");
-    }, true);
+    edit_favorites(
+        [&] {
+            EXPECT_TRUE(editor.folders().empty());
+            editor.append_folder("/tmp");
+        },
+        true);
     EXPECT_EQ(boxes, std::vector<std::string>{refused_write_box(settings_path())});
     boxes.clear();
     close_window();

@@ -40,17 +40,21 @@ protected:
         std::string list;
         for (const std::string& uri : uris) list += uri + "\r\n";
         auto clipboard = Gtk::Clipboard::get(gdk_atom_intern("QM_TEST_DROP", FALSE));
-        clipboard->set({Gtk::TargetEntry("text/uri-list")},
-                       [list](Gtk::SelectionData& data, guint) {
-                           data.set("text/uri-list", 8, reinterpret_cast<const guint8*>(list.data()),
-                                    static_cast<int>(list.size()));
-                       },
-                       [] {});
+        clipboard->set(
+            {Gtk::TargetEntry("text/uri-list")},
+            [list](Gtk::SelectionData& data, guint) {
+                data.set("text/uri-list", 8, reinterpret_cast<const guint8*>(list.data()),
+                         static_cast<int>(list.size()));
+            },
+            [] {});
         Gtk::SelectionData data = clipboard->wait_for_contents("text/uri-list");
         ASSERT_TRUE(data.gobj());
-        GList* targets = g_list_append(nullptr, GDK_ATOM_TO_POINTER(gdk_atom_intern("text/uri-list", FALSE)));
-        auto context = qm::GObjectRef<GdkDragContext>::adopt(gdk_drag_begin(form->get_window()->gobj(), targets));
-        g_signal_emit_by_name(form->gobj(), "drag-data-received", context.get(), 10, 10, data.gobj(), 0u, 0u);
+        GList* targets =
+            g_list_append(nullptr, GDK_ATOM_TO_POINTER(gdk_atom_intern("text/uri-list", FALSE)));
+        auto context = qm::GObjectRef<GdkDragContext>::adopt(
+            gdk_drag_begin(form->get_window()->gobj(), targets));
+        g_signal_emit_by_name(form->gobj(), "drag-data-received", context.get(), 10, 10,
+                              data.gobj(), 0u, 0u);
         gdk_drag_drop_done(context.get(), FALSE);
         context.reset();
         g_list_free(targets);
@@ -61,13 +65,17 @@ protected:
 TEST_F(Drops, ItemsThatAreNoLocalFileChangeNothing) {
     qm::MainWindow& f = start_on_docs();
     const std::string page = docs + "/page.htm";
-    for (const std::string& first : std::vector<std::string>{"http://example.com/page.htm", "https://example.com/", "javascript:alert(1)", "about:blank",
-          "data:text/html,<p>x</p>", "trash:///page.htm", "mailto:someone@example.com", "file:", "not a uri",
-          "file://elsewhere.example" + file_uri(page).substr(7), "file:///%ZZ", "file:///nowhere/page.htm"}) {
+    for (const std::string& first : std::vector<std::string>{
+             "http://example.com/page.htm", "https://example.com/", "javascript:alert(1)",
+             "about:blank", "data:text/html,<p>x</p>", "trash:///page.htm",
+             "mailto:someone@example.com", "file:", "not a uri",
+             "file://elsewhere.example" + file_uri(page).substr(7), "file:///%ZZ",
+             "file:///nowhere/page.htm"}) {
         drop({first, file_uri(page)});
         EXPECT_EQ(f.folder_panes().current_folder(), docs) << first;
         EXPECT_EQ(selected_item(), "") << first;
-        EXPECT_TRUE(browser().navigations().empty()) << first << " led to " << browser().navigations().front();
+        EXPECT_TRUE(browser().navigations().empty())
+            << first << " led to " << browser().navigations().front();
         browser().clear_calls();
     }
     EXPECT_TRUE(boxes.empty());
@@ -94,7 +102,8 @@ TEST_F(Drops, OfAThousandFilesOnlyTheFirstCounts) {
 }
 
 TEST_F(Drops, OddNamesArriveByTheirOwnBytes) {
-    const std::vector<std::string> names = {"new\nline.htm", "caf\xE9.htm", "a&b #1?.htm", "100%.htm"};
+    const std::vector<std::string> names = {"new\nline.htm", "caf\xE9.htm", "a&b #1?.htm",
+                                            "100%.htm"};
     for (const std::string& name : names) write_file(docs + "/" + name, "");
     qm::MainWindow& f = start_on_docs();
     for (const std::string& name : names) {

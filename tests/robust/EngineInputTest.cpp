@@ -17,7 +17,8 @@ protected:
         options.real_engine = true;
         options.args = {dir.path()};
         qm::MainWindow& f = start(options);
-        f.browser->signal_finished().connect([this](const std::string& url) { done.push_back(url); });
+        f.browser->signal_finished().connect(
+            [this](const std::string& url) { done.push_back(url); });
         EXPECT_TRUE(run_until([&] { return f.browser->has_document(); }, std::chrono::seconds(30)));
         EXPECT_TRUE(wait_list_loaded());
         return f;
@@ -29,7 +30,7 @@ protected:
     }
     bool wait_for(const std::string& url) {
         return run_until([&] { return std::find(done.begin(), done.end(), url) != done.end(); },
-                        std::chrono::seconds(30));
+                         std::chrono::seconds(30));
     }
     // The window still takes an address and the engine still loads it.
     bool still_loads(const std::string& page) {
@@ -46,7 +47,9 @@ TEST_F(EngineInput, TypedAddressesOfAnySizeOrBytes) {
     start_real();
     const std::vector<std::string> typed = {
         "/" + std::string(100'000, 'q'),
-        dir / "a\x01\x02\x7f" "b.htm",
+        dir /
+            "a\x01\x02\x7f"
+            "b.htm",
         "javascript:/*" + std::string(100'000, 'j') + "*/void 0",
         "\t\x1f",
     };
@@ -69,10 +72,13 @@ TEST_F(EngineInput, TypedAddressesOfAnySizeOrBytes) {
 }
 
 TEST_F(EngineInput, AShortcutLeadingToScriptIsShownAsAFileAndNeverRuns) {
-    const std::string page = dir / "page.htm", marker = dir / "marker.htm", shortcut = dir / "z.url";
+    const std::string page = dir / "page.htm", marker = dir / "marker.htm",
+                      shortcut = dir / "z.url";
     write_file(page, "<title>page</title><p>page</p>");
     write_file(marker, "<title>marker</title><p>the script ran</p>");
-    write_file(shortcut, "[DEFAULT]\r\nBASEURL=javascript:setTimeout(function() { location.href = 'marker.htm'; }, 0); void 0\r\n");
+    write_file(
+        shortcut,
+        "[DEFAULT]\r\nBASEURL=javascript:setTimeout(function() { location.href = 'marker.htm'; }, 0); void 0\r\n");
     qm::MainWindow& f = start_real();
     f.folder_panes().open_location(page);
     ASSERT_TRUE(wait_list_loaded());
@@ -82,7 +88,8 @@ TEST_F(EngineInput, AShortcutLeadingToScriptIsShownAsAFileAndNeverRuns) {
     ASSERT_EQ(selected_item(), shortcut);
     EXPECT_TRUE(wait_for(shortcut));
     drain(std::chrono::seconds(2));
-    EXPECT_EQ(std::find(done.begin(), done.end(), marker), done.end()) << "the shortcut's script ran";
+    EXPECT_EQ(std::find(done.begin(), done.end(), marker), done.end())
+        << "the shortcut's script ran";
     EXPECT_NE(f.browser->location(), marker);
     EXPECT_TRUE(boxes.empty());
 }

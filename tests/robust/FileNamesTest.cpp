@@ -26,7 +26,8 @@ protected:
     }
     std::vector<std::string> rows() const {
         std::vector<std::string> rows;
-        for (int row = 0; row < form->folder_panes().list().row_count(); ++row) rows.push_back(form->folder_panes().list().shown_name(row));
+        for (int row = 0; row < form->folder_panes().list().row_count(); ++row)
+            rows.push_back(form->folder_panes().list().shown_name(row));
         return rows;
     }
     std::string last_navigation() {
@@ -35,7 +36,8 @@ protected:
     }
     void Favorites(const std::vector<std::string>& folders) {
         std::string text = "[FavoritesFolders]\r\n";
-        for (std::size_t i = 0; i < folders.size(); ++i) text += std::to_string(i + 1) + "=" + folders[i] + "\r\n";
+        for (std::size_t i = 0; i < folders.size(); ++i)
+            text += std::to_string(i + 1) + "=" + folders[i] + "\r\n";
         write_file(settings_path(), text);
     }
     void choose_favorite(std::size_t index) {
@@ -53,9 +55,14 @@ struct DeepTreeRemover {
 
 TEST_F(FileNames, OddNamesAreListedPreviewedAndRemembered) {
     const std::string folder = dir / "names";
-    const std::vector<std::string> files = {"caf\xE9.htm", "new\nline.htm", "a&b.htm", std::string(251, 'n') + ".htm",
-                                            [] { std::string s; for (int i = 0; i < 85; ++i) s += "あ"; return s; }()};
-    const std::vector<std::string> folders = {folder + "/sub\ndir", folder + "/d\xFF", folder + "/&amp;&"};
+    const std::vector<std::string> files = {"caf\xE9.htm", "new\nline.htm", "a&b.htm",
+                                            std::string(251, 'n') + ".htm", [] {
+                                                std::string s;
+                                                for (int i = 0; i < 85; ++i) s += "あ";
+                                                return s;
+                                            }()};
+    const std::vector<std::string> folders = {folder + "/sub\ndir", folder + "/d\xFF",
+                                              folder + "/&amp;&"};
     std::filesystem::create_directory(folder);
     for (const std::string& name : files) write_file(folder + "/" + name, "<p>" + name + "</p>");
     for (const std::string& path : folders) std::filesystem::create_directory(path);
@@ -63,7 +70,8 @@ TEST_F(FileNames, OddNamesAreListedPreviewedAndRemembered) {
 
     qm::MainWindow& f = start_on(folder);
     ASSERT_EQ(rows().size(), files.size());
-    for (const std::string& row : rows()) EXPECT_TRUE(g_utf8_validate(row.c_str(), -1, nullptr)) << row;
+    for (const std::string& row : rows())
+        EXPECT_TRUE(g_utf8_validate(row.c_str(), -1, nullptr)) << row;
     for (const std::string& name : files) {
         f.folder_panes().open_location(folder + "/" + name);
         ASSERT_TRUE(wait_list_loaded());
@@ -100,17 +108,20 @@ TEST_F(FileNames, OddNamesAreListedPreviewedAndRemembered) {
     boxes.clear();
     close_window();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(qm::IniFile(settings_path()).read_string("Path", "Last", ""), folders[1]) << "kept byte for byte";
+    EXPECT_EQ(qm::IniFile(settings_path()).read_string("Path", "Last", ""), folders[1])
+        << "kept byte for byte";
     EXPECT_FALSE(again.get_visible());
 
     start_on(dir / "nothing here");
-    EXPECT_EQ(form->folder_panes().current_folder(), folders[1]) << "the remembered folder, not UTF-8";
+    EXPECT_EQ(form->folder_panes().current_folder(), folders[1])
+        << "the remembered folder, not UTF-8";
 }
 
 TEST_F(FileNames, PathsOf4000BytesAndLongerThanTheSystemTakes) {
     const DeepTreeRemover remover{dir / "deep"};
     std::string deep = dir / "deep";
-    while (deep.size() < 4000) deep += "/" + std::string(std::min<std::size_t>(200, 3999 - deep.size()), 'd');
+    while (deep.size() < 4000)
+        deep += "/" + std::string(std::min<std::size_t>(200, 3999 - deep.size()), 'd');
     ASSERT_EQ(deep.size(), 4000u);
     std::filesystem::create_directories(deep);
     const std::string page = deep + "/p.htm";
@@ -151,8 +162,10 @@ TEST_F(FileNames, PathsOf4000BytesAndLongerThanTheSystemTakes) {
 
 TEST_F(FileNames, FoldersTheUserMayNotReadShowNothingAndSayNothing) {
     ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
-    for (const char* folder : {"locked", "locked/inner", "passage", "open"}) std::filesystem::create_directory(dir / folder);
-    for (const char* file : {"locked/secret.htm", "passage/page.htm", "open/a.htm"}) write_file(dir / file, "<p>x</p>");
+    for (const char* folder : {"locked", "locked/inner", "passage", "open"})
+        std::filesystem::create_directory(dir / folder);
+    for (const char* file : {"locked/secret.htm", "passage/page.htm", "open/a.htm"})
+        write_file(dir / file, "<p>x</p>");
     ASSERT_EQ(::chmod((dir / "locked").c_str(), 0700), 0);
     ASSERT_EQ(::chmod((dir / "passage").c_str(), 0711), 0);  // may be passed through, not read
     Favorites({dir / "locked/inner"});
@@ -174,7 +187,8 @@ TEST_F(FileNames, FoldersTheUserMayNotReadShowNothingAndSayNothing) {
     EXPECT_EQ(f.folder_panes().current_folder(), dir / "passage");
     EXPECT_EQ(selected_item(), "") << "the list cannot read the folder to find the row";
     choose_favorite(0);
-    EXPECT_EQ(boxes, std::vector<std::string>{"フォルダが見つかりません。"}) << "what cannot be reached is not found";
+    EXPECT_EQ(boxes, std::vector<std::string>{"フォルダが見つかりません。"})
+        << "what cannot be reached is not found";
     boxes.clear();
     close_window();
     EXPECT_TRUE(boxes.empty());
@@ -185,7 +199,8 @@ TEST_F(FileNames, AFolderRenamedOrDeletedWhileShown) {
     const std::string shown = dir / "shown", moved = dir / "moved", gone = dir / "gone";
     for (const std::string& folder : {shown, gone}) {
         std::filesystem::create_directory(folder);
-        for (const char* name : {"a.htm", "b.htm", "c.htm"}) write_file(folder + "/" + name, "<p>x</p>");
+        for (const char* name : {"a.htm", "b.htm", "c.htm"})
+            write_file(folder + "/" + name, "<p>x</p>");
     }
     qm::MainWindow& f = start_on(shown + "/b.htm");
     ASSERT_EQ(selected_item(), shown + "/b.htm");
@@ -193,7 +208,8 @@ TEST_F(FileNames, AFolderRenamedOrDeletedWhileShown) {
     std::filesystem::rename(shown, moved);
     drain(std::chrono::milliseconds(300));
     for (int row = 0; row < f.folder_panes().list().row_count(); ++row) {
-        f.folder_panes().list().select_row(row);  // rows of a folder that moved: previewed, not opened
+        f.folder_panes().list().select_row(
+            row);  // rows of a folder that moved: previewed, not opened
         f.folder_panes().list().signal_dbl_click().emit();
     }
     // The tree read its folders before the rename and has no node for the new name.
@@ -206,14 +222,17 @@ TEST_F(FileNames, AFolderRenamedOrDeletedWhileShown) {
     ASSERT_EQ(f.folder_panes().list().row_count(), 3);
     f.folder_panes().list().select_row(1);
     std::filesystem::remove_all(gone);
-    EXPECT_TRUE(run_until([&] { return f.folder_panes().list().loaded() && f.folder_panes().list().row_count() == 0; }));
+    EXPECT_TRUE(run_until([&] {
+        return f.folder_panes().list().loaded() && f.folder_panes().list().row_count() == 0;
+    }));
     f.folder_panes().list().signal_dbl_click().emit();
     close_window();
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(qm::IniFile(settings_path()).read_string("Path", "Last", ""), gone);
 
     start_on(dir / "nothing here");
-    EXPECT_EQ(form->folder_panes().current_folder(), dir.path()) << "a remembered folder that is gone is passed over";
+    EXPECT_EQ(form->folder_panes().current_folder(), dir.path())
+        << "a remembered folder that is gone is passed over";
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -225,7 +244,9 @@ TEST_F(FileNames, AFolderDeletedWhileItIsBeingRead) {
     f.folder_panes().show_folder(big);
     std::filesystem::remove_all(big);
     ASSERT_TRUE(wait_list_loaded());
-    EXPECT_TRUE(run_until([&] { return f.folder_panes().list().loaded() && f.folder_panes().list().row_count() == 0; }));
+    EXPECT_TRUE(run_until([&] {
+        return f.folder_panes().list().loaded() && f.folder_panes().list().row_count() == 0;
+    }));
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -252,12 +273,14 @@ TEST_F(FileNames, SymbolicLinkLoops) {
     EXPECT_EQ(selected_item(), twenty + "/page.htm");
     for (const std::string& path : {fortyFive + "/page.htm", fortyFive}) {
         f.folder_panes().open_location(path);
-        EXPECT_EQ(f.folder_panes().current_folder(), twenty) << "a path the system cannot follow changes nothing";
+        EXPECT_EQ(f.folder_panes().current_folder(), twenty)
+            << "a path the system cannot follow changes nothing";
     }
     for (const std::string& path : {links + "/a", links + "/self"}) {
         f.folder_panes().open_location(path);
         ASSERT_TRUE(wait_list_loaded());
-        EXPECT_EQ(f.folder_panes().current_folder(), links) << "a link that leads nowhere is no file: its folder is shown";
+        EXPECT_EQ(f.folder_panes().current_folder(), links)
+            << "a link that leads nowhere is no file: its folder is shown";
         EXPECT_EQ(selected_item(), "");
     }
     choose_favorite(0);

@@ -36,7 +36,8 @@ bool run_to_end(const std::vector<std::string>& args) {
         ::_exit(127);
     }
     int status = 0;
-    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
 // The helper saving in a loop; alive once it said "ready".
@@ -94,9 +95,11 @@ TEST(KilledSaves, TheFileIsAlwaysOneWholeSaveAndLeftoversAreClearedLater) {
     // Four saves make a cycle: (layout 1, list 1), (layout 2, list 1), (2, 2), (1, 2).
     ASSERT_TRUE(run_to_end({save_loop_program(), settings, documents, "4", records}));
     std::set<std::string> wholeSaves;
-    for (int i = 4; i < 8; ++i) wholeSaves.insert(read_file(records + "/state-" + std::to_string(i)));
+    for (int i = 4; i < 8; ++i)
+        wholeSaves.insert(read_file(records + "/state-" + std::to_string(i)));
     ASSERT_EQ(wholeSaves.size(), 4u) << "every save changes the file";
-    ASSERT_EQ(read_file(records + "/state-1"), read_file(records + "/state-5")) << "the saves are a cycle";
+    ASSERT_EQ(read_file(records + "/state-1"), read_file(records + "/state-5"))
+        << "the saves are a cycle";
     std::filesystem::remove_all(records);
 
     const unsigned seed = std::random_device{}();
@@ -112,21 +115,25 @@ TEST(KilledSaves, TheFileIsAlwaysOneWholeSaveAndLeftoversAreClearedLater) {
         const std::string content = read_file(settings);
         if (!wholeSaves.contains(content)) {
             ++mixed;
-            ADD_FAILURE() << "after kill " << kill << " (seed " << seed << ") the file holds " << content.size()
-                          << " bytes that no save wrote:\n" << content.substr(0, 400);
+            ADD_FAILURE() << "after kill " << kill << " (seed " << seed << ") the file holds "
+                          << content.size() << " bytes that no save wrote:\n"
+                          << content.substr(0, 400);
         }
         mostLeftovers = std::max(mostLeftovers, temp_files_beside(settings));
     }
     const int leftovers = temp_files_beside(settings);
-    std::cout << "kills: " << kill_count << " (" << killedWhileSaving << " while saving), files mixed or empty: " << mixed
-              << ", temporary files left by killed saves: " << leftovers << ", seed " << seed << "\n";
+    std::cout << "kills: " << kill_count << " (" << killedWhileSaving
+              << " while saving), files mixed or empty: " << mixed
+              << ", temporary files left by killed saves: " << leftovers << ", seed " << seed
+              << "\n";
     ::testing::Test::RecordProperty("kills", kill_count);
     ::testing::Test::RecordProperty("leftovers", leftovers);
     EXPECT_EQ(killedWhileSaving, kill_count);
 
     // A later save clears away what killed saves left, once it is old enough to be nobody's.
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        if (qm::is_temp_file_of(settings, entry.path().string())) age_an_hour(entry.path().string());
+        if (qm::is_temp_file_of(settings, entry.path().string()))
+            age_an_hour(entry.path().string());
     std::filesystem::create_directory(records);
     ASSERT_TRUE(run_to_end({save_loop_program(), settings, documents, "1", records}));
     EXPECT_EQ(temp_files_beside(settings), 0);

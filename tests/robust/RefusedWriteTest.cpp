@@ -47,7 +47,8 @@ public:
     ~DiskFull() override { unmount(); }
     std::string prepare(const std::string& folder) override {
         folder_ = folder;
-        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0) return "cannot mount a small tmpfs here";
+        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0)
+            return "cannot mount a small tmpfs here";
         mounted_ = true;
         return "";
     }
@@ -77,7 +78,8 @@ public:
     std::string prepare(const std::string& folder) override {
         folder_ = folder;
         const passwd* nobody = ::getpwnam("nobody");
-        if (!nobody || ::chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return AsNobody::skip_reason();
+        if (!nobody || ::chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
+            return AsNobody::skip_reason();
         user_ = std::make_unique<AsNobody>();
         return user_->active() ? "" : AsNobody::skip_reason();
     }
@@ -109,15 +111,18 @@ TEST_P(RefusedWrite, FavouritesShowTheErrorBoxClosingShowsNothingAndTheFileStays
     std::unique_ptr<Refusal> refusal = GetParam().make();
     if (std::string why = refusal->prepare(dir.path()); !why.empty()) GTEST_SKIP() << why;
     std::filesystem::create_directory(dir / "kept");
-    const std::string original = "; by hand\r\n[Window]\r\nWidth=700\r\n[FavoritesFolders]\r\n1=" + (dir / "kept") + "\r\n";
+    const std::string original =
+        "; by hand\r\n[Window]\r\nWidth=700\r\n[FavoritesFolders]\r\n1=" + (dir / "kept") + "\r\n";
     write_file(settings_path(), original);
     start();
     ASSERT_TRUE(refusal->refuse());
 
-    edit_favorites([&] {
-        editor.clear_folders();
-        editor.append_folder(dir.path());
-    }, true);
+    edit_favorites(
+        [&] {
+            editor.clear_folders();
+            editor.append_folder(dir.path());
+        },
+        true);
     EXPECT_EQ(boxes, std::vector<std::string>{refused_write_box(settings_path())});
     EXPECT_EQ(menu_captions(), std::vector<std::string>{dir / "kept"}) << "the menu is not rebuilt";
     boxes.clear();
@@ -133,6 +138,8 @@ TEST_P(RefusedWrite, FavouritesShowTheErrorBoxClosingShowsNothingAndTheFileStays
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, RefusedWrite, ::testing::ValuesIn(kKinds),
-                         [](const ::testing::TestParamInfo<RefusalKind>& test) { return std::string(test.param.name); });
+                         [](const ::testing::TestParamInfo<RefusalKind>& test) {
+                             return std::string(test.param.name);
+                         });
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include "support/ModalAnswers.h"
 
 #include "favorites/FavoritesEditor.h"
+#include "ini/StaleTempFiles.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/Modal.h"
-#include "ini/StaleTempFiles.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -30,7 +30,8 @@ inline std::string refused_write_box(const std::string& path) {
 // The temporary files of a save that are lying beside `path`.
 inline int temp_files_beside(const std::string& path) {
     int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
         if (qm::is_temp_file_of(path, entry.path().string())) ++count;
     return count;
 }
@@ -55,7 +56,9 @@ public:
 
     bool active() const { return switched_; }
     uid_t uid() const { return uid_; }
-    static const char* skip_reason() { return "cannot run as the user nobody (not root, or no such user)"; }
+    static const char* skip_reason() {
+        return "cannot run as the user nobody (not root, or no such user)";
+    }
 
 private:
     uid_t uid_ = 0;
@@ -94,7 +97,8 @@ protected:
             },
             [this](Gtk::Dialog& dialog) {
                 auto* message = dynamic_cast<Gtk::MessageDialog*>(&dialog);
-                boxes.push_back(message ? message->property_text().get_value() : "dialog " + dialog.get_title());
+                boxes.push_back(message ? message->property_text().get_value()
+                                        : "dialog " + dialog.get_title());
                 dialog.response(Gtk::RESPONSE_OK);
             });
     }
@@ -126,7 +130,9 @@ protected:
         std::vector<std::string> captions;
         for (Gtk::Widget* child : form->menu().favorites_menu.get_children()) {
             auto* item = dynamic_cast<Gtk::MenuItem*>(child);
-            if (item && item != &form->menu().edit_favorites_item && item != &form->menu().separator7) captions.push_back(item->get_label());
+            if (item && item != &form->menu().edit_favorites_item &&
+                item != &form->menu().separator7)
+                captions.push_back(item->get_label());
         }
         return captions;
     }

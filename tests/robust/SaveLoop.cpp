@@ -27,7 +27,8 @@ void record(const std::string& settings, const std::string& folder, int index) {
 
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 5) {
-        std::fprintf(stderr, "usage: %s <settings> <documents> [<cycles> <record folder>]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <settings> <documents> [<cycles> <record folder>]\n",
+                     argv[0]);
         return 2;
     }
     if (!gtk_init_check(&argc, &argv)) return 1;
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
         if (cycles >= 0) record(settings, argv[4], static_cast<int>(2 * cycle));
         editor.clear_folders();
         for (int i = 1; i <= 20; ++i)
-            editor.append_folder(std::string(second ? "/second/" : "/first/") + std::to_string(i) + std::string(40, 'f'));
+            editor.append_folder(std::string(second ? "/second/" : "/first/") + std::to_string(i) +
+                                 std::string(40, 'f'));
         form.favorites().save(editor.folders());
         if (cycles >= 0) record(settings, argv[4], static_cast<int>(2 * cycle + 1));
         if (cycle == 0 && cycles < 0) {

@@ -6,9 +6,9 @@
 //
 // Exits with 0 when every step was done, 1 when one timed out.
 #include "app/App.h"
-#include "support/ModalAnswers.h"
 #include "favorites/FavoritesEditor.h"
 #include "mainwindow/MainWindow.h"
+#include "support/ModalAnswers.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/Modal.h"
 
@@ -30,7 +30,8 @@ using Clock = std::chrono::steady_clock;
 class Session {
 public:
     Session(qm::MainWindow& form, int files) : form_(form), files_(files) {
-        form_.browser->signal_finished().connect([this](const std::string& url) { completed_ = url; });
+        form_.browser->signal_finished().connect(
+            [this](const std::string& url) { completed_ = url; });
         qmtest::answer_modal_windows(
             [this](qm::MessageDialog& box) {
                 ++dialogs_;
@@ -40,12 +41,13 @@ public:
                 ++dialogs_;
                 dialog.response(Gtk::RESPONSE_OK);
             });
-        wait([this] { return form_.browser->has_document() && form_.folder_panes().list().loaded(); },
-             [this] { preview_next(); });
+        wait(
+            [this] {
+                return form_.browser->has_document() && form_.folder_panes().list().loaded();
+            },
+            [this] { preview_next(); });
     }
-    ~Session() {
-        qmtest::stop_answering_modal_windows();
-    }
+    ~Session() { qmtest::stop_answering_modal_windows(); }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -57,19 +59,22 @@ private:
     // Polls `ready` from the main loop; runs `then` once it holds, or ends the session as failed.
     void wait(std::function<bool()> ready, std::function<void()> then) {
         const auto deadline = Clock::now() + std::chrono::seconds(60);
-        Glib::signal_timeout().connect([this, ready, then, deadline] {
-            if (ready()) {
-                then();
-                return false;
-            }
-            if (Clock::now() > deadline) {
-                std::fprintf(stderr, "qm_session: a step timed out after %d previews\n", previewed_);
-                failed_ = true;
-                form_.close();
-                return false;
-            }
-            return true;
-        }, 20);
+        Glib::signal_timeout().connect(
+            [this, ready, then, deadline] {
+                if (ready()) {
+                    then();
+                    return false;
+                }
+                if (Clock::now() > deadline) {
+                    std::fprintf(stderr, "qm_session: a step timed out after %d previews\n",
+                                 previewed_);
+                    failed_ = true;
+                    form_.close();
+                    return false;
+                }
+                return true;
+            },
+            20);
     }
 
     void preview_next() {
@@ -77,10 +82,11 @@ private:
         if (previewed_ >= rows || previewed_ >= files_) return open_dialogs();
         const std::string path = form_.folder_panes().list().item_path(previewed_);
         form_.folder_panes().list().select_row(previewed_);
-        wait([this, path] { return completed_ == path || is_shortcut(path); }, [this] {
-            ++previewed_;
-            preview_next();
-        });
+        wait([this, path] { return completed_ == path || is_shortcut(path); },
+             [this] {
+                 ++previewed_;
+                 preview_next();
+             });
     }
     static bool is_shortcut(const std::string& path) { return path.ends_with(".url"); }
 
@@ -94,7 +100,9 @@ private:
         form_.show_about();
         // A favourite folder that is gone gives the message box.
         for (Gtk::Widget* child : form_.menu().favorites_menu.get_children())
-            if (auto* item = dynamic_cast<Gtk::MenuItem*>(child); item && item != &form_.menu().edit_favorites_item && item != &form_.menu().separator7)
+            if (auto* item = dynamic_cast<Gtk::MenuItem*>(child);
+                item && item != &form_.menu().edit_favorites_item &&
+                item != &form_.menu().separator7)
                 item->activate();
         if (qm::FavoritesEditor* editor = open_editor()) {
             editor->set_folder_picker([](Gtk::Window&) { return std::optional<std::string>("/"); });
@@ -134,10 +142,13 @@ int main(int argc, char** argv) {
     }
     const int files = argc == 3 ? std::atoi(argv[2]) : 1 << 30;
     std::unique_ptr<Session> session;
-    int exitCode = qm::run_quillmere(2, argv, [&](qm::MainWindow& form) { session = std::make_unique<Session>(form, files); });
+    int exitCode = qm::run_quillmere(2, argv, [&](qm::MainWindow& form) {
+        session = std::make_unique<Session>(form, files);
+    });
     const bool failed = !session || session->failed();
-    std::printf("session: %d files previewed, %d dialogs answered, %s\n", session ? session->previewed() : 0,
-                session ? session->dialogs_answered() : 0, failed ? "failed" : "done");
+    std::printf("session: %d files previewed, %d dialogs answered, %s\n",
+                session ? session->previewed() : 0, session ? session->dialogs_answered() : 0,
+                failed ? "failed" : "done");
     std::fflush(stdout);  // the leak check ends the process without flushing
     session.reset();
     return exitCode != 0 || failed ? 1 : 0;

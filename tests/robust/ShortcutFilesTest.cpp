@@ -37,15 +37,17 @@ const std::string kLongAddress = "http://example.com/" + std::string(2981, 'a');
 const ShortcutCase kCases[] = {
     {"Binary", binary(), kOwnPath},
     {"Empty", "", kOwnPath},
-    {"TenMegabytesWithTheAddressLast", ten_megabytes("[DEFAULT]\r\nBASEURL=http://example.com/far\r\n"),
-     "http://example.com/far"},
+    {"TenMegabytesWithTheAddressLast",
+     ten_megabytes("[DEFAULT]\r\nBASEURL=http://example.com/far\r\n"), "http://example.com/far"},
     {"TenMegabytesOfNothing", ten_megabytes(""), kOwnPath},
     {"WithoutSections", "BASEURL=http://example.com/\r\nURL=http://example.com/\r\n", kOwnPath},
-    {"BaseUrlOf3000Bytes", "[DEFAULT]\r\nBASEURL=" + kLongAddress + "\r\n", kLongAddress.substr(0, 2047)},
+    {"BaseUrlOf3000Bytes", "[DEFAULT]\r\nBASEURL=" + kLongAddress + "\r\n",
+     kLongAddress.substr(0, 2047)},
     {"JavaScript", "[DEFAULT]\r\nBASEURL=javascript:alert(1)\r\n", kOwnPath},
     {"JavaScriptInCapitals", "[DEFAULT]\r\nBASEURL=JavaScript:alert(1)\r\n", kOwnPath},
     {"JavaScriptSplitByATab", "[DEFAULT]\r\nBASEURL=java\tscript:alert(1)\r\n", kOwnPath},
-    {"JavaScriptAfterAControlCharacter", "[DEFAULT]\r\nBASEURL=\x01javascript:alert(1)\r\n", kOwnPath},
+    {"JavaScriptAfterAControlCharacter", "[DEFAULT]\r\nBASEURL=\x01javascript:alert(1)\r\n",
+     kOwnPath},
     {"DataAddress", "[DEFAULT]\r\nBASEURL=data:text/html,<script>alert(1)</script>\r\n", kOwnPath},
     {"WebAddress", "[DEFAULT]\r\nBASEURL=  https://example.com/ok  \r\n", "https://example.com/ok"},
 };
@@ -77,7 +79,9 @@ TEST_P(ShortcutFiles, FollowsOnlyWebAndFileAddresses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ShortcutFiles, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ShortcutCase>& test) { return std::string(test.param.name); });
+                         [](const ::testing::TestParamInfo<ShortcutCase>& test) {
+                             return std::string(test.param.name);
+                         });
 
 using UnreadableShortcut = RobustTest;
 
@@ -94,7 +98,8 @@ TEST_F(UnreadableShortcut, APipeOrADeviceIsShownItselfWithoutWaiting) {
     for (int row : {0, 1}) {
         browser().clear_calls();
         form->folder_panes().list().select_row(row);
-        EXPECT_EQ(browser().navigations(), std::vector<std::string>{form->folder_panes().list().item_path(row)});
+        EXPECT_EQ(browser().navigations(),
+                  std::vector<std::string>{form->folder_panes().list().item_path(row)});
     }
 }
 

@@ -23,7 +23,8 @@ inline void send_key(Gtk::Window& window, guint keyval, guint state = 0) {
     GdkDisplay* display = gdk_window_get_display(target);
     qm::GFreePtr<GdkKeymapKey[]> keys;
     gint count = 0;
-    gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, qm::out_ptr(keys), &count);
+    gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval,
+                                      qm::out_ptr(keys), &count);
     for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
         GdkEvent* event = gdk_event_new(type);
         event->key.window = GDK_WINDOW(g_object_ref(target));
@@ -39,15 +40,16 @@ inline void send_key(Gtk::Window& window, guint keyval, guint state = 0) {
 
 // A press of mouse `button` at (x, y) of a tree view's rows; GDK_2BUTTON_PRESS is the press
 // that completes a double-click.
-inline void press_on_rows(Gtk::TreeView& view, double x, double y, guint button = GDK_BUTTON_PRIMARY,
-                        GdkEventType type = GDK_BUTTON_PRESS) {
+inline void press_on_rows(Gtk::TreeView& view, double x, double y,
+                          guint button = GDK_BUTTON_PRIMARY, GdkEventType type = GDK_BUTTON_PRESS) {
     GdkEvent* press = gdk_event_new(type);
     press->button.window = GDK_WINDOW(g_object_ref(view.get_bin_window()->gobj()));
     press->button.button = button;
     press->button.x = x;
     press->button.y = y;
     press->button.time = GDK_CURRENT_TIME;
-    gdk_event_set_device(press, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+    gdk_event_set_device(
+        press, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
     gtk_widget_event(GTK_WIDGET(view.gobj()), press);
     gdk_event_free(press);
 }

@@ -10,7 +10,7 @@ namespace qmtest {
 
 // Iterates the default main context until `done()` is true; false when `timeout` passed first.
 inline bool run_until(const std::function<bool()>& done,
-                     std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+                      std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;

@@ -18,7 +18,7 @@ inline Gtk::Window& menu_window(Gtk::Menu& menu) {
 // holds the pointer and keyboard (tests running side by side on one display), so it is asked
 // again until it opens.
 inline bool open_from_menu_bar(Gtk::Window& window, Gtk::MenuShell& bar, guint accessKey,
-                            Gtk::Menu& menu) {
+                               Gtk::Menu& menu) {
     return run_until(
         [&] {
             bar.deactivate();
@@ -32,7 +32,7 @@ inline bool open_from_menu_bar(Gtk::Window& window, Gtk::MenuShell& bar, guint a
 inline bool press_in_menu(Gtk::Menu& in, guint accessKey, Gtk::Menu* opens = nullptr) {
     send_key(menu_window(in), accessKey);
     return run_until([&] { return opens ? opens->get_mapped() : !in.get_mapped(); },
-                    std::chrono::seconds(5));
+                     std::chrono::seconds(5));
 }
 
 }  // namespace qmtest

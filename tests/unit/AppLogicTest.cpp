@@ -1,7 +1,7 @@
-#include "mainwindow/ErrorReport.h"
-#include "mainwindow/StartLocation.h"
 #include "base/Errors.h"
 #include "ini/IniFile.h"
+#include "mainwindow/ErrorReport.h"
+#include "mainwindow/StartLocation.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "browser/TextZoom.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
@@ -34,9 +34,7 @@ protected:
         qmtest::write_file(*dir_ / "sub/page.html", "<p>x</p>");
         qmtest::write_file(*dir_ / "a b#1%.html", "<p>x</p>");
     }
-    static void TearDownTestSuite() {
-        dir_.reset();
-    }
+    static void TearDownTestSuite() { dir_.reset(); }
     static std::unique_ptr<qmtest::TempDir> dir_;
 };
 std::unique_ptr<qmtest::TempDir> AddressToUriTest::dir_;
@@ -92,8 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocationCase{"FragmentKept", "file:///tmp/x.html#part", "file:///tmp/x.html#part"},
         LocationCase{"QueryKept", "file:///tmp/x.html?a=1", "file:///tmp/x.html?a=1"},
         LocationCase{"HttpKept", "http://example.com/%20", "http://example.com/%20"},
-        LocationCase{"BlankKept", "about:blank", "about:blank"},
-        LocationCase{"EmptyKept", "", ""}),
+        LocationCase{"BlankKept", "about:blank", "about:blank"}, LocationCase{"EmptyKept", "", ""}),
     [](const auto& c) { return std::string(c.param.name); });
 
 // A file name goes to the engine and comes back as the same bytes, whatever it holds.

@@ -26,7 +26,7 @@ class FavoritesReadTest : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(FavoritesReadTest, ReadsKeysOneToTwentyInOrder) {
     TempDir dir;
     write_file(dir / "q.ini", std::string("[Window]\r\n1=/not/this\r\n[FavoritesFolders]\r\n") +
-                                 GetParam().section + "[Path]\r\nLast=/\r\n");
+                                  GetParam().section + "[Path]\r\nLast=/\r\n");
     EXPECT_EQ(qm::read_favorite_folders(IniFile(dir / "q.ini")), GetParam().expected);
 }
 
@@ -41,8 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"WideSpaceIsNoBlank", "1=\xE3\x80\x80\r\n", {"\xE3\x80\x80"}},
         ReadCase{"OtherKeysNeverRead", "21=/u\r\n01=/z\r\na=/a\r\n0=/0\r\n+1=/p\r\n", {}},
         ReadCase{"SamePathTwice", "1=/a\r\n2=/a\r\n", {"/a", "/a"}},
-        ReadCase{"Ampersand", "1=/R&D/a&&b\r\n", {"/R&D/a&&b"}},
-        ReadCase{"EmptySection", "", {}}),
+        ReadCase{"Ampersand", "1=/R&D/a&&b\r\n", {"/R&D/a&&b"}}, ReadCase{"EmptySection", "", {}}),
     [](const ::testing::TestParamInfo<ReadCase>& p) { return p.param.name; });
 
 TEST(FavoritesRead, NoSectionNoFolders) {
@@ -78,12 +77,15 @@ constexpr const char* kFive =
 INSTANTIATE_TEST_SUITE_P(
     Section, FavoritesWriteTest,
     ::testing::Values(
-        WriteCase{"ThreeOverFive", kFive, {"/z", "/a", "/R&D"},
+        WriteCase{"ThreeOverFive",
+                  kFive,
+                  {"/z", "/a", "/R&D"},
                   "[Window]\r\nState=0\r\n[Path]\r\nLast=/x\r\n"
                   "[FavoritesFolders]\r\n1=/z\r\n2=/a\r\n3=/R&D\r\n"},
-        WriteCase{"NoneLeavesNoSection", kFive, {},
-                  "[Window]\r\nState=0\r\n[Path]\r\nLast=/x\r\n"},
-        WriteCase{"IntoNewFile", "", {"/\xE8\xA1\xA8", "/a b"},
+        WriteCase{"NoneLeavesNoSection", kFive, {}, "[Window]\r\nState=0\r\n[Path]\r\nLast=/x\r\n"},
+        WriteCase{"IntoNewFile",
+                  "",
+                  {"/\xE8\xA1\xA8", "/a b"},
                   "[FavoritesFolders]\r\n1=/\xE8\xA1\xA8\r\n2=/a b\r\n"}),
     [](const ::testing::TestParamInfo<WriteCase>& p) { return p.param.name; });
 

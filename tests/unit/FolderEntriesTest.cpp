@@ -1,5 +1,5 @@
-#include "folders/FolderEntries.h"
 #include "base/GHandles.h"
+#include "folders/FolderEntries.h"
 
 #include <gtest/gtest.h>
 
@@ -44,21 +44,28 @@ std::vector<std::string> Names(const qm::FolderListing& listing) {
     return names;
 }
 
-const std::vector<Info> kMixedFolder = {
-    {"b.txt"}, {"sub", G_FILE_TYPE_DIRECTORY}, {".hidden.txt", G_FILE_TYPE_REGULAR, true},
-    {".hiddensub", G_FILE_TYPE_DIRECTORY, true}, {"a.txt"}, {"link", G_FILE_TYPE_SYMBOLIC_LINK}};
+const std::vector<Info> kMixedFolder = {{"b.txt"},
+                                        {"sub", G_FILE_TYPE_DIRECTORY},
+                                        {".hidden.txt", G_FILE_TYPE_REGULAR, true},
+                                        {".hiddensub", G_FILE_TYPE_DIRECTORY, true},
+                                        {"a.txt"},
+                                        {"link", G_FILE_TYPE_SYMBOLIC_LINK}};
 
 TEST(FolderEntryCollector, KeepsOnlyTheKindsAsked) {
     using qm::ItemKind::folders, qm::ItemKind::non_folders, qm::ItemKind::hidden;
-    EXPECT_EQ(Names(collect({qm::ItemKind::non_folders}, kMixedFolder)), (std::vector<std::string>{"a.txt", "b.txt", "link"}));
+    EXPECT_EQ(Names(collect({qm::ItemKind::non_folders}, kMixedFolder)),
+              (std::vector<std::string>{"a.txt", "b.txt", "link"}));
     EXPECT_EQ(Names(collect({qm::ItemKind::non_folders, qm::ItemKind::hidden}, kMixedFolder)),
               (std::vector<std::string>{".hidden.txt", "a.txt", "b.txt", "link"}));
-    EXPECT_EQ(Names(collect({qm::ItemKind::folders, qm::ItemKind::hidden}, kMixedFolder)), (std::vector<std::string>{".hiddensub", "sub"}));
-    EXPECT_EQ(Names(collect({qm::ItemKind::folders}, kMixedFolder)), (std::vector<std::string>{"sub"}));
+    EXPECT_EQ(Names(collect({qm::ItemKind::folders, qm::ItemKind::hidden}, kMixedFolder)),
+              (std::vector<std::string>{".hiddensub", "sub"}));
+    EXPECT_EQ(Names(collect({qm::ItemKind::folders}, kMixedFolder)),
+              (std::vector<std::string>{"sub"}));
 }
 
 TEST(FolderEntryCollector, SortsNumbersByValueAndSharesContentTypes) {
-    qm::FolderListing listing = collect({qm::ItemKind::non_folders}, {{"file10.txt"}, {"file9.txt"}, {"file1.txt"}});
+    qm::FolderListing listing =
+        collect({qm::ItemKind::non_folders}, {{"file10.txt"}, {"file9.txt"}, {"file1.txt"}});
     EXPECT_EQ(Names(listing), (std::vector<std::string>{"file1.txt", "file9.txt", "file10.txt"}));
     ASSERT_EQ(listing.content_types, std::vector<std::string>{"text/plain"});
     for (const qm::FolderEntry& entry : listing.entries) {
@@ -69,8 +76,13 @@ TEST(FolderEntryCollector, SortsNumbersByValueAndSharesContentTypes) {
 
 TEST(merge_folder_listings, JoinsContentTypesAndKeepsEachEntrysOwn) {
     std::vector<qm::FolderListing> parts;
-    parts.push_back(collect_unsorted({qm::ItemKind::non_folders}, {{"a.htm", G_FILE_TYPE_REGULAR, false, "text/html"}, {"b.txt"}}));
-    parts.push_back(collect_unsorted({qm::ItemKind::non_folders}, {{"c.txt"}, {"d.png", G_FILE_TYPE_REGULAR, false, "image/png"}, {"e.htm", G_FILE_TYPE_REGULAR, false, "text/html"}}));
+    parts.push_back(
+        collect_unsorted({qm::ItemKind::non_folders},
+                         {{"a.htm", G_FILE_TYPE_REGULAR, false, "text/html"}, {"b.txt"}}));
+    parts.push_back(collect_unsorted({qm::ItemKind::non_folders},
+                                     {{"c.txt"},
+                                      {"d.png", G_FILE_TYPE_REGULAR, false, "image/png"},
+                                      {"e.htm", G_FILE_TYPE_REGULAR, false, "text/html"}}));
     qm::FolderListing merged = qm::merge_folder_listings(std::move(parts));
     ASSERT_EQ(merged.entries.size(), 5u);
     EXPECT_EQ(merged.content_types.size(), 3u);
@@ -78,7 +90,8 @@ TEST(merge_folder_listings, JoinsContentTypesAndKeepsEachEntrysOwn) {
         std::string expected = entry.name.ends_with(".htm")   ? "text/html"
                                : entry.name.ends_with(".png") ? "image/png"
                                                               : "text/plain";
-        EXPECT_EQ(merged.content_types.at(static_cast<std::size_t>(entry.content_type)), expected) << entry.name;
+        EXPECT_EQ(merged.content_types.at(static_cast<std::size_t>(entry.content_type)), expected)
+            << entry.name;
     }
 }
 
@@ -86,7 +99,8 @@ TEST(FolderEntryCollector, NameThatIsNotUtf8KeepsItsBytesAndIsShownLegibly) {
     const std::string latin1 = "caf\xE9.txt";
     qm::FolderListing listing = collect({qm::ItemKind::non_folders}, {{latin1}, {"b.txt"}});
     ASSERT_EQ(listing.entries.size(), 2u);
-    const qm::FolderEntry& entry = listing.entries[0].name == latin1 ? listing.entries[0] : listing.entries[1];
+    const qm::FolderEntry& entry =
+        listing.entries[0].name == latin1 ? listing.entries[0] : listing.entries[1];
     EXPECT_EQ(entry.name, latin1);
     EXPECT_TRUE(g_utf8_validate(entry.shown_name.c_str(), -1, nullptr));
     EXPECT_EQ(entry.shown_name.rfind("caf", 0), 0u);

@@ -13,7 +13,7 @@
 namespace {
 
 std::optional<qm::FolderListing> read_and_wait(qm::FolderReader& reader, const std::string& folder,
-                                              qm::ItemKinds types) {
+                                               qm::ItemKinds types) {
     std::optional<qm::FolderListing> result;
     reader.start(folder, types, [&](qm::FolderListing listing) { result = std::move(listing); });
     qmtest::run_until([&] { return result.has_value(); });
@@ -23,7 +23,8 @@ std::optional<qm::FolderListing> read_and_wait(qm::FolderReader& reader, const s
 TEST(FolderReader, ReadsEveryBatchSorted) {
     qmtest::TempDir dir;
     const int count = qm::FolderReader::kBatchSize * 2 + 7;
-    for (int i = count - 1; i >= 0; --i) qmtest::write_file(dir / ("f" + std::to_string(i) + ".txt"), "x");
+    for (int i = count - 1; i >= 0; --i)
+        qmtest::write_file(dir / ("f" + std::to_string(i) + ".txt"), "x");
     mkdir((dir / "sub").c_str(), 0755);
 
     qm::FolderReader reader;
@@ -31,7 +32,8 @@ TEST(FolderReader, ReadsEveryBatchSorted) {
     ASSERT_TRUE(listing);
     EXPECT_TRUE(listing->readable);
     ASSERT_EQ(listing->entries.size(), static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) ASSERT_EQ(listing->entries[i].name, "f" + std::to_string(i) + ".txt");
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(listing->entries[i].name, "f" + std::to_string(i) + ".txt");
     EXPECT_FALSE(reader.busy());
 }
 
@@ -52,11 +54,14 @@ TEST(FolderReader, AbandonedReadsNeverReport) {
     std::optional<qm::FolderListing> secondListing;
     {
         qm::FolderReader dropped;
-        dropped.start(first.path(), {qm::ItemKind::non_folders}, [&](qm::FolderListing) { ++firstReports; });
+        dropped.start(first.path(), {qm::ItemKind::non_folders},
+                      [&](qm::FolderListing) { ++firstReports; });
     }
     qm::FolderReader reader;
-    reader.start(first.path(), {qm::ItemKind::non_folders}, [&](qm::FolderListing) { ++firstReports; });
-    reader.start(second.path(), {qm::ItemKind::non_folders}, [&](qm::FolderListing l) { secondListing = std::move(l); });
+    reader.start(first.path(), {qm::ItemKind::non_folders},
+                 [&](qm::FolderListing) { ++firstReports; });
+    reader.start(second.path(), {qm::ItemKind::non_folders},
+                 [&](qm::FolderListing l) { secondListing = std::move(l); });
     ASSERT_TRUE(qmtest::run_until([&] { return secondListing.has_value(); }));
     qmtest::drain(std::chrono::milliseconds(100));
     EXPECT_EQ(firstReports, 0);

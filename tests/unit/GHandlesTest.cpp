@@ -117,7 +117,8 @@ TEST(GFreePtr, OutPtrTakesWhatTheCallLeaves) {
 TEST(GErrorPtr, TakesAnErrorFromACallAndGivesItUp) {
     qm::GErrorPtr error;
     gchar* contents = nullptr;
-    EXPECT_FALSE(g_file_get_contents("/nonexistent/quillmere", &contents, nullptr, qm::out_ptr(error)));
+    EXPECT_FALSE(
+        g_file_get_contents("/nonexistent/quillmere", &contents, nullptr, qm::out_ptr(error)));
     ASSERT_TRUE(error);
     EXPECT_TRUE(g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT));
     qm::GErrorPtr moved = std::move(error);
@@ -152,7 +153,8 @@ bool attached(guint id) { return id && g_main_context_find_source_by_id(nullptr,
 gboolean never_runs(gpointer) { return G_SOURCE_CONTINUE; }
 
 TEST(SourceId, RemovesItsSourceUnlessReleased) {
-    static_assert(!std::is_copy_constructible_v<qm::SourceId> && !std::is_copy_assignable_v<qm::SourceId>);
+    static_assert(!std::is_copy_constructible_v<qm::SourceId> &&
+                  !std::is_copy_assignable_v<qm::SourceId>);
     guint id = 0;
     {
         qm::SourceId source(g_timeout_add_seconds(3600, never_runs, nullptr));

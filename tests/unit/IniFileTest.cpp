@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <tuple>
 #include <sys/resource.h>
+#include <tuple>
 
 using qm::IniFile;
 using qmtest::read_file;
@@ -37,34 +37,34 @@ TEST_P(IniReadTest, ReadsAsWindowsDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, IniReadTest,
-    ::testing::Values(
-        ReadCase{"CrLf", "[a]\r\nk=v\r\nj=w\r\n", "a", "j", "w"},
-        ReadCase{"LoneLf", "[a]\nk=v\nj=w\n", "a", "j", "w"},
-        ReadCase{"LoneCr", "[a]\rk=v\rj=w\r", "a", "j", "w"},
-        ReadCase{"NoFinalLineEnd", "[a]\nk=v", "a", "k", "v"},
-        ReadCase{"HeaderEndsAtFirstBracket", "[a] junk ]\nk=v\n", "a", "k", "v"},
-        ReadCase{"HeaderWithoutBracket", "[a\nk=v\n", "a", "k", "v"},
-        ReadCase{"HeaderTrimmed", "  [ \ta  ]\nk=v\n", "a", "k", "v"},
-        ReadCase{"DoubleBracket", "[[a]\nk=v\n", "[a", "k", "v"},
-        ReadCase{"Comment", "[a]\n;k=v\n", "a", "k", "<default>"},
-        ReadCase{"IndentedComment", "[a]\n \t;k=v\n", "a", "k", "<default>"},
-        ReadCase{"HashIsNoComment", "[a]\n#k=v\n", "a", "#k", "v"},
-        ReadCase{"NoEndOfLineComment", "[a]\nk=v ;note\n", "a", "k", "v ;note"},
-        ReadCase{"KeyAndValueTrimmed", "[a]\n \tk \t= \tv w \t\n", "a", "k", "v w"},
-        ReadCase{"SplitAtFirstEquals", "[a]\nk=x=y\n", "a", "k", "x=y"},
-        ReadCase{"EmptyValue", "[a]\nk=\n", "a", "k", ""},
-        ReadCase{"LineWithoutEquals", "[a]\nk\nk=v\n", "a", "k", "v"},
-        ReadCase{"SectionCaseFolded", "[Window]\nk=v\n", "WINDOW", "k", "v"},
-        ReadCase{"KeyCaseFolded", "[a]\nHeight=v\n", "a", "hEIGHT", "v"},
-        ReadCase{"HighBytesNotFolded", "[\xC3\x84]\nk=v\n", "\xC3\xA4", "k", "<default>"},
-        ReadCase{"HighBytesExact", "[\xE8\xA1\xA8]\nk=v\n", "\xE8\xA1\xA8", "k", "v"},
-        ReadCase{"FirstSectionOnly", "[a]\nx=1\n[A]\ny=2\n", "a", "y", "<default>"},
-        ReadCase{"FirstKeyWins", "[a]\nk=1\nK=2\n", "a", "k", "1"},
-        ReadCase{"QuotesKept", "[a]\nk=\"v\"\n", "a", "k", "\"v\""},
-        ReadCase{"ByteOrderMarkSkipped", "\xEF\xBB\xBF[a]\nk=v\n", "a", "k", "v"},
-        ReadCase{"KeysBeforeAnyHeader", "k=v\n[a]\n", "a", "k", "<default>"},
-        ReadCase{"OtherSectionNotSearched", "[a]\n[b]\nk=v\n", "a", "k", "<default>"},
-        ReadCase{"MissingSection", "[a]\nk=v\n", "b", "k", "<default>"}),
+    ::testing::Values(ReadCase{"CrLf", "[a]\r\nk=v\r\nj=w\r\n", "a", "j", "w"},
+                      ReadCase{"LoneLf", "[a]\nk=v\nj=w\n", "a", "j", "w"},
+                      ReadCase{"LoneCr", "[a]\rk=v\rj=w\r", "a", "j", "w"},
+                      ReadCase{"NoFinalLineEnd", "[a]\nk=v", "a", "k", "v"},
+                      ReadCase{"HeaderEndsAtFirstBracket", "[a] junk ]\nk=v\n", "a", "k", "v"},
+                      ReadCase{"HeaderWithoutBracket", "[a\nk=v\n", "a", "k", "v"},
+                      ReadCase{"HeaderTrimmed", "  [ \ta  ]\nk=v\n", "a", "k", "v"},
+                      ReadCase{"DoubleBracket", "[[a]\nk=v\n", "[a", "k", "v"},
+                      ReadCase{"Comment", "[a]\n;k=v\n", "a", "k", "<default>"},
+                      ReadCase{"IndentedComment", "[a]\n \t;k=v\n", "a", "k", "<default>"},
+                      ReadCase{"HashIsNoComment", "[a]\n#k=v\n", "a", "#k", "v"},
+                      ReadCase{"NoEndOfLineComment", "[a]\nk=v ;note\n", "a", "k", "v ;note"},
+                      ReadCase{"KeyAndValueTrimmed", "[a]\n \tk \t= \tv w \t\n", "a", "k", "v w"},
+                      ReadCase{"SplitAtFirstEquals", "[a]\nk=x=y\n", "a", "k", "x=y"},
+                      ReadCase{"EmptyValue", "[a]\nk=\n", "a", "k", ""},
+                      ReadCase{"LineWithoutEquals", "[a]\nk\nk=v\n", "a", "k", "v"},
+                      ReadCase{"SectionCaseFolded", "[Window]\nk=v\n", "WINDOW", "k", "v"},
+                      ReadCase{"KeyCaseFolded", "[a]\nHeight=v\n", "a", "hEIGHT", "v"},
+                      ReadCase{"HighBytesNotFolded", "[\xC3\x84]\nk=v\n", "\xC3\xA4", "k",
+                               "<default>"},
+                      ReadCase{"HighBytesExact", "[\xE8\xA1\xA8]\nk=v\n", "\xE8\xA1\xA8", "k", "v"},
+                      ReadCase{"FirstSectionOnly", "[a]\nx=1\n[A]\ny=2\n", "a", "y", "<default>"},
+                      ReadCase{"FirstKeyWins", "[a]\nk=1\nK=2\n", "a", "k", "1"},
+                      ReadCase{"QuotesKept", "[a]\nk=\"v\"\n", "a", "k", "\"v\""},
+                      ReadCase{"ByteOrderMarkSkipped", "\xEF\xBB\xBF[a]\nk=v\n", "a", "k", "v"},
+                      ReadCase{"KeysBeforeAnyHeader", "k=v\n[a]\n", "a", "k", "<default>"},
+                      ReadCase{"OtherSectionNotSearched", "[a]\n[b]\nk=v\n", "a", "k", "<default>"},
+                      ReadCase{"MissingSection", "[a]\nk=v\n", "b", "k", "<default>"}),
     [](const ::testing::TestParamInfo<ReadCase>& p) { return p.param.name; });
 
 TEST(IniFile, MissingFileReadsDefaultsAndIsCreatedWithJustTheNewKey) {
@@ -136,7 +136,7 @@ TEST(IniFile, WritingKeepsEveryLineItDoesNotChange) {
 TEST(IniFile, EraseSectionRemovesHeadersAndKeysOfEveryCopyButKeepsComments) {
     TempDir dir;
     write_file(dir / "f.ini",
-              "[Fav]\r\n1=/a\r\n;note\r\n2=/b\r\n[Keep]\r\nk=v\r\n[fav]\r\n3=/ghost\r\n");
+               "[Fav]\r\n1=/a\r\n;note\r\n2=/b\r\n[Keep]\r\nk=v\r\n[fav]\r\n3=/ghost\r\n");
     IniFile ini(dir / "f.ini");
     ini.erase_section("FAV");
     EXPECT_FALSE(ini.section_exists("Fav"));
@@ -159,8 +159,11 @@ TEST(IniFile, RefusesTextThatWouldSplitALine) {
     TempDir dir;
     IniFile ini(dir / "f.ini");
     const std::string message = (dir / "f.ini") + " に書き込めません";
-    for (auto [section, key, value] : {std::tuple{"s", "k", "a\r\nb"}, {"s", "k", "a\nb"},
-                                       {"s", "k\r", "v"}, {"s\n", "k", "v"}, {"s]", "k", "v"},
+    for (auto [section, key, value] : {std::tuple{"s", "k", "a\r\nb"},
+                                       {"s", "k", "a\nb"},
+                                       {"s", "k\r", "v"},
+                                       {"s\n", "k", "v"},
+                                       {"s]", "k", "v"},
                                        {"s", "k=", "v"}}) {
         try {
             ini.write_string(section, key, value);
@@ -175,7 +178,7 @@ TEST(IniFile, RefusesTextThatWouldSplitALine) {
 
 // Runs a commit that the system refuses and checks that the old file stays byte for byte.
 void expect_refused_commit_keeps_old_file(TempDir& dir, const std::function<void()>& refuse,
-                                     const std::function<void()>& allow) {
+                                          const std::function<void()>& allow) {
     const std::string path = dir / "Quillmere.ini";
     const std::string old = "[Window]\r\nHeight=600\r\n[FavoritesFolders]\r\n1=/a\r\n";
     write_file(path, old);

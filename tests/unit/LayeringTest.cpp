@@ -35,19 +35,22 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"mainwindow",
      {"settings", "folders", "folders/views", "browser", "favorites", "widgets", "resources", "ini",
       "base"}},
-    {"app", {"mainwindow", "settings", "folders", "folders/views", "browser", "browser/engine",
-             "favorites", "widgets", "resources", "ini", "base"}},
+    {"app",
+     {"mainwindow", "settings", "folders", "folders/views", "browser", "browser/engine",
+      "favorites", "widgets", "resources", "ini", "base"}},
 };
 
 // Headers of the toolkit and the engine, by the folder they are included from.
-const std::regex kToolkit(R"(^(gtkmm|gdkmm|pangomm|atkmm|gtk|gdk|webkit2|libsoup|JavaScriptCore)\b)");
+const std::regex kToolkit(
+    R"(^(gtkmm|gdkmm|pangomm|atkmm|gtk|gdk|webkit2|libsoup|JavaScriptCore)\b)");
 const std::regex kEngine(R"(^(webkit2|libsoup|JavaScriptCore|jsc)\b)");
 
 // The layer a file under src/ belongs to: its folder, or its parent folder for sub-layers
 // that are not listed.
 std::string layer_of(const std::string& relative) {
     std::string folder = fs::path(relative).parent_path().generic_string();
-    while (!folder.empty() && !kAllowed.count(folder)) folder = fs::path(folder).parent_path().generic_string();
+    while (!folder.empty() && !kAllowed.count(folder))
+        folder = fs::path(folder).parent_path().generic_string();
     return folder;
 }
 
@@ -98,7 +101,8 @@ std::vector<std::string> violations(const fs::path& src, const std::set<std::str
             }
             const std::string target = layer_of(include.target);
             if (target != layer && !kAllowed.at(layer).count(target)) {
-                found.push_back(file + " (" + layer + ") includes " + include.target + " (" + target + ")");
+                found.push_back(file + " (" + layer + ") includes " + include.target + " (" +
+                                target + ")");
             }
         }
     }
@@ -114,7 +118,8 @@ std::vector<std::string> violations(const fs::path& src, const std::set<std::str
                 if (include.quoted) {
                     pending.push_back(include.target);
                 } else if (std::regex_search(include.target, kToolkit)) {
-                    found.push_back(source + ": display-free, yet reaches " + include.target + " through " + file);
+                    found.push_back(source + ": display-free, yet reaches " + include.target +
+                                    " through " + file);
                 }
             }
         }
@@ -127,7 +132,8 @@ std::set<std::string> logic_sources() {
     std::ifstream in(QM_LOGIC_SOURCES);
     std::string line;
     while (std::getline(in, line)) {
-        if (!line.empty()) sources.insert(fs::relative(line, QM_SOURCE_DIR "/src").generic_string());
+        if (!line.empty())
+            sources.insert(fs::relative(line, QM_SOURCE_DIR "/src").generic_string());
     }
     return sources;
 }
@@ -188,8 +194,8 @@ const BrokenEdge kBrokenEdges[] = {
      "display-free, yet reaches gtkmm/box.h"},
     {"GtkmmThroughAHeaderOfOurs", "browser/Zoom.cpp", "#include \"widgets/Icons.h\"\n", true,
      "reaches gtkmm/image.h through widgets/Icons.h"},
-    {"TestSupportInTheProduct", "mainwindow/Fake.cpp", "#include \"support/FakeBrowser.h\"\n", false,
-     "does not hold: support/FakeBrowser.h"},
+    {"TestSupportInTheProduct", "mainwindow/Fake.cpp", "#include \"support/FakeBrowser.h\"\n",
+     false, "does not hold: support/FakeBrowser.h"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edges, LayeringFindsABrokenEdge, ::testing::ValuesIn(kBrokenEdges),

@@ -32,9 +32,10 @@ std::set<std::string> Names(const TempDir& dir) {
 TEST(StaleTempFiles, OnlyTheSaveTemporaryPatternCounts) {
     const std::string ini = "/d/Quillmere.ini";
     EXPECT_TRUE(qm::is_temp_file_of(ini, "/d/Quillmere.ini.a1B2c3"));
-    for (const char* other : {"/d/Quillmere.ini.a1B2c", "/d/Quillmere.ini.a1B2c3d", "/d/Quillmere.ini.a1-2c3",
-                              "/d/Quillmere.ini~a1B2c3", "/d/XQuillmere.ini.a1B2c3", "/d/Quillmere.inI.a1B2c3",
-                              "/e/Quillmere.ini.a1B2c3", "/d/Quillmere.ini"})
+    for (const char* other :
+         {"/d/Quillmere.ini.a1B2c", "/d/Quillmere.ini.a1B2c3d", "/d/Quillmere.ini.a1-2c3",
+          "/d/Quillmere.ini~a1B2c3", "/d/XQuillmere.ini.a1B2c3", "/d/Quillmere.inI.a1B2c3",
+          "/e/Quillmere.ini.a1B2c3", "/d/Quillmere.ini"})
         EXPECT_FALSE(qm::is_temp_file_of(ini, other)) << other;
 }
 
@@ -48,14 +49,16 @@ TEST(StaleTempFiles, RemovesOldLeftoversOfOurOwnOnly) {
     write_file(dir / "Other.ini.Old789", "another program's");
     std::filesystem::create_directory(dir / "Quillmere.ini.Dir123");
     ASSERT_EQ(::symlink(ini.c_str(), (dir / "Quillmere.ini.Lnk123").c_str()), 0);
-    for (const char* old : {"Quillmere.ini", "Quillmere.ini.Old123", "Quillmere.ini.bak", "Other.ini.Old789",
-                            "Quillmere.ini.Dir123", "Quillmere.ini.Lnk123"})
+    for (const char* old : {"Quillmere.ini", "Quillmere.ini.Old123", "Quillmere.ini.bak",
+                            "Other.ini.Old789", "Quillmere.ini.Dir123", "Quillmere.ini.Lnk123"})
         age(dir / old, 3600);
 
     EXPECT_EQ(qm::remove_stale_temp_files(ini, std::chrono::minutes(10)), 1);
-    EXPECT_EQ(Names(dir), (std::set<std::string>{"Quillmere.ini", "Quillmere.ini.New456", "Quillmere.ini.bak",
-                                                 "Other.ini.Old789", "Quillmere.ini.Dir123", "Quillmere.ini.Lnk123"}));
-    EXPECT_EQ(qm::remove_stale_temp_files(dir / "missing/Quillmere.ini", std::chrono::seconds(0)), 0);
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"Quillmere.ini", "Quillmere.ini.New456",
+                                                 "Quillmere.ini.bak", "Other.ini.Old789",
+                                                 "Quillmere.ini.Dir123", "Quillmere.ini.Lnk123"}));
+    EXPECT_EQ(qm::remove_stale_temp_files(dir / "missing/Quillmere.ini", std::chrono::seconds(0)),
+              0);
 }
 
 TEST(StaleTempFiles, ACommitClearsWhatKilledSavesLeft) {

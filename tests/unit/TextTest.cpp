@@ -36,8 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NameCase{"Identical", "page.htm", "page.htm", true},
         NameCase{"AsciiCase", "Page.HTM", "page.htm", true},
-        NameCase{"NonAsciiCase", "\xC3\x84rger.txt", "\xC3\xA4rger.txt", true},              // Ärger / ärger
-        NameCase{"FullWidthCase", "\xEF\xBC\xA1.txt", "\xEF\xBD\x81.txt", true},             // Ａ / ａ
+        NameCase{"NonAsciiCase", "\xC3\x84rger.txt", "\xC3\xA4rger.txt", true},   // Ärger / ärger
+        NameCase{"FullWidthCase", "\xEF\xBC\xA1.txt", "\xEF\xBD\x81.txt", true},  // Ａ / ａ
         NameCase{"Different", "page.htm", "page.html", false},
         NameCase{"HiddenExtension", "page", "page.htm", false},
         NameCase{"NotUtf8Identical", "caf\xE9.txt", "caf\xE9.txt", true},
@@ -59,24 +59,24 @@ TEST_P(EqualIgnoringAsciiCase, Compares) {
 INSTANTIATE_TEST_SUITE_P(
     Table, EqualIgnoringAsciiCase,
     ::testing::Values(NameCase{"AsciiCase", "Window.Left", "WINDOW.left", true},
-                      NameCase{"Empty", "", "", true},
-                      NameCase{"Longer", "key", "keys", false},
+                      NameCase{"Empty", "", "", true}, NameCase{"Longer", "key", "keys", false},
                       NameCase{"NonAsciiNeverFolded", "\xC3\x84", "\xC3\xA4", false},  // Ä / ä
-                      NameCase{"OnlyLettersFold", "@[", "`{", false},                  // 32 apart, no letters
-                      NameCase{"HighBytesExact", "\xC1", "\xE1", false}),              // Latin-1 Á / á
+                      NameCase{"OnlyLettersFold", "@[", "`{", false},      // 32 apart, no letters
+                      NameCase{"HighBytesExact", "\xC1", "\xE1", false}),  // Latin-1 Á / á
     case_name);
 
 TEST(trim_control_bytes, RemovesBlanksAndControlsAtEitherEndOnly) {
     EXPECT_EQ(qm::trim_control_bytes("\x01\x1F a b\t\r\n"), "a b");
     EXPECT_EQ(qm::trim_control_bytes("a \x7F"), "a \x7F") << "DEL is above 32";
-    EXPECT_EQ(qm::trim_control_bytes("\xE3\x80\x80"), "\xE3\x80\x80") << "an ideographic space is kept";
+    EXPECT_EQ(qm::trim_control_bytes("\xE3\x80\x80"), "\xE3\x80\x80")
+        << "an ideographic space is kept";
     EXPECT_EQ(qm::trim_control_bytes(std::string(" \0 ", 3)), "");
     EXPECT_EQ(qm::trim_control_bytes(""), "");
 }
 
 TEST(cut_utf8, NeverEndsInsideACharacterThatCrossesTheLimit) {
     const std::string aiu = "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86";  // あいう
-    const std::string clef = "\xF0\x9D\x84\x9E";                      // 𝄞, four bytes
+    const std::string clef = "\xF0\x9D\x84\x9E";                     // 𝄞, four bytes
     struct Case {
         std::string text;
         std::size_t limit;
@@ -92,7 +92,8 @@ TEST(cut_utf8, NeverEndsInsideACharacterThatCrossesTheLimit) {
         {"\x83\x81\x83\x82", 3, "\x83\x81\x83"},  // Shift-JIS: not UTF-8, cut where the limit falls
         {"ab\x80\x80\x80\x80", 5, "ab\x80\x80\x80"},
     };
-    for (const Case& c : cases) EXPECT_EQ(qm::cut_utf8(c.text, c.limit), c.cut) << c.text << " at " << c.limit;
+    for (const Case& c : cases)
+        EXPECT_EQ(qm::cut_utf8(c.text, c.limit), c.cut) << c.text << " at " << c.limit;
 }
 
 TEST(group_thousands, GroupsDigitsByThree) {
@@ -101,7 +102,8 @@ TEST(group_thousands, GroupsDigitsByThree) {
     EXPECT_EQ(qm::group_thousands(1000), "1,000");
     EXPECT_EQ(qm::group_thousands(123456), "123,456");
     EXPECT_EQ(qm::group_thousands(1234567), "1,234,567");
-    EXPECT_EQ(qm::group_thousands(std::numeric_limits<std::uint64_t>::max()), "18,446,744,073,709,551,615");
+    EXPECT_EQ(qm::group_thousands(std::numeric_limits<std::uint64_t>::max()),
+              "18,446,744,073,709,551,615");
 }
 
 TEST(parent_folder, IsTheFolderPartOfAPosixPath) {
@@ -118,14 +120,19 @@ TEST(parent_folder, IsTheFolderPartOfAPosixPath) {
 
 TEST(display_text, ShowsAnyBytesAsValidUtf8) {
     EXPECT_EQ(qm::display_text("\xE3\x83\xA1\xE3\x83\xA2"), "\xE3\x83\xA1\xE3\x83\xA2");
-    EXPECT_EQ(qm::display_text("a\xFF" "b"), "a\xEF\xBF\xBD" "b") << "replaced, not dropped";
+    EXPECT_EQ(qm::display_text("a\xFF"
+                               "b"),
+              "a\xEF\xBF\xBD"
+              "b")
+        << "replaced, not dropped";
 
     const std::string sjis = "\x83\x81\x83\x82.txt";
     const std::string shown = qm::display_file_name(sjis);
     EXPECT_TRUE(g_utf8_validate(shown.data(), static_cast<gssize>(shown.size()), nullptr));
     EXPECT_NE(shown, sjis);
     EXPECT_NE(shown.find(".txt"), std::string::npos) << shown;
-    EXPECT_EQ(qm::display_file_name("\xE3\x83\xA1\xE3\x83\xA2.txt"), "\xE3\x83\xA1\xE3\x83\xA2.txt");
+    EXPECT_EQ(qm::display_file_name("\xE3\x83\xA1\xE3\x83\xA2.txt"),
+              "\xE3\x83\xA1\xE3\x83\xA2.txt");
 }
 
 }  // namespace

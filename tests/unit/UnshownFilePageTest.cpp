@@ -2,8 +2,8 @@
 
 #include "base/GHandles.h"
 
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 
 #include <limits>
 
@@ -11,7 +11,9 @@ namespace {
 
 using qm::UnshownResource;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 TEST(unshown_file_page, NamesTheFileItsTypeSizeAndFolderEscaped) {
     UnshownResource file;
@@ -23,12 +25,14 @@ TEST(unshown_file_page, NamesTheFileItsTypeSizeAndFolderEscaped) {
 
     EXPECT_TRUE(contains(page, "<title>a&lt;b&gt;&amp;&quot;c&#39;.zip</title>")) << page;
     EXPECT_TRUE(contains(page, "<h1>a&lt;b&gt;&amp;&quot;c&#39;.zip</h1>"));
-    EXPECT_TRUE(contains(page, "<th>種類</th><td>Zip &lt;archive&gt; &amp; &quot;more&quot; "
-                               "<span class=\"mime\">(application/zip)</span></td>"));
+    EXPECT_TRUE(contains(page,
+                         "<th>種類</th><td>Zip &lt;archive&gt; &amp; &quot;more&quot; "
+                         "<span class=\"mime\">(application/zip)</span></td>"));
     EXPECT_TRUE(contains(page, "<th>サイズ</th><td>1.50 MB (1,572,864 バイト)</td>"));
     EXPECT_TRUE(contains(page, "<th>場所</th><td>/tmp/R&amp;D &lt;old&gt;</td>"));
     EXPECT_TRUE(contains(page, "この種類のファイルはここには表示できません。"));
-    for (const char* raw : {"<b>", "R&D", "\"c'", "<archive>", "<old>"}) EXPECT_FALSE(contains(page, raw)) << raw;
+    for (const char* raw : {"<b>", "R&D", "\"c'", "<archive>", "<old>"})
+        EXPECT_FALSE(contains(page, raw)) << raw;
 }
 
 // Shift_JIS bytes of "メモ" in the name and the folder: the page stays UTF-8 and shows them as
@@ -46,7 +50,8 @@ TEST(unshown_file_page, ANameThatIsNotUtf8IsShownLegibly) {
     qm::GCharPtr folder(g_filename_display_name(("/tmp/" + sjis + "<x>").c_str()));
     EXPECT_TRUE(contains(page, "<td>" + qm::escape_html(folder.get()) + "</td>"));
     EXPECT_FALSE(contains(page, "<x>"));
-    EXPECT_TRUE(contains(page, "<th>種類</th><td>" + qm::escape_html(qm::content_type_description("application/zip"))))
+    EXPECT_TRUE(contains(page, "<th>種類</th><td>" + qm::escape_html(qm::content_type_description(
+                                                         "application/zip"))))
         << "the desktop's own description of the type";
 }
 
@@ -58,7 +63,9 @@ TEST(unshown_file_page, AWebResourceIsNamedByItsAddressAndNothingIsSaved) {
     web.type_description = "Zip archive";
     std::string page = qm::unshown_file_page(web);
     EXPECT_TRUE(contains(page, "<h1>資料&lt;v&gt;.zip</h1>")) << page;
-    EXPECT_TRUE(contains(page, "<th>アドレス</th><td>http://example.org/files/%E8%B3%87%E6%96%99%3Cv%3E.zip?a=1&amp;b=&lt;2&gt;</td>"));
+    EXPECT_TRUE(contains(
+        page,
+        "<th>アドレス</th><td>http://example.org/files/%E8%B3%87%E6%96%99%3Cv%3E.zip?a=1&amp;b=&lt;2&gt;</td>"));
     EXPECT_TRUE(contains(page, "ダウンロードはしていません。"));
     EXPECT_FALSE(contains(page, "サイズ")) << "the server gave no length";
     EXPECT_FALSE(contains(page, "場所"));
@@ -71,7 +78,8 @@ TEST(unshown_file_page, AWebResourceIsNamedByItsAddressAndNothingIsSaved) {
 
     web.suggested_name.clear();
     web.location = "http://example.org/";
-    EXPECT_TRUE(contains(qm::unshown_file_page(web), "<h1>http://example.org/</h1>")) << "no name in the address";
+    EXPECT_TRUE(contains(qm::unshown_file_page(web), "<h1>http://example.org/</h1>"))
+        << "no name in the address";
 }
 
 TEST(unshown_file_page, SizesKeepThreeFiguresAndNeverRoundUp) {

@@ -27,7 +27,8 @@ BrowserPopupWindow::BrowserPopupWindow(WebKitWebView* opener, Opener openAnother
     : view_(GObjectRef<WebKitWebView>::sink(
           WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener)))),
       open_another_(std::move(openAnother)),
-      ready_to_show_(view_.get(), "ready-to-show", G_CALLBACK(BrowserPopupEvents::ready_to_show), this),
+      ready_to_show_(view_.get(), "ready-to-show", G_CALLBACK(BrowserPopupEvents::ready_to_show),
+                     this),
       close_(view_.get(), "close", G_CALLBACK(BrowserPopupEvents::close), this),
       title_(view_.get(), "notify::title", G_CALLBACK(BrowserPopupEvents::title_changed), this),
       create_(view_.get(), "create", G_CALLBACK(BrowserPopupEvents::create), this) {

@@ -15,14 +15,13 @@ struct PagePrintJobEvents {
     }
 };
 
-PagePrintJob::PagePrintJob(WebKitWebView* view, GtkPageSetup* pageSetup,
-                           GtkPrintSettings* settings,
+PagePrintJob::PagePrintJob(WebKitWebView* view, GtkPageSetup* pageSetup, GtkPrintSettings* settings,
                            std::function<void(std::exception_ptr)> done)
     : operation_(GObjectRef<WebKitPrintOperation>::adopt(webkit_print_operation_new(view))),
       done_(std::move(done)),
       failed_handler_(operation_.get(), "failed", G_CALLBACK(PagePrintJobEvents::failed), this),
       finished_handler_(operation_.get(), "finished", G_CALLBACK(PagePrintJobEvents::finished),
-                       this) {
+                        this) {
     if (pageSetup) webkit_print_operation_set_page_setup(operation_.get(), pageSetup);
     if (settings) webkit_print_operation_set_print_settings(operation_.get(), settings);
 }
@@ -36,9 +35,7 @@ bool PagePrintJob::run_dialog(GtkWindow* parent) {
     return false;
 }
 
-void PagePrintJob::print() {
-    webkit_print_operation_print(operation_.get());
-}
+void PagePrintJob::print() { webkit_print_operation_print(operation_.get()); }
 
 GtkPrintSettings* PagePrintJob::print_settings() const {
     return webkit_print_operation_get_print_settings(operation_.get());
@@ -50,7 +47,8 @@ GtkPageSetup* PagePrintJob::page_setup() const {
 
 // The engine reports a failure first and then finishes.
 void PagePrintJob::on_failed(const GError* error) {
-    error_ = std::make_exception_ptr(BrowserError(std::string("printing failed: ") + error->message));
+    error_ =
+        std::make_exception_ptr(BrowserError(std::string("printing failed: ") + error->message));
 }
 
 // Marked finished only after `done` has run, so that `done` may start another job without this

@@ -78,4 +78,3 @@ void read_file_dates(const std::string& path, PageProperties& properties) {
 }
 
 }  // namespace qm
-

@@ -42,8 +42,8 @@ void html_read(GObject* resource, GAsyncResult* result, gpointer data) {
     std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
     GErrorPtr error;
     gsize length = 0;
-    GFreePtr<guchar> bytes(webkit_web_resource_get_data_finish(
-        WEBKIT_WEB_RESOURCE(resource), result, &length, out_ptr(error)));
+    GFreePtr<guchar> bytes(webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(resource),
+                                                               result, &length, out_ptr(error)));
     if (bytes) {
         g_file_set_contents(pending->path.c_str(), reinterpret_cast<const char*>(bytes.get()),
                             static_cast<gssize>(length), out_ptr(error));
@@ -54,7 +54,7 @@ void html_read(GObject* resource, GAsyncResult* result, gpointer data) {
 }  // namespace
 
 void save_page(WebKitWebView* view, const std::string& path, PageSaveMode mode,
-              GCancellable* cancellable, std::function<void(std::exception_ptr)> done) {
+               GCancellable* cancellable, std::function<void(std::exception_ptr)> done) {
     WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
     if (!resource) throw BrowserError("there is no page to save");
     auto pending = std::make_unique<Pending>(Pending{path, std::move(done)});

@@ -17,6 +17,6 @@ enum class PageSaveMode { Mhtml, HtmlOnly };
 // (BrowserError) when the file is written. When `cancellable` is cancelled first, `done` is not
 // called. Throws BrowserError at once when there is no page to save.
 void save_page(WebKitWebView* view, const std::string& path, PageSaveMode mode,
-              GCancellable* cancellable, std::function<void(std::exception_ptr)> done);
+               GCancellable* cancellable, std::function<void(std::exception_ptr)> done);
 
 }  // namespace qm

@@ -29,7 +29,8 @@ void swap_extension(Gtk::FileChooserDialog& dialog, const std::string& extension
 
 }  // namespace
 
-std::optional<PageSaveChoice> ask_where_to_save_page(Gtk::Window* parent, const std::string& title) {
+std::optional<PageSaveChoice> ask_where_to_save_page(Gtk::Window* parent,
+                                                     const std::string& title) {
     Gtk::FileChooserDialog dialog("名前を付けて保存", Gtk::FILE_CHOOSER_ACTION_SAVE);
     if (parent) dialog.set_transient_for(*parent);
     dialog.add_button("キャンセル", Gtk::RESPONSE_CANCEL);

@@ -1,9 +1,9 @@
 #include "browser/engine/WebKitBrowser.h"
 
-#include "browser/BrowserAddress.h"
 #include "base/Errors.h"
-#include "browser/engine/PagePrintJob.h"
+#include "browser/BrowserAddress.h"
 #include "browser/TextZoom.h"
+#include "browser/engine/PagePrintJob.h"
 
 #include <glibmm/miscutils.h>
 #include <gtkmm/widget.h>
@@ -61,18 +61,19 @@ struct WebKitBrowserEvents {
         guarded([&] { of(data).on_load_changed(event); });
     }
     static gboolean load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
-                               gpointer data) {
+                                gpointer data) {
         guarded([&] { of(data).on_load_failed(uri, error); });
         return FALSE;  // the engine shows its own error page
     }
     static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                 WebKitPolicyDecisionType type, gpointer data) {
+                                  WebKitPolicyDecisionType type, gpointer data) {
         if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
         gboolean decided = FALSE;
         guarded([&] { decided = of(data).on_response(WEBKIT_RESPONSE_POLICY_DECISION(decision)); });
         return decided;
     }
-    static void mouse_target_changed(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data) {
+    static void mouse_target_changed(WebKitWebView*, WebKitHitTestResult* hit, guint,
+                                     gpointer data) {
         guarded([&] {
             const gchar* link = webkit_hit_test_result_context_is_link(hit)
                                     ? webkit_hit_test_result_get_link_uri(hit)
@@ -81,7 +82,7 @@ struct WebKitBrowserEvents {
         });
     }
     static void history_changed(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer,
-                               gpointer data) {
+                                gpointer data) {
         guarded([&] { of(data).on_history_changed(); });
     }
     static GtkWidget* create(WebKitWebView* view, WebKitNavigationAction*, gpointer data) {
@@ -100,8 +101,7 @@ WebKitBrowser::WebKitBrowser()
     WebKitWebView* view = view_.get();
     handlers_.emplace_back(view, "load-changed", G_CALLBACK(WebKitBrowserEvents::load_changed),
                            this);
-    handlers_.emplace_back(view, "load-failed", G_CALLBACK(WebKitBrowserEvents::load_failed),
-                           this);
+    handlers_.emplace_back(view, "load-failed", G_CALLBACK(WebKitBrowserEvents::load_failed), this);
     handlers_.emplace_back(view, "decide-policy", G_CALLBACK(WebKitBrowserEvents::decide_policy),
                            this);
     handlers_.emplace_back(view, "mouse-target-changed",
@@ -121,9 +121,7 @@ WebKitBrowser::~WebKitBrowser() {
     handlers_.clear();
 }
 
-bool WebKitBrowser::has_document() const {
-    return has_document_;
-}
+bool WebKitBrowser::has_document() const { return has_document_; }
 
 std::string WebKitBrowser::location() const {
     const gchar* uri = webkit_web_view_get_uri(view_.get());
@@ -144,33 +142,19 @@ void WebKitBrowser::go_forward() {
     webkit_web_view_go_forward(view_.get());
 }
 
-void WebKitBrowser::go_home() {
-    webkit_web_view_load_uri(view_.get(), kHomePage);
-}
+void WebKitBrowser::go_home() { webkit_web_view_load_uri(view_.get(), kHomePage); }
 
-void WebKitBrowser::refresh() {
-    webkit_web_view_reload(view_.get());
-}
+void WebKitBrowser::refresh() { webkit_web_view_reload(view_.get()); }
 
-void WebKitBrowser::stop() {
-    webkit_web_view_stop_loading(view_.get());
-}
+void WebKitBrowser::stop() { webkit_web_view_stop_loading(view_.get()); }
 
-bool WebKitBrowser::can_go_back() const {
-    return webkit_web_view_can_go_back(view_.get());
-}
+bool WebKitBrowser::can_go_back() const { return webkit_web_view_can_go_back(view_.get()); }
 
-bool WebKitBrowser::can_go_forward() const {
-    return webkit_web_view_can_go_forward(view_.get());
-}
+bool WebKitBrowser::can_go_forward() const { return webkit_web_view_can_go_forward(view_.get()); }
 
-Gtk::Widget& WebKitBrowser::widget() {
-    return *widget_;
-}
+Gtk::Widget& WebKitBrowser::widget() { return *widget_; }
 
-void WebKitBrowser::grab_focus() {
-    gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
-}
+void WebKitBrowser::grab_focus() { gtk_widget_grab_focus(GTK_WIDGET(view_.get())); }
 
 void WebKitBrowser::on_load_changed(int event) {
     switch (event) {
@@ -192,8 +176,7 @@ void WebKitBrowser::on_load_changed(int event) {
         deliver(signal_finished(), url);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -233,21 +216,13 @@ void WebKitBrowser::run_editing_command(const char* command) {
     webkit_web_view_execute_editing_command(view_.get(), command);
 }
 
-void WebKitBrowser::select_all() {
-    run_editing_command(WEBKIT_EDITING_COMMAND_SELECT_ALL);
-}
+void WebKitBrowser::select_all() { run_editing_command(WEBKIT_EDITING_COMMAND_SELECT_ALL); }
 
-void WebKitBrowser::cut() {
-    run_editing_command(WEBKIT_EDITING_COMMAND_CUT);
-}
+void WebKitBrowser::cut() { run_editing_command(WEBKIT_EDITING_COMMAND_CUT); }
 
-void WebKitBrowser::copy() {
-    run_editing_command(WEBKIT_EDITING_COMMAND_COPY);
-}
+void WebKitBrowser::copy() { run_editing_command(WEBKIT_EDITING_COMMAND_COPY); }
 
-void WebKitBrowser::paste() {
-    run_editing_command(WEBKIT_EDITING_COMMAND_PASTE);
-}
+void WebKitBrowser::paste() { run_editing_command(WEBKIT_EDITING_COMMAND_PASTE); }
 
 void WebKitBrowser::require_document() const {
     if (!has_document_) throw BrowserError("no document is shown");

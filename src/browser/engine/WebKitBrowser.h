@@ -3,9 +3,9 @@
 // windows for saving, printing, previewing, page properties and pages that open new windows.
 
 #include "base/GHandles.h"
+#include "browser/Browser.h"
 #include "browser/engine/OwnedWindows.h"
 #include "browser/engine/PageSave.h"
-#include "browser/Browser.h"
 
 #include <gtk/gtk.h>
 
@@ -76,7 +76,7 @@ public:
 
     // The parts of the page commands behind their dialogs. `done` gets null or the error.
     void save_page(const std::string& path, PageSaveMode mode,
-                  std::function<void(std::exception_ptr)> done);
+                   std::function<void(std::exception_ptr)> done);
     // print and print preview use this page setup; the page-setup dialog replaces it.
     void set_page_setup(GtkPageSetup* setup);
     void print_to_pdf(const std::string& path, std::function<void(std::exception_ptr)> done);
@@ -102,7 +102,7 @@ private:
     void print_with_dialog(Gtk::Window* parent);
     static void on_properties_read(GObject* resource, GAsyncResult* result, gpointer request);
     PagePrintJob& start_print_job(GtkPrintSettings* settings,
-                                std::function<void(std::exception_ptr)> done);
+                                  std::function<void(std::exception_ptr)> done);
     Gtk::Window* toplevel();
     void show_error(const std::string& text);
 

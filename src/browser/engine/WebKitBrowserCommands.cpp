@@ -2,8 +2,8 @@
 // properties, and pages that ask for a window of their own.
 #include "browser/engine/WebKitBrowser.h"
 
-#include "browser/engine/BrowserPopupWindow.h"
 #include "base/Errors.h"
+#include "browser/engine/BrowserPopupWindow.h"
 #include "browser/engine/PagePrintJob.h"
 #include "browser/engine/PagePropertiesDialog.h"
 #include "browser/engine/PageSaveDialog.h"
@@ -38,8 +38,9 @@ GtkWidget* WebKitBrowser::on_create(WebKitWebView* opener) {
 
 // Pages in pop-up windows open theirs the same way, without telling the program.
 GtkWidget* WebKitBrowser::open_popup(WebKitWebView* opener) {
-    auto& popup = windows_.add<BrowserPopupWindow>(
-        opener, [this](WebKitWebView* view) { return open_popup(view); });
+    auto& popup = windows_.add<BrowserPopupWindow>(opener, [this](WebKitWebView* view) {
+        return open_popup(view);
+    });
     return GTK_WIDGET(popup.view());
 }
 
@@ -49,8 +50,8 @@ Gtk::Window* WebKitBrowser::toplevel() {
 }
 
 void WebKitBrowser::show_error(const std::string& text) {
-    auto& box = windows_.add<Gtk::MessageDialog>(text, false, Gtk::MESSAGE_ERROR,
-                                                 Gtk::BUTTONS_NONE, true);
+    auto& box =
+        windows_.add<Gtk::MessageDialog>(text, false, Gtk::MESSAGE_ERROR, Gtk::BUTTONS_NONE, true);
     box.set_title("エラー");
     box.add_button("OK", Gtk::RESPONSE_OK);
     if (Gtk::Window* parent = toplevel()) box.set_transient_for(*parent);
@@ -59,7 +60,7 @@ void WebKitBrowser::show_error(const std::string& text) {
 }
 
 void WebKitBrowser::save_page(const std::string& path, PageSaveMode mode,
-                             std::function<void(std::exception_ptr)> done) {
+                              std::function<void(std::exception_ptr)> done) {
     require_document();
     qm::save_page(view_.get(), path, mode, cancellable_.get(), std::move(done));
 }
@@ -87,7 +88,7 @@ void WebKitBrowser::page_setup() {
 }
 
 PagePrintJob& WebKitBrowser::start_print_job(GtkPrintSettings* settings,
-                                           std::function<void(std::exception_ptr)> done) {
+                                             std::function<void(std::exception_ptr)> done) {
     std::erase_if(print_jobs_, [](const auto& job) { return job->finished(); });
     if (!done) {
         done = [this](std::exception_ptr error) {
@@ -99,9 +100,7 @@ PagePrintJob& WebKitBrowser::start_print_job(GtkPrintSettings* settings,
     return *print_jobs_.back();
 }
 
-void WebKitBrowser::print() {
-    print_with_dialog(toplevel());
-}
+void WebKitBrowser::print() { print_with_dialog(toplevel()); }
 
 // The print dialog starts from the last settings and page setup, and keeps what was chosen.
 void WebKitBrowser::print_with_dialog(Gtk::Window* parent) {
@@ -114,7 +113,7 @@ void WebKitBrowser::print_with_dialog(Gtk::Window* parent) {
 }
 
 void WebKitBrowser::print_to_pdf(const std::string& path,
-                               std::function<void(std::exception_ptr)> done) {
+                                 std::function<void(std::exception_ptr)> done) {
     require_document();
     auto settings = pdf_file_settings(path);
     start_print_job(settings.get(), std::move(done)).print();
@@ -129,8 +128,9 @@ void WebKitBrowser::print_preview() {
             show_error("印刷プレビューを表示できませんでした。\n" + error_message(error));
             return;
         }
-        windows_.add<PrintPreviewWindow>(
-            toplevel(), folder, pdf, [this](Gtk::Window& preview) { print_with_dialog(&preview); });
+        windows_.add<PrintPreviewWindow>(toplevel(), folder, pdf, [this](Gtk::Window& preview) {
+            print_with_dialog(&preview);
+        });
     });
 }
 
@@ -152,15 +152,16 @@ void WebKitBrowser::show_properties() {
     }
     // The size is that of the page's own bytes, which the engine hands over asynchronously.
     auto request = std::make_unique<PropertiesRequest>(PropertiesRequest{this, std::move(page)});
-    webkit_web_resource_get_data(resource, cancellable_.get(), on_properties_read, request.release());
+    webkit_web_resource_get_data(resource, cancellable_.get(), on_properties_read,
+                                 request.release());
 }
 
 void WebKitBrowser::on_properties_read(GObject* resource, GAsyncResult* result, gpointer data) {
     std::unique_ptr<PropertiesRequest> request(static_cast<PropertiesRequest*>(data));
     GErrorPtr error;
     gsize length = 0;
-    GFreePtr<guchar> bytes(webkit_web_resource_get_data_finish(
-        WEBKIT_WEB_RESOURCE(resource), result, &length, out_ptr(error)));
+    GFreePtr<guchar> bytes(webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(resource),
+                                                               result, &length, out_ptr(error)));
     if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
         return;  // the browser has gone
     }

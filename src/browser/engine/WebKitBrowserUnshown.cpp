@@ -4,8 +4,8 @@
 #include "browser/engine/WebKitBrowser.h"
 
 #include <glib/gstdio.h>
-#include <sys/stat.h>
 #include <libsoup/soup.h>
+#include <sys/stat.h>
 #include <webkit2/webkit2.h>
 
 namespace qm {
@@ -14,7 +14,8 @@ namespace {
 // A server's request to save the resource rather than show it.
 bool is_attachment(WebKitURIResponse* response) {
     SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
-    const char* disposition = headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+    const char* disposition =
+        headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
     return disposition && g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
 }
 
@@ -32,7 +33,8 @@ UnshownResource describe(WebKitURIResponse* response, const std::string& uri) {
     } else {
         const char* suggested = webkit_uri_response_get_suggested_filename(response);
         resource.suggested_name = suggested ? suggested : "";
-        if (guint64 length = webkit_uri_response_get_content_length(response)) resource.size = length;
+        if (guint64 length = webkit_uri_response_get_content_length(response))
+            resource.size = length;
     }
     return resource;
 }
@@ -45,7 +47,9 @@ UnshownResource describe(WebKitURIResponse* response, const std::string& uri) {
 bool WebKitBrowser::on_response(WebKitResponsePolicyDecision* decision) {
     if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return false;
     WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
-    if (webkit_response_policy_decision_is_mime_type_supported(decision) && !is_attachment(response)) return false;
+    if (webkit_response_policy_decision_is_mime_type_supported(decision) &&
+        !is_attachment(response))
+        return false;
     const std::string uri = webkit_uri_response_get_uri(response);
     const std::string page = unshown_file_page(describe(response, uri));
     webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));

@@ -14,7 +14,9 @@ namespace {
 // Main-loop time given to filling rows per idle call, so that the window stays responsive.
 constexpr auto kFillSlice = std::chrono::milliseconds(8);
 
-GObjectRef<GtkListStore> new_row_store() { return GObjectRef<GtkListStore>::adopt(gtk_list_store_new(1, G_TYPE_INT)); }
+GObjectRef<GtkListStore> new_row_store() {
+    return GObjectRef<GtkListStore>::adopt(gtk_list_store_new(1, G_TYPE_INT));
+}
 
 // Lets go of the rows of a large folder in a later idle call, apart from the work that
 // replaced them, so that the two never add up to one long stall.
@@ -34,11 +36,13 @@ FileList::FileList() : menu_(view_) {
     add(view_);
     selection_changed_ = view_.get_selection()->signal_changed().connect(
         sigc::mem_fun(*this, &FileList::on_selection_changed));
-    view_.signal_button_press_event().connect(sigc::mem_fun(*this, &FileList::on_button_press), false);
+    view_.signal_button_press_event().connect(sigc::mem_fun(*this, &FileList::on_button_press),
+                                              false);
     view_.signal_key_press_event().connect(sigc::mem_fun(*this, &FileList::on_key_press), false);
     view_.signal_popup_menu().connect(sigc::mem_fun(*this, &FileList::on_popup_menu), false);
     name_cell_.signal_edited().connect(sigc::mem_fun(*this, &FileList::on_edited));
-    name_cell_.signal_editing_canceled().connect([this] { name_cell_.property_editable() = false; });
+    name_cell_.signal_editing_canceled().connect(
+        [this] { name_cell_.property_editable() = false; });
     show_all_children();
 }
 
@@ -50,7 +54,8 @@ FileList::~FileList() {
 }
 
 const FolderEntry& FileList::entry_at(int row) const {
-    if (row < 0 || row >= row_count()) throw std::out_of_range("no row " + std::to_string(row) + " in the file list");
+    if (row < 0 || row >= row_count())
+        throw std::out_of_range("no row " + std::to_string(row) + " in the file list");
     return rows_[static_cast<std::size_t>(row)];
 }
 
@@ -91,7 +96,8 @@ void FileList::when_loaded(std::function<void()> then) {
 
 void FileList::read_again() {
     // After a path for which the tree had no node, the tree catches up with the list.
-    if (tree_ && !folder_.empty() && tree_->path() != folder_) quietly([&] { tree_->set_path(folder_); });
+    if (tree_ && !folder_.empty() && tree_->path() != folder_)
+        quietly([&] { tree_->set_path(folder_); });
     read();
 }
 
@@ -104,7 +110,8 @@ void FileList::read() {
         return;
     }
     loaded_ = false;
-    reader_.start(folder_, object_types_, [this](FolderListing listing) { show_listing(std::move(listing)); });
+    reader_.start(folder_, object_types_,
+                  [this](FolderListing listing) { show_listing(std::move(listing)); });
 }
 
 void FileList::show_listing(FolderListing listing) {

@@ -4,11 +4,11 @@
 // blocking the window and watched for changes of names. Its own navigation is off: it only
 // reports selection changes and double-clicks.
 
+#include "base/GHandles.h"
 #include "folders/FolderReader.h"
 #include "folders/FolderWatch.h"
-#include "base/GHandles.h"
-#include "folders/views/ItemActions.h"
 #include "folders/ItemKinds.h"
+#include "folders/views/ItemActions.h"
 
 #include <gtkmm.h>
 
@@ -51,7 +51,8 @@ public:
     // Runs `then` now if they are, else as soon as they are.
     void when_loaded(std::function<void()> then);
 
-    // Raised for every change of a row: FileList::RowChange::state when it becomes selected or unselected.
+    // Raised for every change of a row: FileList::RowChange::state when it becomes selected or
+    // unselected.
     sigc::signal<void(int, RowChange)> signal_change() { return change_; }
     sigc::signal<void()> signal_dbl_click() { return dbl_click_; }
 
@@ -72,9 +73,10 @@ private:
     template <Render render>
     void set_render(Gtk::TreeViewColumn& column, Gtk::CellRenderer& cell);
     template <Render render>
-    static void render_cell(GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeModel* model, GtkTreeIter* iter,
-                           gpointer self);
-    static gboolean search_equal(GtkTreeModel* model, gint, const gchar* key, GtkTreeIter* iter, gpointer self);
+    static void render_cell(GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeModel* model,
+                            GtkTreeIter* iter, gpointer self);
+    static gboolean search_equal(GtkTreeModel* model, gint, const gchar* key, GtkTreeIter* iter,
+                                 gpointer self);
     const ContentType& content_type(int index);
     void set_store(GObjectRef<GtkListStore> store);
 
@@ -106,7 +108,8 @@ private:
     // One number per row, its index into rows_: plain GTK stores, which GTK walks much faster
     // than gtkmm's own.
     GObjectRef<GtkListStore> store_;
-    Gtk::TreeViewColumn name_column_{"名前"}, size_column_{"サイズ"}, type_column_{"種類"}, modified_column_{"更新日時"};
+    Gtk::TreeViewColumn name_column_{"名前"}, size_column_{"サイズ"}, type_column_{"種類"},
+        modified_column_{"更新日時"};
     Gtk::CellRendererPixbuf icon_cell_;
     Gtk::CellRendererText name_cell_, size_cell_, type_cell_, modified_cell_;
     ItemMenu menu_;

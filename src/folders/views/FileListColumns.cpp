@@ -19,12 +19,13 @@ int row_at(GtkTreeModel* model, GtkTreeIter* iter) {
 
 template <FileList::Render render>
 void FileList::set_render(Gtk::TreeViewColumn& column, Gtk::CellRenderer& cell) {
-    gtk_tree_view_column_set_cell_data_func(column.gobj(), cell.gobj(), render_cell<render>, this, nullptr);
+    gtk_tree_view_column_set_cell_data_func(column.gobj(), cell.gobj(), render_cell<render>, this,
+                                            nullptr);
 }
 
 template <FileList::Render render>
-void FileList::render_cell(GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeModel* model, GtkTreeIter* iter,
-                                gpointer self) {
+void FileList::render_cell(GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeModel* model,
+                           GtkTreeIter* iter, gpointer self) {
     auto* list = static_cast<FileList*>(self);
     guarded([&] {
         int row = row_at(model, iter);
@@ -63,7 +64,8 @@ void FileList::add_column(Gtk::TreeViewColumn& column, Gtk::CellRenderer& cell, 
     view_.append_column(column);
 }
 
-gboolean FileList::search_equal(GtkTreeModel* model, gint, const gchar* key, GtkTreeIter* iter, gpointer self) {
+gboolean FileList::search_equal(GtkTreeModel* model, gint, const gchar* key, GtkTreeIter* iter,
+                                gpointer self) {
     auto* list = static_cast<FileList*>(self);
     bool differs = true;
     guarded([&] {
@@ -84,7 +86,8 @@ const FileList::ContentType& FileList::content_type(int index) {
     if (!type) {
         const std::string& name = content_type_names_[static_cast<std::size_t>(index)];
         GCharPtr description(g_content_type_get_description(name.c_str()));
-        type = ContentType{description ? description.get() : name, Glib::wrap(g_content_type_get_icon(name.c_str()))};
+        type = ContentType{description ? description.get() : name,
+                           Glib::wrap(g_content_type_get_icon(name.c_str()))};
     }
     return *type;
 }

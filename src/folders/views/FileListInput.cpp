@@ -29,7 +29,8 @@ void FileList::on_selection_changed() {
         std::optional<int> now;
         GtkTreeModel* model = nullptr;
         GtkTreeIter iter;
-        if (gtk_tree_selection_get_selected(gtk_tree_view_get_selection(view_.gobj()), &model, &iter)) {
+        if (gtk_tree_selection_get_selected(gtk_tree_view_get_selection(view_.gobj()), &model,
+                                            &iter)) {
             int row = -1;
             gtk_tree_model_get(model, &iter, 0, &row, -1);
             now = row;
@@ -53,17 +54,21 @@ bool FileList::on_button_press(GdkEventButton* event) {
         } else if (event->type == GDK_BUTTON_PRESS && event->button == GDK_BUTTON_SECONDARY) {
             handled = true;
             Gtk::TreePath path;
-            if (!view_.get_path_at_pos(static_cast<int>(event->x), static_cast<int>(event->y), path)) return;
+            if (!view_.get_path_at_pos(static_cast<int>(event->x), static_cast<int>(event->y),
+                                       path))
+                return;
             int row = path.front();
             select_row(row);
-            menu_.popup(reinterpret_cast<const GdkEvent*>(event), item_path(row), [this, row] { start_rename(row); });
+            menu_.popup(reinterpret_cast<const GdkEvent*>(event), item_path(row),
+                        [this, row] { start_rename(row); });
         }
     });
     return handled;
 }
 
 bool FileList::on_key_press(GdkEventKey* event) {
-    if (event->keyval != GDK_KEY_F2 || (event->state & (GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK)))
+    if (event->keyval != GDK_KEY_F2 ||
+        (event->state & (GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK)))
         return false;
     guarded([&] {
         if (selected_) start_rename(*selected_);

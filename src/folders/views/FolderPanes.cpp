@@ -41,7 +41,8 @@ void FolderPanes::open_location(const std::string& path) {
             quietly([&] {
                 const int rows = list_.row_count();
                 for (int row = 0; row < rows; ++row) {
-                    if (same_text_ignoring_case(list_.shown_name(row), shown)) list_.select_row(row);
+                    if (same_text_ignoring_case(list_.shown_name(row), shown))
+                        list_.select_row(row);
                 }
             });
         });
@@ -58,7 +59,9 @@ void FolderPanes::open_dropped_uris(const std::vector<std::string>& uris) {
         GCharPtr host;
         GCharPtr path(g_filename_from_uri(uris.front().c_str(), out_ptr(host), nullptr));
         if (!path) return;
-        if (host && g_strcmp0(host.get(), "localhost") != 0 && g_strcmp0(host.get(), g_get_host_name()) != 0) return;
+        if (host && g_strcmp0(host.get(), "localhost") != 0 &&
+            g_strcmp0(host.get(), g_get_host_name()) != 0)
+            return;
         open_location(path.get());
     });
 }

@@ -1,9 +1,9 @@
 #include "folders/views/FolderTree.h"
 
 #include "base/Errors.h"
+#include "base/GHandles.h"
 #include "base/Text.h"
 #include "folders/FolderEntries.h"
-#include "base/GHandles.h"
 #include "folders/views/FileList.h"
 
 #include <cerrno>
@@ -43,7 +43,8 @@ std::string absolute_path(const std::string& path) {
 FolderTree::FolderTree()
     // A plain GTK store in gtkmm's clothes: gtkmm's own type routes every call GTK makes on the
     // model through C++, which makes expanding a large folder several times slower.
-    : store_(Glib::wrap(gtk_tree_store_newv(static_cast<gint>(columns_.size()), const_cast<GType*>(columns_.types())))),
+    : store_(Glib::wrap(gtk_tree_store_newv(static_cast<gint>(columns_.size()),
+                                            const_cast<GType*>(columns_.types())))),
       menu_(view_) {
     set_shadow_type(Gtk::SHADOW_IN);
     set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
@@ -56,16 +57,21 @@ FolderTree::FolderTree()
     build_column();
     add(view_);
 
-    view_.signal_test_expand_row().connect(sigc::mem_fun(*this, &FolderTree::on_test_expand_row), false);
+    view_.signal_test_expand_row().connect(sigc::mem_fun(*this, &FolderTree::on_test_expand_row),
+                                           false);
     selection_changed_ = view_.get_selection()->signal_changed().connect(
         sigc::mem_fun(*this, &FolderTree::on_selection_changed));
-    view_.signal_test_collapse_row().connect(sigc::mem_fun(*this, &FolderTree::on_test_collapse_row), false);
-    view_.signal_row_expanded().connect(
-        [this](const Gtk::TreeIter& node, const Gtk::TreePath&) { (*node)[columns_.expanded] = true; });
-    view_.signal_row_collapsed().connect(
-        [this](const Gtk::TreeIter& node, const Gtk::TreePath&) { (*node)[columns_.expanded] = false; });
+    view_.signal_test_collapse_row().connect(
+        sigc::mem_fun(*this, &FolderTree::on_test_collapse_row), false);
+    view_.signal_row_expanded().connect([this](const Gtk::TreeIter& node, const Gtk::TreePath&) {
+        (*node)[columns_.expanded] = true;
+    });
+    view_.signal_row_collapsed().connect([this](const Gtk::TreeIter& node, const Gtk::TreePath&) {
+        (*node)[columns_.expanded] = false;
+    });
     view_.signal_row_activated().connect(sigc::mem_fun(*this, &FolderTree::on_row_activated));
-    view_.signal_button_press_event().connect(sigc::mem_fun(*this, &FolderTree::on_button_press), false);
+    view_.signal_button_press_event().connect(sigc::mem_fun(*this, &FolderTree::on_button_press),
+                                              false);
     view_.signal_key_press_event().connect(sigc::mem_fun(*this, &FolderTree::on_key_press), false);
     view_.signal_popup_menu().connect(sigc::mem_fun(*this, &FolderTree::on_popup_menu), false);
 
@@ -93,7 +99,8 @@ void FolderTree::build_column() {
     column_.set_cell_data_func(icon_cell_, sigc::mem_fun(*this, &FolderTree::render_icon));
     view_.append_column(column_);
     name_cell_.signal_edited().connect(sigc::mem_fun(*this, &FolderTree::on_edited));
-    name_cell_.signal_editing_canceled().connect([this] { name_cell_.property_editable() = false; });
+    name_cell_.signal_editing_canceled().connect(
+        [this] { name_cell_.property_editable() = false; });
 }
 
 void FolderTree::render_arrow(Gtk::CellRenderer* cell, const Gtk::TreeIter& node) {
@@ -103,7 +110,8 @@ void FolderTree::render_arrow(Gtk::CellRenderer* cell, const Gtk::TreeIter& node
         return;
     }
     bool expanded = node->get_value(columns_.expanded);
-    arrow->property_gicon() = shared_themed_icon(expanded ? "pan-down-symbolic" : "pan-end-symbolic");
+    arrow->property_gicon() =
+        shared_themed_icon(expanded ? "pan-down-symbolic" : "pan-end-symbolic");
 }
 
 void FolderTree::render_name(Gtk::CellRenderer* cell, const Gtk::TreeIter& node) {
@@ -119,7 +127,8 @@ void FolderTree::render_icon(Gtk::CellRenderer* cell, const Gtk::TreeIter& node)
 
 std::string FolderTree::node_path(const Gtk::TreeIter& node) const {
     std::vector<std::string> names;
-    for (Gtk::TreeIter it = node; !is_top_node(it); it = it->parent()) names.push_back((*it)[columns_.name]);
+    for (Gtk::TreeIter it = node; !is_top_node(it); it = it->parent())
+        names.push_back((*it)[columns_.name]);
     std::string path = "/";
     for (auto name = names.rbegin(); name != names.rend(); ++name) path = join_path(path, *name);
     return path;
@@ -151,9 +160,11 @@ void FolderTree::fill_children(const Gtk::TreeIter& node) {
     GtkTreeIter parent = *node.get_gobject_if_not_end();
     for (auto entry = listing.entries.rbegin(); entry != listing.entries.rend(); ++entry) {
         GtkTreeIter child, childPlaceholder;
-        gtk_tree_store_insert_with_values(store, &child, &parent, 0, columns_.name.index(), entry->name.c_str(), -1);
+        gtk_tree_store_insert_with_values(store, &child, &parent, 0, columns_.name.index(),
+                                          entry->name.c_str(), -1);
         if (entry->shown_name != entry->name)
-            gtk_tree_store_set(store, &child, columns_.caption.index(), entry->shown_name.c_str(), -1);
+            gtk_tree_store_set(store, &child, columns_.caption.index(), entry->shown_name.c_str(),
+                               -1);
         gtk_tree_store_insert_with_values(store, &childPlaceholder, &child, 0,
                                           columns_.placeholder.index(), TRUE, -1);
     }
@@ -167,7 +178,8 @@ void FolderTree::expand_one_level(const Gtk::TreeIter& node) {
 
 Gtk::TreeIter FolderTree::find_child(const Gtk::TreeIter& node, const std::string& name) const {
     for (const Gtk::TreeIter& child : node->children())
-        if (!child->get_value(columns_.placeholder) && child->get_value(columns_.name) == name) return child;
+        if (!child->get_value(columns_.placeholder) && child->get_value(columns_.name) == name)
+            return child;
     return {};
 }
 
@@ -188,7 +200,8 @@ bool FolderTree::has_selection() const { return view_.get_selection()->count_sel
 void FolderTree::set_path(const std::string& path) {
     std::string target = absolute_path(path);
     struct stat info {};
-    if (::stat(target.c_str(), &info) != 0) throw InvalidPathError(display_file_name(path) + ": " + g_strerror(errno));
+    if (::stat(target.c_str(), &info) != 0)
+        throw InvalidPathError(display_file_name(path) + ": " + g_strerror(errno));
     if (has_selection() && this->path() == target) return;
 
     Gtk::TreeIter node = store_->children().begin();

@@ -49,10 +49,10 @@ private:
             add(placeholder);
             add(expanded);
         }
-        Gtk::TreeModelColumn<std::string> name;  // real bytes; "/" for the top node
+        Gtk::TreeModelColumn<std::string> name;       // real bytes; "/" for the top node
         Gtk::TreeModelColumn<Glib::ustring> caption;  // only where the name is not UTF-8
-        Gtk::TreeModelColumn<bool> placeholder;  // stands for children not read yet
-        Gtk::TreeModelColumn<bool> expanded;     // kept here: asking the view costs a walk
+        Gtk::TreeModelColumn<bool> placeholder;       // stands for children not read yet
+        Gtk::TreeModelColumn<bool> expanded;          // kept here: asking the view costs a walk
     };
 
     void build_column();

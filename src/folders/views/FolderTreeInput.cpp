@@ -79,8 +79,7 @@ bool FolderTree::on_key_press(GdkEventKey* event) {
                 view_.set_cursor(store_->get_path(node->parent()));
             handled = true;
             break;
-        default:
-            break;
+        default: break;
         }
     });
     return handled;

@@ -19,17 +19,18 @@ std::string rename_item(const std::string& path, const std::string& newName) {
     try {
         return Gio::File::create_for_path(path)->set_display_name(newName)->get_path();
     } catch (const Glib::Error& error) {
-        throw RenameRefusedError("「" + display_file_name(path) + "」の名前を「" + newName + "」に変更できません: " +
-                             error.what());
+        throw RenameRefusedError("「" + display_file_name(path) + "」の名前を「" + newName +
+                                 "」に変更できません: " + error.what());
     }
 }
 
 void open_with_default_program(const std::string& path) {
     GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
     if (!uri) return;
-    Gio::AppInfo::launch_default_for_uri_async(uri.get(), [](Glib::RefPtr<Gio::AsyncResult>& result) {
-        quietly([&] { Gio::AppInfo::launch_default_for_uri_finish(result); });
-    });
+    Gio::AppInfo::launch_default_for_uri_async(
+        uri.get(), [](Glib::RefPtr<Gio::AsyncResult>& result) {
+            quietly([&] { Gio::AppInfo::launch_default_for_uri_finish(result); });
+        });
 }
 
 void copy_path_to_clipboard(const std::string& path) {
@@ -48,7 +49,8 @@ ItemMenu::ItemMenu(Gtk::Widget& owner) {
             if (start_rename_) start_rename_();
         });
     });
-    copy_path_.signal_activate().connect([this] { guarded([&] { copy_path_to_clipboard(path_); }); });
+    copy_path_.signal_activate().connect(
+        [this] { guarded([&] { copy_path_to_clipboard(path_); }); });
 }
 
 void ItemMenu::popup(const GdkEvent* event, const std::string& path, std::function<void()> rename) {

@@ -11,7 +11,9 @@
 namespace qm {
 
 // A rename that the system refused; the message names the item and the system's reason.
-struct RenameRefusedError : std::runtime_error { using std::runtime_error::runtime_error; };
+struct RenameRefusedError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // Renames the item at `path` to `newName` (UTF-8, as typed) and gives its new path.
 std::string rename_item(const std::string& path, const std::string& newName);
