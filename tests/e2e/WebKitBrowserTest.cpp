@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <utility>
 
 using qmtest::BrowserEvent;
 using qmtest::BrowserHarness;
@@ -114,6 +115,49 @@ TEST(WebKitBrowser, FailedLoadStillCompletesWithItsAddress) {
     EXPECT_TRUE(qmtest::run_until([&] { return h.browser.has_document(); }))
         << "the engine's error page is shown";
     EXPECT_EQ(h.of("Committed").front().text, missing);
+}
+
+// An address asked for after a page has committed and before it finishes (a path typed while
+// the start page is still finishing): the earlier page's end is never reported under the new
+// address, and the new document still loads and finishes. Both the start page and a file
+// precede it, as their loads differ in the engine.
+TEST(WebKitBrowser, AnAddressAskedForBeforeThePageFinishesStillLoadsAndIsReportedOnce) {
+    TempDir dir;
+    const std::string second = dir / "second.html";
+    write_file(dir / "first.html", page("First", "one"));
+    write_file(second, page("Second", "two"));
+    for (const std::string& first : {std::string("about:blank"), dir / "first.html"}) {
+        SCOPED_TRACE(first);
+        BrowserHarness h;
+        bool asked = false;
+        h.browser.signal_committed().connect([&](const std::string& url) {
+            if (url == first && !std::exchange(asked, true)) h.browser.navigate(second);
+        });
+        h.browser.navigate(first);
+        EXPECT_TRUE(qmtest::run_until(
+            [&] {
+                auto finished = h.of("Finished");
+                return !finished.empty() && finished.back().text == second;
+            },
+            std::chrono::seconds(20)))
+            << "the second document finishes";
+        qmtest::drain(std::chrono::milliseconds(300));
+        ASSERT_TRUE(asked);
+
+        // Each finished report names the document committed last, once.
+        std::string unfinished;
+        for (const auto& event : h.events) {
+            if (event.kind == "Committed") unfinished = event.text;
+            if (event.kind != "Finished") continue;
+            EXPECT_EQ(event.text, unfinished) << "finished without its commit";
+            unfinished.clear();
+        }
+        ASSERT_FALSE(h.of("Committed").empty());
+        EXPECT_EQ(h.of("Committed").back().text, second);
+        EXPECT_EQ(h.browser.location(), second);
+        EXPECT_EQ(h.evaluate("document.title"), "Second");
+        EXPECT_EQ(h.of("Status").back().text, "完了");
+    }
 }
 
 // Counts the downloads the engine starts while it lives.

@@ -129,22 +129,31 @@ std::string WebKitBrowser::location() const {
 }
 
 void WebKitBrowser::navigate(const std::string& url) {
+    request_unstarted_ = true;
     webkit_web_view_load_uri(view_.get(), address_to_uri(url, Glib::get_current_dir()).c_str());
 }
 
 void WebKitBrowser::go_back() {
     if (!webkit_web_view_can_go_back(view_.get())) throw BrowserError("there is no earlier page");
+    request_unstarted_ = true;
     webkit_web_view_go_back(view_.get());
 }
 
 void WebKitBrowser::go_forward() {
     if (!webkit_web_view_can_go_forward(view_.get())) throw BrowserError("there is no later page");
+    request_unstarted_ = true;
     webkit_web_view_go_forward(view_.get());
 }
 
-void WebKitBrowser::go_home() { webkit_web_view_load_uri(view_.get(), kHomePage); }
+void WebKitBrowser::go_home() {
+    request_unstarted_ = true;
+    webkit_web_view_load_uri(view_.get(), kHomePage);
+}
 
-void WebKitBrowser::refresh() { webkit_web_view_reload(view_.get()); }
+void WebKitBrowser::refresh() {
+    request_unstarted_ = true;
+    webkit_web_view_reload(view_.get());
+}
 
 void WebKitBrowser::stop() { webkit_web_view_stop_loading(view_.get()); }
 
@@ -159,18 +168,24 @@ void WebKitBrowser::grab_focus() { gtk_widget_grab_focus(GTK_WIDGET(view_.get())
 void WebKitBrowser::on_load_changed(int event) {
     switch (event) {
     case WEBKIT_LOAD_STARTED:
+        request_unstarted_ = false;
         failed_uri_.clear();
         deliver(signal_status_text(), std::string(kLoadingText));
         break;
     case WEBKIT_LOAD_COMMITTED:
         replacing_response_ = false;
         has_document_ = true;
-        deliver(signal_committed(), location());
+        committed_location_ = location();
+        deliver(signal_committed(), committed_location_);
         break;
     case WEBKIT_LOAD_FINISHED: {
         if (std::exchange(skip_finished_, false)) break;
-        // A failed load finishes too, reporting the address it failed on.
-        std::string url = failed_uri_.empty() ? location() : uri_to_location(failed_uri_);
+        // A failed load finishes too, reporting the address it failed on. While a newer request
+        // has not started yet, the engine's location is already that request's address, but
+        // what finishes is the document committed before it.
+        std::string url = !failed_uri_.empty() ? uri_to_location(failed_uri_)
+                          : request_unstarted_ ? committed_location_
+                                               : location();
         failed_uri_.clear();
         deliver(signal_status_text(), std::string(kDoneText));
         deliver(signal_finished(), url);

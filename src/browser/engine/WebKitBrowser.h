@@ -27,6 +27,10 @@ class PagePrintJob;
 GObjectRef<WebKitSettings> browser_settings();
 
 // The order of WebKit's load events this class relies on, for one navigation:
+//   (request)                navigate, go_home, go_back, go_forward, refresh. The engine's
+//                            location names the request at once. A document committed before
+//                            may still finish after this: its FINISHED comes first, then this
+//                            load's own events follow (the engine keeps the request).
 //   load-changed STARTED     status "読み込み中..."; the address of an earlier failure is dropped.
 //   load-changed REDIRECTED  nothing: the location simply follows the redirect.
 //   decide-policy RESPONSE   for the main resource, before anything is shown. A response the
@@ -39,7 +43,9 @@ GObjectRef<WebKitSettings> browser_settings();
 //   load-failed              any other failure, before FINISHED: its address is kept for the
 //                            finished report; the engine shows its own error page.
 //   load-changed FINISHED    status "完了" and signal_finished() with the document's location,
-//                            or the address that failed.
+//                            or the address that failed. Before the newer request has started,
+//                            the location is already that request's, so the finished document
+//                            is named by the location it committed under.
 class WebKitBrowser : public Browser {
 public:
     WebKitBrowser();
@@ -115,6 +121,8 @@ private:
     bool has_document_ = false;
     bool link_shown_ = false;
     std::string failed_uri_;
+    std::string committed_location_;   // the document committed last
+    bool request_unstarted_ = false;   // a load was asked for and has not started yet
     bool replacing_response_ = false;  // our page is on its way in place of an ignored response
     bool skip_finished_ = false;       // the ignored load's end, which the program must not hear
     std::vector<std::unique_ptr<PagePrintJob>> print_jobs_;
