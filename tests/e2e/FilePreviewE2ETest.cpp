@@ -23,8 +23,11 @@ protected:
         f.browser->signal_finished().connect(
             [this](const std::string& url) { done.push_back(url); });
         if (real_engine) {
-            EXPECT_TRUE(
-                run_until([&] { return f.browser->has_document(); }, std::chrono::seconds(20)));
+            // Until the start page has finished, its end is one more report among those a test
+            // counts.
+            EXPECT_TRUE(run_until([&] { return !f.last_completed_location_.empty(); },
+                                  std::chrono::seconds(20)));
+            EXPECT_TRUE(f.browser->has_document());
         }
         f.folder_panes().open_location(dir.path() + "/");
         EXPECT_TRUE(run_until([&] {
