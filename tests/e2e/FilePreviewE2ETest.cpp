@@ -101,7 +101,7 @@ TEST_F(FilePreviewE2E, EachKindOfLocalFileIsShownOnceAndNothingIsDownloaded) {
         choose(c.file);
         ASSERT_TRUE(run_until([&] { return done.size() > before && done.back() == document; },
                               std::chrono::seconds(20)));
-        EXPECT_EQ(done.size(), before + 1);
+        EXPECT_EQ(done.size(), before + 1) << ::testing::PrintToString(done);
         EXPECT_EQ(f.last_completed_location_, document);
         EXPECT_EQ(f.browser->location(), document);
         EXPECT_EQ(evaluate(c.script), c.answer);
