@@ -19,6 +19,8 @@ WindowPlacement::WindowPlacement(Gtk::Window& window) : window_(window) {
 void WindowPlacement::set_bounds(const Bounds& bounds) {
     normal_ = bounds;
     if (maximized_) return;
+    requested_ = bounds;
+    requested_at_ = g_get_monotonic_time();
     window_.move(bounds.left, bounds.top);
     window_.resize(bounds.width, bounds.height);
 }
@@ -66,6 +68,14 @@ void WindowPlacement::restore() {
 }
 
 bool WindowPlacement::on_configure(GdkEventConfigure* event) {
+    constexpr gint64 kSettleMicroseconds = 1'000'000;
+    if (requested_) {
+        const bool reached =
+            event->width == requested_->width && event->height == requested_->height;
+        const bool late = g_get_monotonic_time() - requested_at_ > kSettleMicroseconds;
+        if (!reached && !late) return false;
+        requested_.reset();
+    }
     if (!maximized_) {
         int left = 0, top = 0;
         window_.get_position(left, top);

@@ -7,6 +7,8 @@
 
 #include <gtkmm.h>
 
+#include <optional>
+
 namespace qm {
 
 class WindowPlacement {
@@ -30,6 +32,10 @@ private:
 
     Gtk::Window& window_;
     Bounds normal_;
+    // The size set_bounds asked for, until the window reports it (or a moment has passed):
+    // a configure event of the size before it may still be on its way.
+    std::optional<Bounds> requested_;
+    gint64 requested_at_ = 0;
     bool maximized_ = false;
     bool emulated_ = false;
 };

@@ -134,6 +134,27 @@ TEST_F(Settings, CloseWritesTheLayoutAndTheNextStartRestoresIt) {
     EXPECT_TRUE(again.menu().hidden_files_item.checked());
 }
 
+TEST_F(Settings, AConfigureOfTheSizeBeforeDoesNotUndoTheBoundsJustSet) {
+    qm::MainWindow& f = show();
+    drain();
+    f.placement().set_bounds({5, 6, 700, 500});
+    // The window manager's report of the size before the request, still on its way.
+    GdkEvent* stale = gdk_event_new(GDK_CONFIGURE);
+    stale->configure.window = GDK_WINDOW(g_object_ref(f.get_window()->gobj()));
+    stale->configure.width = 640;
+    stale->configure.height = 480;
+    gtk_widget_event(GTK_WIDGET(f.gobj()), stale);
+    gdk_event_free(stale);
+    EXPECT_EQ(f.placement().normal_bounds().width, 700);
+    EXPECT_EQ(f.placement().normal_bounds().height, 500);
+    drain();
+    f.close();
+    drain();
+    qm::IniFile ini(settings_path());
+    EXPECT_EQ(ini.read_string("Window", "Width", ""), "700");
+    EXPECT_EQ(ini.read_string("Window", "Height", ""), "500");
+}
+
 TEST_F(Settings, AMaximizedWindowIsSavedWithItsNormalBoundsAndRestoredMaximized) {
     qm::MainWindow& f = show();
     f.placement().set_bounds({30, 40, 640, 480});
