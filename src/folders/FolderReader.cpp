@@ -22,10 +22,14 @@ struct FolderReadJob {
     GObjectRef<GFileEnumerator> enumerator;
     std::vector<FolderListing> parts;
     int batchesInWork = 0;
+    int unreadable_entries = 0;
     bool enumerated = false;
 };
 
 namespace {
+
+// Past this many entries that cannot be read, the folder is taken as unreadable from there on.
+constexpr int kMostUnreadableEntries = 100000;
 
 using JobRef = std::shared_ptr<FolderReadJob>;
 
@@ -118,6 +122,14 @@ void on_files(GObject* source, GAsyncResult* result, gpointer data) {
         GObjectListPtr files(
             g_file_enumerator_next_files_finish(G_FILE_ENUMERATOR(source), result, out_ptr(error)));
         if (!job->done) return;
+        if (!files && error && !g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED) &&
+            ++job->unreadable_entries < kMostUnreadableEntries) {
+            // An entry whose information cannot be read (its path beyond the system's limit, an
+            // item gone meanwhile) ends GIO's batch with an error, the entry itself consumed:
+            // read on past it, or every name after it would be missing.
+            request_files(job);
+            return;
+        }
         if (!files) {
             // The end, or a folder that went away while being read: show what was read.
             job->enumerated = true;
