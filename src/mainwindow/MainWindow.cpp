@@ -99,8 +99,8 @@ void MainWindow::connect_browser_parts() {
                              &menu_.text_size_largest_item}},
         *browser);
     // Whatever the browser shows now, the file list's selection no longer names it.
-    browser_pane_->signal_going_to_address().connect([this] { clear_file_selection(); });
-    browser_pane_->signal_web_page_committed().connect([this] { clear_file_selection(); });
+    browser_pane_->signal_going_to_address().connect([this] { folder_panes_.clear_selection(); });
+    browser_pane_->signal_web_page_committed().connect([this] { folder_panes_.clear_selection(); });
     browser_pane_->signal_finished().connect(
         [this](const std::string& location) { last_completed_location_ = location; });
 }
@@ -133,8 +133,8 @@ void MainWindow::on_item_chosen(const std::string& path) {
 
 void MainWindow::designed_layout() {
     placement_.set_bounds({385, 128, 800, 600});
-    main_paned.set_position(193);
-    left_paned.set_position(141);
+    main_paned.set_position(Layout{}.tree_width);
+    left_paned.set_position(Layout{}.list_top);
 }
 
 Gdk::Rectangle MainWindow::screen_size() {

@@ -97,7 +97,6 @@ public:
 
     // --- The parts ---------------------------------------------------------------------------
     FolderPanes& folder_panes() { return folder_panes_; }
-    void clear_file_selection() { folder_panes_.clear_selection(); }
     Favorites& favorites() { return favorites_; }
 
 private:

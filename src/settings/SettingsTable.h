@@ -46,6 +46,4 @@ const SettingDef& setting(SettingKey key);
 // Reads an integer key with the table's default and applies its restore rule.
 int read_restored(const IniFile& ini, SettingKey key, const RestoreContext& context);
 
-inline constexpr const char* kFavoritesSection = "FavoritesFolders";
-
 }  // namespace qm
