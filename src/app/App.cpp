@@ -5,6 +5,7 @@
 #include "favorites/FavoritesEditor.h"
 #include "mainwindow/AboutDialog.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MessageLanguage.h"
 #include "mainwindow/StartLocation.h"
 #include "settings/SettingsPath.h"
 
@@ -26,6 +27,8 @@ Environment default_environment(const std::vector<std::string>& args) {
 int run_quillmere(int argc, char** argv, const std::function<void(MainWindow&)>& started) {
     Glib::set_application_name("Quillmere");
     g_set_prgname("quillmere");
+    gtk_disable_setlocale();
+    use_japanese_messages();
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr,
                      "quillmere: cannot open the display; Quillmere needs a graphical "

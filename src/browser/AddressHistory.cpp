@@ -11,6 +11,12 @@ std::string address_to_go(const std::string& boxText) {
     return address.empty() ? "about:blank" : address;
 }
 
+std::string with_home_folder(const std::string& address, const std::string& home) {
+    if (address == "~") return home;
+    if (address.starts_with("~/")) return join_path(home, address.substr(2));
+    return address;
+}
+
 void add_to_history(std::vector<std::string>& history, const std::string& location) {
     auto same = std::find_if(history.begin(), history.end(), [&](const std::string& entry) {
         return same_text_ignoring_case(entry, location);

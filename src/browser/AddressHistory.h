@@ -13,6 +13,10 @@ inline constexpr std::size_t kHistoryLength = 10;
 // full-width space, are kept.
 std::string address_to_go(const std::string& boxText);
 
+// "~" and "~/..." typed for the home folder, as a shell reads them; any other text unchanged
+// ("~user", "a~").
+std::string with_home_folder(const std::string& address, const std::string& home);
+
 // Puts a completed location at the top of the history: an entry equal to it ignoring letter
 // case goes first, and the history never holds more than ten entries.
 void add_to_history(std::vector<std::string>& history, const std::string& location);

@@ -4,6 +4,8 @@
 #include "base/Text.h"
 #include "browser/AddressHistory.h"
 
+#include <glibmm/miscutils.h>
+
 #include <utility>
 
 namespace qm {
@@ -15,6 +17,8 @@ BrowserPane::BrowserPane(const BrowserPaneWidgets& widgets, Browser& browser)
     box.signal_changed().connect(sigc::mem_fun(*this, &BrowserPane::on_address_box_changed));
     box.get_entry()->signal_key_press_event().connect(
         sigc::mem_fun(*this, &BrowserPane::on_address_entry_key_press), false);
+    browser_.widget().signal_key_press_event().connect(
+        sigc::mem_fun(*this, &BrowserPane::on_page_key_press), false);
 
     // A tool button and its menu entry run the same command.
     const std::pair<Gtk::Button&, Gtk::MenuItem&> controls[] = {
@@ -44,7 +48,8 @@ BrowserPane::BrowserPane(const BrowserPaneWidgets& widgets, Browser& browser)
 void BrowserPane::go_to_address() {
     quietly([&] {
         going_to_address_.emit();
-        browser_.navigate(address_to_go(widgets_.address_box.get_entry_text()));
+        browser_.navigate(with_home_folder(address_to_go(widgets_.address_box.get_entry_text()),
+                                           Glib::get_home_dir()));
         browser_.grab_focus();
     });
 }
@@ -62,6 +67,20 @@ bool BrowserPane::on_address_entry_key_press(GdkEventKey* event) {
     case GDK_KEY_ISO_Enter: go_to_address(); return true;
     default: return false;
     }
+}
+
+// Escape stops the load and still reaches the page, whose own scripts may want it.
+bool BrowserPane::on_page_key_press(GdkEventKey* event) {
+    if (event->keyval == GDK_KEY_Escape && !(event->state & gtk_accelerator_get_default_mod_mask()))
+        stop();
+    return false;
+}
+
+void BrowserPane::focus_address_box() {
+    Gtk::Entry* entry = widgets_.address_box.get_entry();
+    if (!entry->is_visible()) return;
+    entry->grab_focus();
+    entry->select_region(0, -1);
 }
 
 void BrowserPane::go_back() {

@@ -46,6 +46,8 @@ public:
     void stop();
     void refresh();
     void go_home();
+    // The address box takes the keyboard, its text selected for typing over.
+    void focus_address_box();
 
     // The address box's list, most recent first, as the locations' own bytes.
     const std::vector<std::string>& address_history() const { return address_history_; }
@@ -60,6 +62,7 @@ public:
 private:
     void on_address_box_changed();
     bool on_address_entry_key_press(GdkEventKey* event);
+    bool on_page_key_press(GdkEventKey* event);
     void on_browser_status_text(const std::string& text);
     void on_browser_history_changed(bool canGoBack, bool canGoForward);
     void on_browser_committed(const std::string& location);

@@ -3,6 +3,8 @@
 #include "base/Errors.h"
 #include "browser/TextSize.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace qm {
@@ -31,6 +33,10 @@ PageCommands::PageCommands(const PageCommandsWidgets& widgets, Browser& browser)
         item.signal_activate().connect(sigc::mem_fun(*this, command));
     }
     widgets_.print_button.signal_clicked().connect(sigc::mem_fun(*this, &PageCommands::print));
+
+    browser_.widget().add_events(Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK);
+    browser_.widget().signal_scroll_event().connect(
+        sigc::mem_fun(*this, &PageCommands::on_page_scroll), false);
 
     for (CheckMenuItem* entry : widgets_.text_size_items) {
         entry->Click.connect(
@@ -95,6 +101,39 @@ void PageCommands::on_text_size_menu_show() {
     // cannot do.
     CheckMenuItem* marked = widgets_.text_size_items[text_size_to_mark(engineSize)];
     for (CheckMenuItem* entry : widgets_.text_size_items) entry->set_checked(entry == marked);
+}
+
+void PageCommands::step_text_size(int step) {
+    quietly([&] {
+        if (!browser_.has_document()) return;
+        int size = std::clamp(browser_.text_size() + step, 0, kTextSizeCount - 1);
+        if (size != browser_.text_size()) browser_.set_text_size(size);
+    });
+}
+
+void PageCommands::reset_text_size() {
+    quietly([&] {
+        if (browser_.has_document()) browser_.set_text_size(kMediumTextSize);
+    });
+}
+
+// Ctrl with the wheel changes the text size instead of scrolling: away from the person is
+// larger, as in other browsers.
+bool PageCommands::on_page_scroll(GdkEventScroll* event) {
+    if ((event->state & gtk_accelerator_get_default_mod_mask()) != GDK_CONTROL_MASK) return false;
+    int step = 0;
+    if (event->direction == GDK_SCROLL_UP) step = 1;
+    if (event->direction == GDK_SCROLL_DOWN) step = -1;
+    if (event->direction == GDK_SCROLL_SMOOTH) {
+        // A touchpad sends many small steps; a size changes once a whole wheel step adds up.
+        scroll_delta_ += event->delta_y;
+        if (std::abs(scroll_delta_) >= 1) {
+            step = scroll_delta_ < 0 ? 1 : -1;
+            scroll_delta_ = 0;
+        }
+    }
+    if (step != 0) step_text_size(step);
+    return true;
 }
 
 void PageCommands::on_text_size_item_activate(Gtk::MenuItem* sender) {

@@ -51,6 +51,11 @@ public:
     void paste();
     void select_all();
 
+    // One of the five sizes up (+1) or down (-1), and back to the page's own size: the keys and
+    // Ctrl with the wheel. Without a document they do nothing.
+    void step_text_size(int step);
+    void reset_text_size();
+
     // Sends the size of the chosen text-size entry; any other sender sends the fallback size.
     void on_text_size_item_activate(Gtk::MenuItem* sender);
 
@@ -58,10 +63,12 @@ private:
     void on_file_menu_show();
     void on_edit_menu_show();
     void on_text_size_menu_show();
+    bool on_page_scroll(GdkEventScroll* event);
     void run(void (Browser::*command)(), bool needsDocument);
 
     PageCommandsWidgets widgets_;
     Browser& browser_;
+    double scroll_delta_ = 0;
 };
 
 }  // namespace qm

@@ -5,6 +5,10 @@
 
 namespace qm {
 
+inline constexpr int kTextSizeCount = 5;
+// The page's own size, which Ctrl+0 goes back to.
+inline constexpr int kMediumTextSize = 2;
+
 // The size marked whenever the engine's own cannot be had.
 inline constexpr int kFallbackTextSize = 1;
 

@@ -55,6 +55,8 @@ std::string type_html(const UnshownResource& resource) {
 
 }  // namespace
 
+const char* own_page_style() { return kStyle; }
+
 std::string escape_html(const std::string& text) {
     std::string escaped;
     escaped.reserve(text.size());
@@ -121,7 +123,7 @@ std::string unshown_file_page(const UnshownResource& resource) {
         "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">\n<title>" +
         escape_html(name) + "</title>\n<style>" + kStyle + "</style></head>\n<body>\n<h1>" +
         escape_html(name) + "</h1>\n<p>" + lead + "</p>\n<table>\n" + rows + "</table>\n";
-    if (resource.local)
+    if (resource.local && resource.has_program)
         html +=
             "<p class=\"hint\">ファイル一覧でダブルクリックすると、関連付けられたプログラムで開きます。</p>\n";
     return html + "</body></html>\n";

@@ -18,6 +18,9 @@ struct UnshownResource {
     std::string mime_type;
     std::string type_description;  // UTF-8
     std::optional<std::uint64_t> size;
+    // Whether a program is registered for the type, so that a double-click in the file list
+    // would open the file.
+    bool has_program = false;
 };
 
 // A short Japanese page naming the resource, its type and its size. Every text taken from the
@@ -30,6 +33,9 @@ std::string content_type_description(const std::string& mime_type);
 // "1,000 バイト", "1.50 MB (1,572,864 バイト)": three significant figures, cut rather than
 // rounded, in units of 1,024.
 std::string shown_file_size(std::uint64_t bytes);
+
+// The style sheet of the program's own pages.
+const char* own_page_style();
 
 // `text` with the characters that HTML gives a meaning to written as references.
 std::string escape_html(const std::string& text);

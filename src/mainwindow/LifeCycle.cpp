@@ -26,8 +26,8 @@ void MainWindow::start_up() {
             remembered = layout.last_folder;
         });
         favorites_.load_menu();
-        StartLocation start =
-            resolve_start_location(environment_.args, remembered, environment_.documents_folder);
+        StartLocation start = resolve_start_location(environment_.args, remembered,
+                                                     environment_.documents_folder, home_folder());
         if (start.is_file) folder_panes_.list().set_sensitive(true);
         folder_panes_.open_location(start.path);
         browser->navigate("about:blank");

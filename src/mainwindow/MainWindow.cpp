@@ -18,6 +18,7 @@ MainWindow::MainWindow(Environment environment) : environment_(std::move(environ
     build_menu();
     connect_browser_parts();
     connect_parts();
+    bind_keys();
     designed_layout();
     root_box_.show_all();
     start_up();
@@ -107,6 +108,8 @@ void MainWindow::connect_browser_parts() {
 
 void MainWindow::connect_parts() {
     folder_panes_.signal_item_chosen().connect(sigc::mem_fun(*this, &MainWindow::on_item_chosen));
+    folder_panes_.signal_message().connect(
+        [this](const std::string& text) { status_bar.set_simple_text(text); });
     favorites_.signal_folder_chosen().connect(
         [this](const std::string& folder) { folder_panes_.show_folder(folder); });
 

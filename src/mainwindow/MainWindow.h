@@ -108,10 +108,12 @@ private:
 
     void build_controls();
     void build_menu();
+    void bind_keys();
     void apply_style();
     void designed_layout();
     int menu_and_bars_height() const;
     bool on_delete_event(GdkEventAny* event) override;
+    bool on_focus(Gtk::DirectionType direction) override;
 
     Environment environment_;
     Gtk::Box root_box_{Gtk::ORIENTATION_VERTICAL};
@@ -126,6 +128,7 @@ private:
     // Made once the widgets and the browser are; gone before them.
     std::unique_ptr<BrowserPane> browser_pane_;
     std::unique_ptr<PageCommands> page_commands_;
+    std::vector<Glib::RefPtr<Gtk::GestureMultiPress>> button_gestures_;
 };
 
 }  // namespace qm

@@ -8,7 +8,8 @@ namespace qm {
 
 StartLocation resolve_start_location(const std::vector<std::string>& args,
                                      const std::string& rememberedFolder,
-                                     const std::function<std::string()>& documents_folder) {
+                                     const std::function<std::string()>& documents_folder,
+                                     const std::string& homeFolder) {
     if (!args.empty()) {
         const std::string& arg = args.front();
         if (directory_exists(arg)) return {arg, false};
@@ -16,12 +17,20 @@ StartLocation resolve_start_location(const std::vector<std::string>& args,
     }
     if (!rememberedFolder.empty()) return {rememberedFolder, false};
     std::string documents = documents_folder();
-    return {directory_exists(documents) ? documents : "/", false};
+    if (!documents.empty() && directory_exists(documents)) return {documents, false};
+    if (!homeFolder.empty() && directory_exists(homeFolder)) return {homeFolder, false};
+    return {"/", false};
 }
 
 std::string documents_folder() {
     const char* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
     return dir ? dir : "";
 }
+
+}  // namespace qm
+
+namespace qm {
+
+std::string home_folder() { return g_get_home_dir(); }
 
 }  // namespace qm

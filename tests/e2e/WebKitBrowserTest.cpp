@@ -4,6 +4,7 @@
 
 #include "base/Errors.h"
 #include "base/GHandles.h"
+#include "browser/engine/LoadFailure.h"
 
 #include <glib.h>
 #include <libsoup/soup.h>
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <utility>
 
+using qm::GErrorPtr;
+using qm::out_ptr;
 using qmtest::BrowserEvent;
 using qmtest::BrowserHarness;
 using qmtest::TempDir;
@@ -113,8 +116,78 @@ TEST(WebKitBrowser, FailedLoadStillCompletesWithItsAddress) {
     ASSERT_TRUE(h.load(missing));
     EXPECT_EQ(h.of("Finished").front().text, missing);
     EXPECT_TRUE(qmtest::run_until([&] { return h.browser.has_document(); }))
-        << "the engine's error page is shown";
+        << "a page saying so is shown";
     EXPECT_EQ(h.of("Committed").front().text, missing);
+}
+
+// The page is ours, in Japanese, under the address that failed, in the history entry the
+// failed load already had.
+TEST(WebKitBrowser, AMissingFileShowsOurPageUnderItsAddressOnceInTheHistory) {
+    TempDir dir;
+    const std::string first = dir / "first.html";
+    const std::string missing = dir / "gone <&>.html";
+    write_file(first, page("First", "one"));
+    BrowserHarness h;
+    ASSERT_TRUE(h.load(first));
+    ASSERT_TRUE(h.load(missing));
+    ASSERT_TRUE(qmtest::run_until([&] { return h.evaluate("document.title") != "First"; }));
+    EXPECT_EQ(h.evaluate("document.title"), qm::failed_load_title(qm::LoadFailure::not_found));
+    EXPECT_NE(h.evaluate("document.body.innerText").find(missing), std::string::npos);
+    EXPECT_EQ(h.browser.location(), missing);
+    EXPECT_EQ(h.of("Committed").back().text, missing);
+    WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(h.browser.view());
+    EXPECT_EQ(webkit_back_forward_list_get_length(list), 2u);
+    EXPECT_EQ(h.last_history_state("back"), "back on");
+    std::size_t finished = h.of("Finished").size();
+    h.browser.go_back();
+    ASSERT_TRUE(h.wait_for_documents(finished + 1));
+    EXPECT_EQ(h.browser.location(), first);
+}
+
+// A server that turns the connection away: nothing listens on the port any more.
+TEST(WebKitBrowser, ARefusedConnectionIsSaidInJapanese) {
+    GErrorPtr error;
+    auto listener = qm::GObjectRef<GSocketListener>::adopt(g_socket_listener_new());
+    guint16 port = g_socket_listener_add_any_inet_port(listener.get(), nullptr, out_ptr(error));
+    ASSERT_NE(port, 0) << error->message;
+    g_socket_listener_close(listener.get());
+    const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/";
+    BrowserHarness h;
+    ASSERT_TRUE(h.load(address));
+    ASSERT_TRUE(qmtest::run_until([&] { return h.browser.has_document(); }));
+    ASSERT_TRUE(qmtest::run_until([&] { return h.evaluate("document.title") != ""; }));
+    EXPECT_EQ(h.evaluate("document.title"), qm::failed_load_title(qm::LoadFailure::refused));
+    EXPECT_EQ(h.browser.location(), address);
+}
+
+// The engine's errors sorted into ours; a stopped or replaced load shows no page at all.
+TEST(load_failure_kind, SortsTheEnginesErrors) {
+    using qm::LoadFailure;
+    struct Case {
+        GQuark domain;
+        int code;
+        std::optional<LoadFailure> kind;
+    } cases[] = {
+        {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST, LoadFailure::not_found},
+        {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED, std::nullopt},
+        {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_TRANSPORT, LoadFailure::other},
+        {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE,
+         std::nullopt},
+        {G_IO_ERROR, G_IO_ERROR_CANCELLED, std::nullopt},
+        {G_IO_ERROR, G_IO_ERROR_NOT_FOUND, LoadFailure::not_found},
+        {G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, LoadFailure::access_denied},
+        {G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED, LoadFailure::refused},
+        {G_IO_ERROR, G_IO_ERROR_HOST_NOT_FOUND, LoadFailure::name_not_resolved},
+        {G_RESOLVER_ERROR, G_RESOLVER_ERROR_NOT_FOUND, LoadFailure::name_not_resolved},
+        {G_RESOLVER_ERROR, G_RESOLVER_ERROR_TEMPORARY_FAILURE, LoadFailure::name_not_resolved},
+        {G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE, LoadFailure::no_network},
+        {G_IO_ERROR, G_IO_ERROR_HOST_UNREACHABLE, LoadFailure::no_network},
+    };
+    for (const Case& c : cases) {
+        GErrorPtr error(g_error_new_literal(c.domain, c.code, "x"));
+        EXPECT_EQ(qm::load_failure_kind(error.get()), c.kind)
+            << g_quark_to_string(c.domain) << " " << c.code;
+    }
 }
 
 // An address asked for after a page has committed and before it finishes (a path typed while

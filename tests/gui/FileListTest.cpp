@@ -1,5 +1,9 @@
 #include "FolderViewsFixture.h"
 
+#include "folders/FolderAccess.h"
+#include "support/GuiEvents.h"
+#include "support/MainLoop.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -178,12 +182,19 @@ TEST_F(ShellList, PermissionDeniedShowsNoRowsAndNoMessage) {
     list.set_folder(dir.path());
     ASSERT_TRUE(wait_loaded());
 
+    std::vector<std::string> unreadable;
+    list.signal_unreadable().connect([&](const std::string& folder) {
+        unreadable.push_back(folder);
+        unreadable.push_back(qm::folder_unreadable_reason(folder));
+    });
     AsUnprivilegedUser unprivileged;
     if (!unprivileged.denied()) GTEST_SKIP() << "cannot give up root's power to read every folder";
     list.set_folder(dir / "locked");
     ASSERT_TRUE(wait_loaded());
     EXPECT_EQ(list.row_count(), 0);
     EXPECT_TRUE(reported.empty());
+    EXPECT_EQ(unreadable, (Names{dir / "locked", "アクセスが拒否されました"}))
+        << "the status bar's words for it";
 }
 
 TEST_F(ShellList, WhenLoadedWaitsForEveryRowOfTheCurrentFolder) {
@@ -215,15 +226,83 @@ TEST_F(ShellList, OwnNavigationIsOffADoubleClickOnlyRaisesTheSignal) {
     int doubleClicks = 0;
     list.signal_dbl_click().connect([&] { ++doubleClicks; });
 
-    for (guint key : {GDK_KEY_Return, GDK_KEY_BackSpace, GDK_KEY_F5}) send_key(list.view(), key);
+    for (guint key : {GDK_KEY_BackSpace, GDK_KEY_F5}) send_key(list.view(), key);
     drain();
     EXPECT_EQ(doubleClicks, 0);
     EXPECT_EQ(list.folder(), dir.path());
     EXPECT_EQ(list.selected_row(), 0);
 
-    press(list.view(), 20, 200, GDK_BUTTON_PRIMARY, GDK_2BUTTON_PRESS);  // below the only row
+    // Enter opens the chosen item as a double-click does, and moves nowhere either.
+    send_key(list.view(), GDK_KEY_Return);
     EXPECT_EQ(doubleClicks, 1);
     EXPECT_EQ(list.folder(), dir.path());
+
+    press(list.view(), 20, 200, GDK_BUTTON_PRIMARY, GDK_2BUTTON_PRESS);  // below the only row
+    EXPECT_EQ(doubleClicks, 2);
+    EXPECT_EQ(list.folder(), dir.path());
+}
+
+// F2 selects the name up to its extension, so that typing replaces only that.
+TEST_F(ShellList, F2SelectsTheNameWithoutItsExtension) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a.tar.gz", "a.tar"},
+        {"noext", "noext"},
+        {".profile", ".profile"},
+        {"日本語の名前.html", "日本語の名前"},
+    };
+    for (const auto& [name, selected] : cases) write_file(dir / name, "");
+    list.set_folder(dir.path());
+    ASSERT_TRUE(wait_loaded());
+    for (const auto& [name, selected] : cases) {
+        int row = 0;
+        while (row < list.row_count() && list.shown_name(row) != name) ++row;
+        ASSERT_LT(row, list.row_count()) << name;
+        list.select_row(row);
+        send_key(list.view(), GDK_KEY_F2);
+        auto* entry = dynamic_cast<Gtk::Entry*>(list.view().get_focus_child());
+        ASSERT_NE(entry, nullptr) << name << ": no rename began";
+        int start = -1, end = -1;
+        ASSERT_TRUE(entry->get_selection_bounds(start, end)) << name;
+        EXPECT_EQ(entry->get_text().substr(start, end - start), selected) << name;
+        entry->editing_done();
+        entry->remove_widget();
+        drain();
+    }
+    EXPECT_TRUE(reported.empty());
+}
+
+// Shift+F10 and the Menu key open the item menu beside the chosen row, not at the pointer.
+TEST_F(ShellList, ShiftF10AndTheMenuKeyOpenTheMenuAtTheChosenRow) {
+    for (int i = 0; i < 5; ++i) write_file(dir / ("f" + std::to_string(100 + i)), "");
+    list.set_folder(dir.path());
+    ASSERT_TRUE(wait_loaded());
+    window.present();
+    for (auto [key, state] : {std::pair<guint, guint>{GDK_KEY_F10, GDK_SHIFT_MASK},
+                              std::pair<guint, guint>{GDK_KEY_Menu, 0}}) {
+        list.select_row(2);
+        list.view().grab_focus();
+        Gdk::Rectangle cell;
+        list.view().get_cell_area(Gtk::TreePath("2"), *list.view().get_column(0), cell);
+        int rowX = 0, rowY = 0;
+        list.view().get_bin_window()->get_origin(rowX, rowY);
+        rowY += cell.get_y() + cell.get_height();
+
+        qmtest::send_key(window, key, state);
+        Gtk::Menu* menu = nullptr;
+        ASSERT_TRUE(run_until([&] {
+            for (GList* it = gtk_menu_get_for_attach_widget(GTK_WIDGET(list.view().gobj())); it;
+                 it = it->next) {
+                if (gtk_widget_get_mapped(GTK_WIDGET(it->data)))
+                    menu = Glib::wrap(GTK_MENU(it->data));
+            }
+            return menu != nullptr;
+        })) << key;
+        int menuX = 0, menuY = 0;
+        menu->get_toplevel()->get_window()->get_origin(menuX, menuY);
+        EXPECT_NEAR(menuY, rowY, 8) << "the menu opens under the chosen row";
+        menu->popdown();
+        drain();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "MainWindowFixture.h"
 
 #include "ini/IniFile.h"
+#include "support/GuiEvents.h"
+
+#include <cerrno>
+#include <glib.h>
 
 #include <filesystem>
 
@@ -155,6 +159,48 @@ TEST_F(FolderPanes, AnHttpLocationOrTheAddressBoxClearsTheFileSelection) {
     f.tool_bar().address_box.get_entry()->set_text("/tmp");
     f.browser_pane().go_to_address();
     EXPECT_EQ(selected(), "");
+}
+
+// Alt+Up in either pane: the folder that holds the shown one, up to the root and no further.
+TEST_F(FolderPanes, AltUpInTheTreeOrTheListGoesToTheParentFolder) {
+    qm::MainWindow& f = start_on(folder + "/sub");
+    f.present();
+    f.folder_panes().tree().view().grab_focus();
+    send_key(f, GDK_KEY_Up, GDK_MOD1_MASK);
+    EXPECT_EQ(f.folder_panes().tree().path(), folder);
+    wait_loaded();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a-other.txt", "b-Page.htm"}));
+    f.folder_panes().list().view().grab_focus();
+    send_key(f, GDK_KEY_Up, GDK_MOD1_MASK);
+    EXPECT_EQ(f.folder_panes().tree().path(), dir.path());
+
+    f.folder_panes().show_folder("/");
+    f.folder_panes().tree().view().grab_focus();
+    send_key(f, GDK_KEY_Up, GDK_MOD1_MASK);
+    EXPECT_EQ(f.folder_panes().tree().path(), "/");
+}
+
+// A file of a type no program is registered for: Enter (as a double-click) says so in the
+// status bar instead of doing nothing.
+TEST_F(FolderPanes, OpeningAFileWithNoProgramSaysSoInTheStatusBar) {
+    write_file(folder + "/blob.qmunknown", std::string("\x01\x02\x00\xff", 4));
+    qm::MainWindow& f = start_on(folder + "/blob.qmunknown");
+    ASSERT_EQ(selected(), "blob.qmunknown");
+    f.present();
+    f.folder_panes().list().view().grab_focus();
+    send_key(f, GDK_KEY_Return);
+    const std::string said = "「blob.qmunknown」を開くプログラムが登録されていません";
+    EXPECT_TRUE(run_until([&] { return f.status_bar.simple_text() == said; }))
+        << f.status_bar.simple_text();
+}
+
+// A folder that cannot be listed says why, rather than showing an empty list in silence.
+TEST_F(FolderPanes, AFolderThatCannotBeReadSaysWhyInTheStatusBar) {
+    qm::MainWindow& f = start_on(folder);
+    f.folder_panes().list().set_folder(dir / "gone");
+    wait_loaded();
+    EXPECT_EQ(f.status_bar.simple_text(), g_strerror(ENOENT));
+    EXPECT_EQ(rows(), std::vector<std::string>{});
 }
 
 }  // namespace

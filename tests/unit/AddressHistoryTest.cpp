@@ -27,3 +27,14 @@ TEST(AddressHistory, AddressToGoTrimsControlBytesOnly) {
     EXPECT_EQ(qm::address_to_go("\xE3\x80\x80"), "\xE3\x80\x80");
     EXPECT_EQ(qm::address_to_go(" \t\r\n"), "about:blank");
 }
+
+TEST(with_home_folder, OnlyATildeAloneOrBeforeASlashIsTheHomeFolder) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"~", "/home/u"},       {"~/", "/home/u/"}, {"~/doc/a.html", "/home/u/doc/a.html"},
+        {"~user/a", "~user/a"}, {"a/~/b", "a/~/b"}, {"http://host/~/x", "http://host/~/x"},
+        {"/tmp/~", "/tmp/~"},
+    };
+    for (auto [typed, expected] : cases)
+        EXPECT_EQ(qm::with_home_folder(typed, "/home/u"), expected) << typed;
+    EXPECT_EQ(qm::with_home_folder("~/a", "/"), "/a") << "home at the root";
+}

@@ -1,11 +1,15 @@
 #include "base/Errors.h"
+#include "base/GHandles.h"
 #include "ini/IniFile.h"
 #include "mainwindow/ErrorReport.h"
+#include "mainwindow/MessageLanguage.h"
 #include "mainwindow/StartLocation.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <libintl.h>
 #include <typeinfo>
 #include <unistd.h>
 
@@ -62,8 +66,9 @@ protected:
         qmtest::write_file(file, "<p>x</p>");
     }
     qm::StartLocation resolve(std::vector<std::string> args, const std::string& remembered,
-                              const std::string& documents = "/tmp") {
-        return qm::resolve_start_location(args, remembered, [&] { return documents; });
+                              const std::string& documents = "/tmp", const std::string& home = "") {
+        return qm::resolve_start_location(
+            args, remembered, [&] { return documents; }, home);
     }
 };
 
@@ -84,10 +89,20 @@ TEST_F(StartLocationTest, ChoosesArgumentThenRememberedThenDocumentsThenRoot) {
         {{}, "", dir / "no-such-documents", "/", false},
     };
     for (const Case& c : cases) {
-        qm::StartLocation start = resolve(c.args, c.remembered, c.documents);
+        qm::StartLocation start = resolve(c.args, c.remembered, c.documents, dir / "no-home");
         EXPECT_EQ(start.path, c.path);
         EXPECT_EQ(start.is_file, c.is_file) << c.path;
     }
+}
+
+// Without a Documents folder, the home folder; without that either, the root.
+TEST_F(StartLocationTest, WithoutDocumentsTheHomeFolderThenRoot) {
+    const std::string missing = dir / "missing";
+    EXPECT_EQ(resolve({}, "", "", folder).path, folder);
+    EXPECT_EQ(resolve({}, "", missing, folder).path, folder);
+    EXPECT_EQ(resolve({}, "", "/tmp", folder).path, "/tmp") << "Documents comes first";
+    EXPECT_EQ(resolve({}, "", missing, missing).path, "/");
+    EXPECT_EQ(resolve({}, "", "", "").path, "/");
 }
 
 TEST_F(StartLocationTest, RelativeArgumentIsTestedAgainstTheCurrentDirectoryAndKeptAsWritten) {
@@ -101,6 +116,41 @@ TEST_F(StartLocationTest, RelativeArgumentIsTestedAgainstTheCurrentDirectoryAndK
     EXPECT_TRUE(start.is_file);
     EXPECT_EQ(folderStart.path, "folder");
     EXPECT_FALSE(folderStart.is_file);
+}
+
+TEST(MessageLanguage, JapaneseComesFirstInTheLanguageList) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "ja"},         {"en", "ja:en"},    {"de:en", "ja:de:en"}, {"ja", "ja"},
+        {"ja:en", "ja:en"}, {"ja_JP", "ja_JP"}, {"jam", "ja:jam"},
+    };
+    for (auto [current, expected] : cases)
+        EXPECT_EQ(qm::language_list_with_japanese(current), expected) << current;
+}
+
+// In a process of its own, as the program starts: the toolkit's translations come in Japanese
+// under a C locale, while numbers and dates keep the user's rules.
+TEST(MessageLanguage, TheToolkitSpeaksJapaneseAndNumbersAndDatesAreLeftAlone) {
+    if (!g_getenv("QM_MESSAGE_LANGUAGE_CHILD")) {
+        const std::string self = qm::GCharPtr(g_file_read_link("/proc/self/exe", nullptr)).get();
+        const std::string filter =
+            "--gtest_filter=MessageLanguage.TheToolkitSpeaksJapaneseAndNumbersAndDatesAreLeftAlone";
+        const char* argv[] = {self.c_str(), filter.c_str(), nullptr};
+        const char* envp[] = {"QM_MESSAGE_LANGUAGE_CHILD=1", "LC_ALL=C", nullptr};
+        qm::GCharPtr out, err;
+        int status = 0;
+        ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<char**>(argv), const_cast<char**>(envp),
+                                 G_SPAWN_DEFAULT, nullptr, nullptr, qm::out_ptr(out),
+                                 qm::out_ptr(err), &status, nullptr));
+        EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr)) << out.get() << err.get();
+        return;
+    }
+    qm::use_japanese_messages();
+    bind_textdomain_codeset("gtk30", "UTF-8");
+    EXPECT_STREQ(g_dgettext("gtk30", "_Cancel"), "キャンセル(_C)")
+        << "is the GTK translation (libgtk-3-common) installed?";
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    EXPECT_STREQ(std::setlocale(LC_TIME, nullptr), "C");
+    EXPECT_STREQ(std::setlocale(LC_COLLATE, nullptr), "C");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "browser/FailedLoadPage.h"
 #include "browser/UnshownFilePage.h"
 
 #include "base/GHandles.h"
@@ -95,6 +96,52 @@ TEST(unshown_file_page, SizesKeepThreeFiguresAndNeverRoundUp) {
         {std::numeric_limits<std::uint64_t>::max(), "16383 PB (18,446,744,073,709,551,615 バイト)"},
     };
     for (const auto& [bytes, shown] : cases) EXPECT_EQ(qm::shown_file_size(bytes), shown) << bytes;
+}
+
+// The page promises that a double-click opens the file only where a program would.
+TEST(unshown_file_page, PromisesADoubleClickOnlyWhereAProgramIsRegistered) {
+    const std::string hint = "ダブルクリックすると";
+    UnshownResource file;
+    file.location = "/tmp/a.zip";
+    file.mime_type = "application/zip";
+    EXPECT_FALSE(contains(qm::unshown_file_page(file), hint));
+    file.has_program = true;
+    EXPECT_TRUE(contains(qm::unshown_file_page(file), hint));
+    UnshownResource web = file;
+    web.local = false;
+    web.location = "http://example.org/a.zip";
+    EXPECT_FALSE(contains(qm::unshown_file_page(web), hint)) << "nothing to double-click";
+}
+
+// Each failure in its own words, under the address that failed, escaped; the engine's words
+// only where none of ours fit.
+TEST(failed_load_page, SaysWhatHappenedAndNamesTheAddress) {
+    using qm::LoadFailure;
+    const std::pair<LoadFailure, std::string> cases[] = {
+        {LoadFailure::not_found, "ファイルが見つかりません"},
+        {LoadFailure::access_denied, "アクセスが拒否されました"},
+        {LoadFailure::name_not_resolved, "サーバーが見つかりません"},
+        {LoadFailure::no_network, "ネットワークに接続できません"},
+        {LoadFailure::refused, "接続が拒否されました"},
+        {LoadFailure::other, "ページを表示できません"},
+    };
+    for (const auto& [kind, title] : cases) {
+        qm::FailedLoad load{kind, "/tmp/R&D/<a>.html", "Error <raw>"};
+        const std::string page = qm::failed_load_page(load);
+        EXPECT_EQ(qm::failed_load_title(kind), title);
+        EXPECT_TRUE(contains(page, "<title>" + title + "</title>")) << page;
+        EXPECT_TRUE(contains(page, "<h1>" + title + "</h1>"));
+        EXPECT_TRUE(contains(page, "<th>アドレス</th><td>/tmp/R&amp;D/&lt;a&gt;.html</td>"));
+        EXPECT_FALSE(contains(page, "<a>"));
+        EXPECT_EQ(contains(page, "Error &lt;raw&gt;"), kind == LoadFailure::other) << title;
+        EXPECT_FALSE(contains(page, "<raw>"));
+    }
+}
+
+TEST(failed_load_page, AnAddressThatIsNotUtf8StaysLegible) {
+    const std::string page =
+        qm::failed_load_page({qm::LoadFailure::not_found, "/tmp/\x83\x81", ""});
+    EXPECT_TRUE(g_utf8_validate(page.data(), static_cast<gssize>(page.size()), nullptr));
 }
 
 }  // namespace

@@ -62,8 +62,9 @@ struct WebKitBrowserEvents {
     }
     static gboolean load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                 gpointer data) {
-        guarded([&] { of(data).on_load_failed(uri, error); });
-        return FALSE;  // the engine shows its own error page
+        gboolean shown = FALSE;
+        guarded([&] { shown = of(data).on_load_failed(uri, error); });
+        return shown;  // else the engine shows its own error page
     }
     static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                   WebKitPolicyDecisionType type, gpointer data) {
@@ -195,15 +196,16 @@ void WebKitBrowser::on_load_changed(int event) {
     }
 }
 
-void WebKitBrowser::on_load_failed(const char* uri, const GError* error) {
+bool WebKitBrowser::on_load_failed(const char* uri, const GError* error) {
     // The response we replaced ends as a failure; our page's own load reports in its stead.
     if (std::exchange(replacing_response_, false) &&
         g_error_matches(error, WEBKIT_POLICY_ERROR,
                         WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
         skip_finished_ = true;
-        return;
+        return false;
     }
     failed_uri_ = uri ? uri : "";
+    return show_failed_load(uri, error);
 }
 
 // A link's address while the pointer is on it; an empty text once it leaves.

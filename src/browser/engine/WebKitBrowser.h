@@ -41,7 +41,8 @@ GObjectRef<WebKitSettings> browser_settings();
 //                            the program hears of one load, our page's.
 //   load-changed COMMITTED   the document is there: has_document() and signal_committed().
 //   load-failed              any other failure, before FINISHED: its address is kept for the
-//                            finished report; the engine shows its own error page.
+//                            finished report, and our page saying what happened is loaded
+//                            under it (as the engine's own error page would be).
 //   load-changed FINISHED    status "完了" and signal_finished() with the document's location,
 //                            or the address that failed. Before the newer request has started,
 //                            the location is already that request's, so the finished document
@@ -94,7 +95,9 @@ private:
 
     // Engine events.
     void on_load_changed(int event);
-    void on_load_failed(const char* uri, const GError* error);
+    // True when the failure is shown by our own page, in place of the engine's.
+    bool on_load_failed(const char* uri, const GError* error);
+    bool show_failed_load(const char* uri, const GError* error);
     // A response the engine cannot show, or one it would save, is replaced by a page of our own.
     bool on_response(WebKitResponsePolicyDecision* decision);
     void on_mouse_target_changed(const std::string& linkUri);

@@ -1,4 +1,5 @@
 // Files and downloads the engine cannot show: a page of our own stands in for them.
+#include "base/GHandles.h"
 #include "browser/BrowserAddress.h"
 #include "browser/UnshownFilePage.h"
 #include "browser/engine/WebKitBrowser.h"
@@ -19,6 +20,14 @@ bool is_attachment(WebKitURIResponse* response) {
     return disposition && g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
 }
 
+bool has_default_program(const std::string& mime) {
+    if (mime.empty()) return false;
+    GCharPtr type(g_content_type_from_mime_type(mime.c_str()));
+    if (!type) return false;
+    auto app = GObjectRef<GAppInfo>::adopt(g_app_info_get_default_for_type(type.get(), FALSE));
+    return static_cast<bool>(app);
+}
+
 UnshownResource describe(WebKitURIResponse* response, const std::string& uri) {
     UnshownResource resource;
     resource.location = uri_to_location(uri);
@@ -26,6 +35,7 @@ UnshownResource describe(WebKitURIResponse* response, const std::string& uri) {
     const char* mime = webkit_uri_response_get_mime_type(response);
     resource.mime_type = mime ? mime : "";
     resource.type_description = content_type_description(resource.mime_type);
+    resource.has_program = has_default_program(resource.mime_type);
     if (resource.local) {
         GStatBuf status;
         if (g_stat(resource.location.c_str(), &status) == 0 && S_ISREG(status.st_mode))

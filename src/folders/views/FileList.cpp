@@ -116,6 +116,7 @@ void FileList::read() {
 
 void FileList::show_listing(FolderListing listing) {
     clear_selection();
+    if (!listing.readable) guarded([&] { unreadable_.emit(folder_); });
     release_later(std::exchange(rows_, std::move(listing.entries)));
     content_type_names_ = std::move(listing.content_types);
     content_types_.assign(content_type_names_.size(), std::nullopt);

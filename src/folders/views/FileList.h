@@ -55,6 +55,8 @@ public:
     // unselected.
     sigc::signal<void(int, RowChange)> signal_change() { return change_; }
     sigc::signal<void()> signal_dbl_click() { return dbl_click_; }
+    // The folder could not be read at all; the list stays empty.
+    sigc::signal<void(const std::string&)> signal_unreadable() { return unreadable_; }
 
     // Set by the tree's set_list_view: the tree whose path follows this list's re-reads.
     void set_tree_view(FolderTree* tree);
@@ -134,6 +136,7 @@ private:
     FolderTree* tree_ = nullptr;
     sigc::signal<void(int, RowChange)> change_;
     sigc::signal<void()> dbl_click_;
+    sigc::signal<void(const std::string&)> unreadable_;
 };
 
 }  // namespace qm

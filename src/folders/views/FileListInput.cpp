@@ -5,6 +5,7 @@
 #include "base/Errors.h"
 #include "base/Text.h"
 #include "folders/FolderEntries.h"
+#include "folders/PathRules.h"
 
 namespace qm {
 namespace {
@@ -13,6 +14,14 @@ Gtk::TreePath row_path(int row) {
     Gtk::TreePath path;
     path.push_back(row);
     return path;
+}
+
+// Characters of a name before its extension; a name that is all extension (".profile") has none
+// to leave out.
+int characters_before_extension(const std::string& name) {
+    std::size_t cut = name.size() - extension(name).size();
+    if (cut == 0) cut = name.size();
+    return static_cast<int>(g_utf8_strlen(name.data(), static_cast<gssize>(cut)));
 }
 
 }  // namespace
@@ -67,20 +76,39 @@ bool FileList::on_button_press(GdkEventButton* event) {
 }
 
 bool FileList::on_key_press(GdkEventKey* event) {
-    if (event->keyval != GDK_KEY_F2 ||
-        (event->state & (GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK)))
-        return false;
+    const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+    bool handled = false;
     guarded([&] {
-        if (selected_) start_rename(*selected_);
+        if (modifiers != 0) return;
+        switch (event->keyval) {
+        case GDK_KEY_F2:
+            if (selected_) start_rename(*selected_);
+            handled = true;
+            break;
+        // Enter opens the item as a double-click does.
+        case GDK_KEY_Return:
+        case GDK_KEY_KP_Enter:
+        case GDK_KEY_ISO_Enter:
+            if (selected_) dbl_click_.emit();
+            handled = true;
+            break;
+        default: break;
+        }
     });
-    return true;
+    return handled;
 }
 
+// Shift+F10 and the Menu key: the menu opens beside the chosen row, not at the pointer.
 bool FileList::on_popup_menu() {
     guarded([&] {
         if (!selected_) return;
         int row = *selected_;
-        menu_.popup(nullptr, item_path(row), [this, row] { start_rename(row); });
+        Gdk::Rectangle cell;
+        view_.get_cell_area(row_path(row), name_column_, cell);
+        int x = 0, y = 0;
+        view_.convert_bin_window_to_widget_coords(cell.get_x(), cell.get_y(), x, y);
+        menu_.popup_at(view_, Gdk::Rectangle(x, y, cell.get_width(), cell.get_height()),
+                       item_path(row), [this, row] { start_rename(row); });
     });
     return true;
 }
@@ -90,6 +118,10 @@ void FileList::start_rename(int row) {
     // Editable only while asked for, so that a click on the selected row never renames it.
     name_cell_.property_editable() = true;
     view_.set_cursor(row_path(row), name_column_, name_cell_, true);
+    // The entry selects the whole name as it takes the focus; the name without its extension
+    // is what a rename usually changes.
+    if (auto* entry = dynamic_cast<Gtk::Entry*>(view_.get_focus_child()))
+        entry->select_region(0, characters_before_extension(entry->get_text()));
 }
 
 void FileList::on_edited(const Glib::ustring& pathText, const Glib::ustring& newName) {

@@ -4,6 +4,7 @@
 #include "base/FileSystem.h"
 #include "base/GHandles.h"
 #include "base/Text.h"
+#include "folders/FolderAccess.h"
 #include "folders/PathRules.h"
 #include "folders/views/ItemActions.h"
 
@@ -14,6 +15,27 @@ FolderPanes::FolderPanes() {
     list_.set_sensitive(false);
     list_.signal_change().connect(sigc::mem_fun(*this, &FolderPanes::on_list_change));
     list_.signal_dbl_click().connect(sigc::mem_fun(*this, &FolderPanes::on_list_double_click));
+    list_.signal_unreadable().connect([this](const std::string& folder) {
+        std::string reason = folder_unreadable_reason(folder);
+        message_.emit(reason.empty() ? "アクセスが拒否されました" : reason);
+    });
+    for (Gtk::TreeView* view : {&tree_.view(), &list_.view()}) {
+        view->signal_key_press_event().connect(
+            sigc::mem_fun(*this, &FolderPanes::on_view_key_press), false);
+    }
+}
+
+bool FolderPanes::on_view_key_press(GdkEventKey* event) {
+    if (event->keyval != GDK_KEY_Up && event->keyval != GDK_KEY_KP_Up) return false;
+    if ((event->state & gtk_accelerator_get_default_mod_mask()) != GDK_MOD1_MASK) return false;
+    quietly([&] { go_to_parent_folder(); });
+    return true;
+}
+
+void FolderPanes::go_to_parent_folder() {
+    const std::string folder = current_folder();
+    if (folder.empty() || folder == "/") return;
+    show_folder(parent_folder(folder));
 }
 
 void FolderPanes::show_folder(const std::string& folder) {
@@ -83,7 +105,12 @@ void FolderPanes::on_list_double_click() {
         std::optional<int> row = list_.selected_row();
         if (!row) return;
         const std::string path = list_.item_path(*row);
-        if (!path.empty() && file_exists(path)) open_with_default_program(path);
+        if (!path.empty() && file_exists(path))
+            // The program starts later; the panes may be gone by the time it fails.
+            open_with_default_program(
+                path, [this, alive = std::weak_ptr<int>(lifetime_)](const std::string& text) {
+                    if (!alive.expired()) message_.emit(text);
+                });
     });
 }
 

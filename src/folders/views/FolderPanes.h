@@ -8,6 +8,7 @@
 
 #include <sigc++/sigc++.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,19 +36,27 @@ public:
     // The first of the dropped URIs, when it names a file or folder of this machine.
     void open_dropped_uris(const std::vector<std::string>& uris);
 
+    // Alt+Up: the folder that holds the current one.
+    void go_to_parent_folder();
+
     void clear_selection() { list_.clear_selection(); }
     void set_hidden_files_shown(bool shown);
 
     // A row of the list became the chosen one; its item's path.
     sigc::signal<void(const std::string&)> signal_item_chosen() { return item_chosen_; }
+    // Something the person asked for could not be done; the text says what, for the status bar.
+    sigc::signal<void(const std::string&)> signal_message() { return message_; }
 
 private:
     void on_list_change(int row, FileList::RowChange change);
     void on_list_double_click();
+    bool on_view_key_press(GdkEventKey* event);
 
     FolderTree tree_;
     FileList list_;
     sigc::signal<void(const std::string&)> item_chosen_;
+    sigc::signal<void(const std::string&)> message_;
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>();
 };
 
 }  // namespace qm

@@ -15,6 +15,17 @@ const Glib::RefPtr<Gio::Icon>& shared_themed_icon(const std::string& name) {
     return icon;
 }
 
+namespace {
+
+std::string open_failure_text(const std::string& path, const Glib::Error& error) {
+    const std::string name = "「" + display_file_name(Glib::path_get_basename(path)) + "」";
+    if (error.domain() == G_IO_ERROR && error.code() == G_IO_ERROR_NOT_SUPPORTED)
+        return name + "を開くプログラムが登録されていません";
+    return name + "を開けません: " + error.what();
+}
+
+}  // namespace
+
 std::string rename_item(const std::string& path, const std::string& newName) {
     try {
         return Gio::File::create_for_path(path)->set_display_name(newName)->get_path();
@@ -24,12 +35,19 @@ std::string rename_item(const std::string& path, const std::string& newName) {
     }
 }
 
-void open_with_default_program(const std::string& path) {
+void open_with_default_program(const std::string& path,
+                               std::function<void(const std::string& message)> failed) {
     GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
     if (!uri) return;
     Gio::AppInfo::launch_default_for_uri_async(
-        uri.get(), [](Glib::RefPtr<Gio::AsyncResult>& result) {
-            quietly([&] { Gio::AppInfo::launch_default_for_uri_finish(result); });
+        uri.get(), [path, failed](Glib::RefPtr<Gio::AsyncResult>& result) {
+            quietly([&] {
+                try {
+                    Gio::AppInfo::launch_default_for_uri_finish(result);
+                } catch (const Glib::Error& error) {
+                    if (failed) failed(open_failure_text(path, error));
+                }
+            });
         });
 }
 
@@ -57,6 +75,18 @@ void ItemMenu::popup(const GdkEvent* event, const std::string& path, std::functi
     path_ = path;
     start_rename_ = std::move(rename);
     menu_.popup_at_pointer(event);
+}
+
+}  // namespace qm
+
+namespace qm {
+
+void ItemMenu::popup_at(Gtk::Widget& widget, const Gdk::Rectangle& area, const std::string& path,
+                        std::function<void()> rename) {
+    path_ = path;
+    start_rename_ = std::move(rename);
+    menu_.popup_at_rect(widget.get_window(), area, Gdk::GRAVITY_SOUTH_WEST, Gdk::GRAVITY_NORTH_WEST,
+                        nullptr);
 }
 
 }  // namespace qm

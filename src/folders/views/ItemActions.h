@@ -19,8 +19,9 @@ struct RenameRefusedError : std::runtime_error {
 std::string rename_item(const std::string& path, const std::string& newName);
 
 // Opens the item with the program associated with its type, without waiting and without a
-// shell; a failure is not reported.
-void open_with_default_program(const std::string& path);
+// shell. A failure, such as no program for the type, is told to `failed` when given.
+void open_with_default_program(const std::string& path,
+                               std::function<void(const std::string& message)> failed = {});
 
 // Puts the path on the clipboard as text.
 void copy_path_to_clipboard(const std::string& path);
@@ -34,6 +35,9 @@ public:
     explicit ItemMenu(Gtk::Widget& owner);
     // Shows the menu for the item at `path`; `rename` starts editing its name in place.
     void popup(const GdkEvent* event, const std::string& path, std::function<void()> rename);
+    // The same, from the keyboard: the menu opens under `area` of `widget`.
+    void popup_at(Gtk::Widget& widget, const Gdk::Rectangle& area, const std::string& path,
+                  std::function<void()> rename);
     Gtk::Menu& menu() { return menu_; }
 
 private:

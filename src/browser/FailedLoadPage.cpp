@@ -1,0 +1,54 @@
+#include "browser/FailedLoadPage.h"
+
+#include "base/Text.h"
+#include "browser/UnshownFilePage.h"
+
+namespace qm {
+namespace {
+
+struct FailureText {
+    const char* title;
+    const char* explanation;
+};
+
+FailureText failure_text(LoadFailure kind) {
+    switch (kind) {
+    case LoadFailure::not_found:
+        return {"ファイルが見つかりません",
+                "このアドレスのファイルはありません。名前が変わったか、移動または削除された"
+                "可能性があります。"};
+    case LoadFailure::access_denied:
+        return {"アクセスが拒否されました", "このファイルを読み取る権限がありません。"};
+    case LoadFailure::name_not_resolved:
+        return {"サーバーが見つかりません",
+                "このアドレスのサーバー名を解決できませんでした。アドレスの綴りと、"
+                "ネットワークに接続されているかを確認して下さい。"};
+    case LoadFailure::no_network:
+        return {"ネットワークに接続できません",
+                "サーバーに届きませんでした。ネットワークに接続されているかを確認して下さい。"};
+    case LoadFailure::refused:
+        return {"接続が拒否されました",
+                "サーバーが接続を拒否しました。サーバーが動いていないか、ポート番号が"
+                "違う可能性があります。"};
+    case LoadFailure::other: break;
+    }
+    return {"ページを表示できません", "このアドレスを読み込めませんでした。"};
+}
+
+}  // namespace
+
+std::string failed_load_title(LoadFailure kind) { return failure_text(kind).title; }
+
+std::string failed_load_page(const FailedLoad& load) {
+    const FailureText text = failure_text(load.kind);
+    std::string rows =
+        "<tr><th>アドレス</th><td>" + escape_html(display_text(load.location)) + "</td></tr>\n";
+    if (load.kind == LoadFailure::other && !load.detail.empty())
+        rows += "<tr><th>詳細</th><td>" + escape_html(display_text(load.detail)) + "</td></tr>\n";
+    return "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">\n<title>" +
+           std::string(text.title) + "</title>\n<style>" + own_page_style() +
+           "</style></head>\n<body>\n<h1>" + text.title + "</h1>\n<p>" + text.explanation +
+           "</p>\n<table>\n" + rows + "</table>\n</body></html>\n";
+}
+
+}  // namespace qm
