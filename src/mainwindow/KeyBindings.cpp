@@ -7,15 +7,11 @@
 namespace qm {
 namespace {
 
-struct Key {
-    guint key;
-    Gdk::ModifierType modifiers;
-};
-
 constexpr auto kNone = Gdk::ModifierType(0);
 
-// Shows `key` beside the entry, without binding it: the key may be needed elsewhere first.
-void show_key(Gtk::MenuItem& item, Key key) {
+// Shows `key` beside the entry, without binding it there: the window's own key handler runs
+// the command whatever state the entry was left in when its menu last opened.
+void show_key(Gtk::MenuItem& item, const MainWindow::KeyBinding& key) {
     if (auto* label = dynamic_cast<Gtk::AccelLabel*>(item.get_child()))
         label->set_accel(key.key, key.modifiers);
 }
@@ -23,46 +19,35 @@ void show_key(Gtk::MenuItem& item, Key key) {
 }  // namespace
 
 void MainWindow::bind_keys() {
-    auto accelerators = Gtk::AccelGroup::create();
-    add_accel_group(accelerators);
-    // The commands check for a document themselves, so a key works whatever state the entry was
-    // left in when its menu last opened.
-    auto bind = [&](std::initializer_list<Key> keys, std::function<void()> command,
-                    Gtk::MenuItem* shownOn = nullptr) {
-        for (const Key& key : keys) {
-            accelerators->connect(key.key, key.modifiers, Gtk::AccelFlags(0),
-                                  [command](const Glib::RefPtr<Glib::Object>&, guint,
-                                            Gdk::ModifierType) {
-                                      guarded(command);
-                                      return true;
-                                  });
-        }
-        if (shownOn) show_key(*shownOn, *keys.begin());
-    };
     BrowserPane& pane = *browser_pane_;
     PageCommands& page = *page_commands_;
-    bind(
-        {{GDK_KEY_Left, Gdk::MOD1_MASK}}, [&pane] { pane.go_back(); }, &menu_.back_item);
-    bind(
-        {{GDK_KEY_Right, Gdk::MOD1_MASK}}, [&pane] { pane.go_forward(); }, &menu_.forward_item);
-    bind({{GDK_KEY_l, Gdk::CONTROL_MASK}, {GDK_KEY_F6, kNone}},
-         [&pane] { pane.focus_address_box(); });
-    bind(
-        {{GDK_KEY_p, Gdk::CONTROL_MASK}}, [&page] { page.print(); }, &menu_.print_item);
-    bind(
-        {{GDK_KEY_s, Gdk::CONTROL_MASK}}, [&page] { page.save_as(); }, &menu_.save_as_item);
-    bind({{GDK_KEY_plus, Gdk::CONTROL_MASK},
-          {GDK_KEY_equal, Gdk::CONTROL_MASK},
-          {GDK_KEY_KP_Add, Gdk::CONTROL_MASK}},
-         [&page] { page.step_text_size(+1); });
-    bind({{GDK_KEY_minus, Gdk::CONTROL_MASK}, {GDK_KEY_KP_Subtract, Gdk::CONTROL_MASK}},
-         [&page] { page.step_text_size(-1); });
-    bind(
-        {{GDK_KEY_0, Gdk::CONTROL_MASK}, {GDK_KEY_KP_0, Gdk::CONTROL_MASK}},
-        [&page] { page.reset_text_size(); }, &menu_.text_size_medium_item);
+    // The commands check for a document themselves.
+    auto bind = [&](std::initializer_list<KeyBinding> keys, Gtk::MenuItem* shownOn = nullptr) {
+        for (const KeyBinding& key : keys) keys_.push_back(key);
+        if (shownOn) show_key(*shownOn, *keys.begin());
+    };
+    const std::function<void()> back = [&pane] { pane.go_back(); },
+                                forward = [&pane] { pane.go_forward(); },
+                                address = [&pane] { pane.focus_address_box(); },
+                                larger = [&page] { page.step_text_size(+1); },
+                                smaller = [&page] { page.step_text_size(-1); },
+                                medium = [&page] { page.reset_text_size(); };
+    bind({{GDK_KEY_Left, Gdk::MOD1_MASK, back}}, &menu_.back_item);
+    bind({{GDK_KEY_Right, Gdk::MOD1_MASK, forward}}, &menu_.forward_item);
+    bind({{GDK_KEY_l, Gdk::CONTROL_MASK, address}, {GDK_KEY_F6, kNone, address}});
+    bind({{GDK_KEY_p, Gdk::CONTROL_MASK, [&page] { page.print(); }}}, &menu_.print_item);
+    bind({{GDK_KEY_s, Gdk::CONTROL_MASK, [&page] { page.save_as(); }}}, &menu_.save_as_item);
+    bind({{GDK_KEY_plus, Gdk::CONTROL_MASK, larger},
+          {GDK_KEY_equal, Gdk::CONTROL_MASK, larger},
+          {GDK_KEY_KP_Add, Gdk::CONTROL_MASK, larger}});
+    bind({{GDK_KEY_minus, Gdk::CONTROL_MASK, smaller},
+          {GDK_KEY_KP_Subtract, Gdk::CONTROL_MASK, smaller}});
+    bind({{GDK_KEY_0, Gdk::CONTROL_MASK, medium}, {GDK_KEY_KP_0, Gdk::CONTROL_MASK, medium}},
+         &menu_.text_size_medium_item);
     // Escape belongs to whatever has the focus (a rename, the address box's list): the browser
     // pane takes it only while the page has the focus.
-    show_key(menu_.stop_item, {GDK_KEY_Escape, kNone});
+    show_key(menu_.stop_item, {GDK_KEY_Escape, kNone, {}});
+    signal_key_press_event().connect(sigc::mem_fun(*this, &MainWindow::on_window_key_press), false);
 
     // The mouse's back and forward buttons, wherever in the window they are pressed.
     const std::pair<guint, void (BrowserPane::*)()> buttons[] = {
@@ -80,6 +65,22 @@ void MainWindow::bind_keys() {
             });
         button_gestures_.push_back(gesture);
     }
+}
+
+// Before the widget with the focus, as accelerators are. Shift is not compared for a key that
+// types a character, as some keyboards need it for "+".
+bool MainWindow::on_window_key_press(GdkEventKey* event) {
+    const guint held =
+        event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_SHIFT_MASK);
+    const guint keyval = gdk_keyval_to_lower(event->keyval);
+    for (const KeyBinding& binding : keys_) {
+        guint compared = held;
+        if (gdk_keyval_to_unicode(binding.key) != 0) compared &= ~GDK_SHIFT_MASK;
+        if (binding.key != keyval || compared != static_cast<guint>(binding.modifiers)) continue;
+        guarded(binding.command);
+        return true;
+    }
+    return false;
 }
 
 // Tab and Shift+Tab go round the tree, the list, the address box and the page, in that order,

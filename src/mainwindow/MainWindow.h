@@ -95,6 +95,13 @@ public:
     BrowserPane& browser_pane() { return *browser_pane_; }
     PageCommands& page_commands() { return *page_commands_; }
 
+    // A key the window answers before the widget with the focus does.
+    struct KeyBinding {
+        guint key;
+        Gdk::ModifierType modifiers;
+        std::function<void()> command;
+    };
+
     // --- The parts ---------------------------------------------------------------------------
     FolderPanes& folder_panes() { return folder_panes_; }
     Favorites& favorites() { return favorites_; }
@@ -114,6 +121,7 @@ private:
     int menu_and_bars_height() const;
     bool on_delete_event(GdkEventAny* event) override;
     bool on_focus(Gtk::DirectionType direction) override;
+    bool on_window_key_press(GdkEventKey* event);
 
     Environment environment_;
     Gtk::Box root_box_{Gtk::ORIENTATION_VERTICAL};
@@ -128,6 +136,7 @@ private:
     // Made once the widgets and the browser are; gone before them.
     std::unique_ptr<BrowserPane> browser_pane_;
     std::unique_ptr<PageCommands> page_commands_;
+    std::vector<KeyBinding> keys_;
     std::vector<Glib::RefPtr<Gtk::GestureMultiPress>> button_gestures_;
 };
 

@@ -251,6 +251,7 @@ TEST_F(ShellList, F2SelectsTheNameWithoutItsExtension) {
         {"日本語の名前.html", "日本語の名前"},
     };
     for (const auto& [name, selected] : cases) write_file(dir / name, "");
+    list.set_object_types({qm::ItemKind::non_folders, qm::ItemKind::hidden});
     list.set_folder(dir.path());
     ASSERT_TRUE(wait_loaded());
     for (const auto& [name, selected] : cases) {

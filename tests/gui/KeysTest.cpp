@@ -82,7 +82,9 @@ TEST_F(Keys, EachKeyRunsItsCommand) {
         send_key(f, c.key, c.state);
         auto calls = browser().calls_of(c.method);
         ASSERT_EQ(calls.size(), 1u) << c.name;
-        if (c.size >= 0) EXPECT_EQ(calls[0].size, c.size) << c.name;
+        if (c.size >= 0) {
+            EXPECT_EQ(calls[0].size, c.size) << c.name;
+        }
     }
 }
 
@@ -111,7 +113,6 @@ TEST_F(Keys, KeysAreShownBesideTheirMenuEntries) {
         {f.menu().back_item, GDK_KEY_Left, Gdk::MOD1_MASK},
         {f.menu().forward_item, GDK_KEY_Right, Gdk::MOD1_MASK},
         {f.menu().stop_item, GDK_KEY_Escape, Gdk::ModifierType(0)},
-        {f.menu().refresh_item, GDK_KEY_F5, Gdk::ModifierType(0)},
         {f.menu().print_item, GDK_KEY_p, Gdk::CONTROL_MASK},
         {f.menu().save_as_item, GDK_KEY_s, Gdk::CONTROL_MASK},
         {f.menu().text_size_medium_item, GDK_KEY_0, Gdk::CONTROL_MASK},

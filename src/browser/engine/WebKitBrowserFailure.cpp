@@ -23,9 +23,7 @@ std::optional<LoadFailure> load_failure_kind(const GError* error) {
     if (error->domain == G_IO_ERROR) {
         switch (error->code) {
         case G_IO_ERROR_CANCELLED: return std::nullopt;
-        case G_IO_ERROR_NOT_FOUND:
-        case G_IO_ERROR_IS_DIRECTORY:  // a folder's address without a listing
-        case G_IO_ERROR_NOT_REGULAR_FILE: return LoadFailure::not_found;
+        case G_IO_ERROR_NOT_FOUND: return LoadFailure::not_found;
         case G_IO_ERROR_PERMISSION_DENIED: return LoadFailure::access_denied;
         case G_IO_ERROR_CONNECTION_REFUSED: return LoadFailure::refused;
         case G_IO_ERROR_HOST_NOT_FOUND: return LoadFailure::name_not_resolved;

@@ -1,0 +1,36 @@
+# The Debian package: `cpack -G DEB` in a build folder (scripts/package does it all). The
+# dependencies are read from the libraries the program links (dpkg-shlibdeps); the launcher and
+# icon reach the menus, and the desktop's own triggers (desktop-file-utils, the icon cache) take
+# them in and out, so the package has no maintainer scripts and removes cleanly.
+# Installing (and so packaging) takes what is built; it does not build every test first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quillmere)
+set(CPACK_PACKAGE_VENDOR "Quillmere")
+set(CPACK_PACKAGE_CONTACT "Quillmere maintainers <quillmere@localhost.localdomain>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "folder tree, file list and web browser in one window")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Quillmere joins a folder tree above a file list with an embedded web browser\n\
+(WebKitGTK): choosing a file shows it in the browser pane. An address box takes any\n\
+address or path, favourite folders move the tree. The user interface is Japanese.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The Japanese font the window asks for first, and the translations of the toolkit's dialogs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic, libc-l10n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# What Debian asks of every package besides the program: its copyright and changelog.
+set(QM_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/quillmere)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${QM_DOC_DIR})
+set(QM_CHANGELOG ${PROJECT_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${QM_CHANGELOG}
+                   COMMAND gzip -9n -c ${CMAKE_CURRENT_LIST_DIR}/changelog > ${QM_CHANGELOG}
+                   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog)
+add_custom_target(qm_changelog ALL DEPENDS ${QM_CHANGELOG})
+install(FILES ${QM_CHANGELOG} DESTINATION ${QM_DOC_DIR})
+
+include(CPack)
