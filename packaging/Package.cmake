@@ -7,12 +7,13 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillmere)
 set(CPACK_PACKAGE_VENDOR "Quillmere")
-set(CPACK_PACKAGE_CONTACT "Quillmere maintainers <quillmere@localhost.localdomain>")
+set(CPACK_PACKAGE_CONTACT "Quillmere maintainers <maintainers@users.noreply.c-seed-d973e647.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "folder tree, file list and web browser in one window")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Quillmere joins a folder tree above a file list with an embedded web browser\n\
-(WebKitGTK): choosing a file shows it in the browser pane. An address box takes any\n\
-address or path, favourite folders move the tree. The user interface is Japanese.")
+    "Quillmere joins a folder tree above a file list with an embedded web\n\
+browser (WebKitGTK): choosing a file shows it in the browser pane. An\n\
+address box takes any address or path, and favourite folders move the\n\
+tree. The user interface is Japanese.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -32,5 +33,11 @@ add_custom_command(OUTPUT ${QM_CHANGELOG}
                    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog)
 add_custom_target(qm_changelog ALL DEPENDS ${QM_CHANGELOG})
 install(FILES ${QM_CHANGELOG} DESTINATION ${QM_DOC_DIR})
+set(QM_MANUAL ${PROJECT_BINARY_DIR}/quillmere.1.gz)
+add_custom_command(OUTPUT ${QM_MANUAL}
+                   COMMAND gzip -9n -c ${CMAKE_CURRENT_LIST_DIR}/quillmere.1 > ${QM_MANUAL}
+                   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/quillmere.1)
+add_custom_target(qm_manual ALL DEPENDS ${QM_MANUAL})
+install(FILES ${QM_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 include(CPack)

@@ -29,7 +29,8 @@ done
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/quillmere ./usr/share/applications/quillmere.desktop \
             ./usr/share/icons/hicolor/scalable/apps/quillmere.svg \
-            ./usr/share/doc/quillmere/copyright ./usr/share/doc/quillmere/changelog.gz; do
+            ./usr/share/doc/quillmere/copyright ./usr/share/doc/quillmere/changelog.gz \
+            ./usr/share/man/man1/quillmere.1.gz; do
   grep -q " $file\$" <<<"$contents" || problem "missing: $file"
 done
 grep -q ' \./usr/local' <<<"$contents" && problem "installs under /usr/local"
