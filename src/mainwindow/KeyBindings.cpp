@@ -34,6 +34,7 @@ void MainWindow::bind_keys() {
                                 medium = [&page] { page.reset_text_size(); };
     bind({{GDK_KEY_Left, Gdk::MOD1_MASK, back}}, &menu_.back_item);
     bind({{GDK_KEY_Right, Gdk::MOD1_MASK, forward}}, &menu_.forward_item);
+    bind({{GDK_KEY_Home, Gdk::MOD1_MASK, [&pane] { pane.go_home(); }}}, &menu_.home_item);
     bind({{GDK_KEY_l, Gdk::CONTROL_MASK, address}, {GDK_KEY_F6, kNone, address}});
     bind({{GDK_KEY_p, Gdk::CONTROL_MASK, [&page] { page.print(); }}}, &menu_.print_item);
     bind({{GDK_KEY_s, Gdk::CONTROL_MASK, [&page] { page.save_as(); }}}, &menu_.save_as_item);

@@ -66,6 +66,7 @@ TEST_F(Keys, EachKeyRunsItsCommand) {
     } cases[] = {
         {"Alt+Left", GDK_KEY_Left, GDK_MOD1_MASK, Method::go_back, -1},
         {"Alt+Right", GDK_KEY_Right, GDK_MOD1_MASK, Method::go_forward, -1},
+        {"Alt+Home", GDK_KEY_Home, GDK_MOD1_MASK, Method::go_home, -1},
         {"Ctrl+P", GDK_KEY_p, GDK_CONTROL_MASK, Method::print, -1},
         {"Ctrl+S", GDK_KEY_s, GDK_CONTROL_MASK, Method::save_as, -1},
         {"Ctrl+plus", GDK_KEY_plus, GDK_CONTROL_MASK, Method::set_text_size, 3},
@@ -112,6 +113,7 @@ TEST_F(Keys, KeysAreShownBesideTheirMenuEntries) {
     } cases[] = {
         {f.menu().back_item, GDK_KEY_Left, Gdk::MOD1_MASK},
         {f.menu().forward_item, GDK_KEY_Right, Gdk::MOD1_MASK},
+        {f.menu().home_item, GDK_KEY_Home, Gdk::MOD1_MASK},
         {f.menu().stop_item, GDK_KEY_Escape, Gdk::ModifierType(0)},
         {f.menu().print_item, GDK_KEY_p, Gdk::CONTROL_MASK},
         {f.menu().save_as_item, GDK_KEY_s, Gdk::CONTROL_MASK},
