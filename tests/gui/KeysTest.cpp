@@ -149,7 +149,7 @@ TEST_F(Keys, CtrlLAndF6PutTheFocusInTheAddressBoxWithItsTextSelected) {
         entry.set_text("/tmp/page.htm");
         browser().widget().grab_focus();
         send_key(f, key, key == GDK_KEY_l ? GDK_CONTROL_MASK : 0);
-        EXPECT_TRUE(entry.has_focus()) << key;
+        EXPECT_EQ(f.get_focus(), &entry) << key;
         int start = -1, end = -1;
         ASSERT_TRUE(entry.get_selection_bounds(start, end)) << key;
         EXPECT_EQ(start, 0);
@@ -182,7 +182,7 @@ TEST_F(Keys, TabGoesRoundTreeListAddressBoxAndPage) {
                             f.tool_bar().address_box.get_entry(), &browser().widget()};
     auto focused = [&] {
         for (std::size_t i = 0; i < std::size(stops); ++i) {
-            if (stops[i]->has_focus()) return static_cast<int>(i);
+            if (f.get_focus() == stops[i]) return static_cast<int>(i);
         }
         return -1;
     };
