@@ -10,6 +10,7 @@
 
 #include <clocale>
 #include <libintl.h>
+#include <memory>
 #include <typeinfo>
 #include <unistd.h>
 
@@ -135,12 +136,15 @@ TEST(MessageLanguage, TheToolkitSpeaksJapaneseAndNumbersAndDatesAreLeftAlone) {
         const std::string filter =
             "--gtest_filter=MessageLanguage.TheToolkitSpeaksJapaneseAndNumbersAndDatesAreLeftAlone";
         const char* argv[] = {self.c_str(), filter.c_str(), nullptr};
-        const char* envp[] = {"QM_MESSAGE_LANGUAGE_CHILD=1", "LC_ALL=C", nullptr};
+        std::unique_ptr<gchar*, decltype(&g_strfreev)> env(g_get_environ(), g_strfreev);
+        env.reset(g_environ_setenv(env.release(), "QM_MESSAGE_LANGUAGE_CHILD", "1", TRUE));
+        env.reset(g_environ_setenv(env.release(), "LC_ALL", "C", TRUE));
+        env.reset(g_environ_unsetenv(env.release(), "LANGUAGE"));
         qm::GCharPtr out, err;
         int status = 0;
-        ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<char**>(argv), const_cast<char**>(envp),
-                                 G_SPAWN_DEFAULT, nullptr, nullptr, qm::out_ptr(out),
-                                 qm::out_ptr(err), &status, nullptr));
+        ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<char**>(argv), env.get(), G_SPAWN_DEFAULT,
+                                 nullptr, nullptr, qm::out_ptr(out), qm::out_ptr(err), &status,
+                                 nullptr));
         EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr)) << out.get() << err.get();
         return;
     }
