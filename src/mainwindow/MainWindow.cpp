@@ -5,6 +5,8 @@
 #include "resources/Pictures.h"
 #include "widgets/Placement.h"
 
+#include <utility>
+
 namespace qm {
 namespace {}  // namespace
 
@@ -101,8 +103,11 @@ void MainWindow::connect_browser_parts() {
     // Whatever the browser shows now, the file list's selection no longer names it.
     browser_pane_->signal_going_to_address().connect([this] { folder_panes_.clear_selection(); });
     browser_pane_->signal_web_page_committed().connect([this] { folder_panes_.clear_selection(); });
-    browser_pane_->signal_finished().connect(
-        [this](const std::string& location) { last_completed_location_ = location; });
+    browser_pane_->signal_finished().connect([this](const std::string& location) {
+        last_completed_location_ = location;
+        // A file named on the command line was chosen before the pane could show it.
+        if (std::exchange(start_page_loading_, false)) folder_panes_.announce_chosen_item();
+    });
 }
 
 void MainWindow::connect_parts() {
@@ -125,8 +130,10 @@ void MainWindow::connect_parts() {
 
 void MainWindow::on_item_chosen(const std::string& path) {
     quietly([&] {
-        // Without a document the pane is not ready; what it completed last is not loaded again.
-        if (!browser->has_document() || path == last_completed_location_) return;
+        // Without a document the pane is not ready. What it completed last is not loaded again,
+        // unless another load has started since: the pane must end on the chosen file.
+        if (!browser->has_document()) return;
+        if (path == last_completed_location_ && browser->location() == path) return;
         browser->navigate(preview_address(path));
     });
 }

@@ -123,6 +123,7 @@ private:
     Favorites favorites_{*this, menu_.favorites_menu, menu_.edit_favorites_item,
                          environment_.settings_path};
     bool closed_ = false;
+    bool start_page_loading_ = false;
     // Made once the widgets and the browser are; gone before them.
     std::unique_ptr<BrowserPane> browser_pane_;
     std::unique_ptr<PageCommands> page_commands_;

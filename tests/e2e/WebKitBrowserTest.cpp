@@ -8,9 +8,17 @@
 #include <glib.h>
 #include <libsoup/soup.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <utility>
 
 using qmtest::BrowserEvent;
@@ -207,6 +215,41 @@ TEST(WebKitBrowser, AFileTheEngineCannotShowGetsAPageNamingIt) {
     h.browser.go_back();
     ASSERT_TRUE(h.wait_for_documents(documents + 1));
     EXPECT_EQ(h.evaluate("document.body.innerText"), "before") << "the page before is back";
+}
+
+// A named pipe would block the engine's reader until someone writes, a device may never end:
+// each is named on the program's own page, under its own path, and the engine never opens it.
+TEST(WebKitBrowser, PipesSocketsAndDevicesAreNamedNotRead) {
+    TempDir dir;
+    const std::string pipe = dir / "pipe";
+    const std::string socket = dir / "socket";
+    const std::string device = dir / "device";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket.size(), sizeof address.sun_path);
+    socket.copy(address.sun_path, socket.size());
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::filesystem::create_symlink("/dev/zero", device);
+    write_file(dir / "page.html", page("Shown", "before"));
+    BrowserHarness h;
+    for (const std::string& item : {pipe, socket, device}) {
+        SCOPED_TRACE(item);
+        ASSERT_TRUE(h.load(dir / "page.html"));
+        ASSERT_TRUE(h.load(item));
+        EXPECT_EQ(h.of("Finished").back().text, item);
+        EXPECT_EQ(h.browser.location(), item);
+        EXPECT_EQ(h.evaluate("document.querySelector('h1').textContent"),
+                  std::filesystem::path(item).filename().string());
+        EXPECT_NE(h.evaluate("document.body.innerText").find("表示できません"), std::string::npos);
+    }
+    // A writer that finds no reader is turned away: nobody holds the pipe open for reading.
+    const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    EXPECT_EQ(writer, -1);
+    EXPECT_EQ(errno, ENXIO);
+    if (writer >= 0) close(writer);
+    close(listening);
 }
 
 // A web server that answers every path with `body` as `type`, optionally as an attachment.

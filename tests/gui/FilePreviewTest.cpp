@@ -4,8 +4,27 @@
 
 #include <glibmm/convert.h>
 
+#include <functional>
+#include <utility>
+
 using namespace qmtest;
 using qm::FileList;
+
+namespace {
+
+// A key pressed in a widget that has the focus.
+void press_key(Gtk::Widget& widget, guint keyval) {
+    GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
+    key->key.window = GDK_WINDOW(g_object_ref(widget.get_window()->gobj()));
+    key->key.keyval = keyval;
+    key->key.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(
+        key, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_widget_event(widget.gobj(), key);
+    gdk_event_free(key);
+}
+
+}  // namespace
 
 namespace {
 
@@ -58,6 +77,9 @@ TEST_F(FilePreview, EachChangeOfTheSelectionGoesThroughTheChecks) {
     write_file(dir / "script.url", shortcut("javascript:alert(document.cookie)"));
     write_file(dir / "tabbed.url", shortcut("java\tscript:alert(1)"));
     write_file(dir / "notes.url.txt", shortcut("http://example.org/not-a-shortcut"));
+    write_file(dir / "path.url", shortcut(dir / "page.html"));
+    write_file(dir / "bare-script.url", "[InternetShortcut]\r\nURL=javascript:alert(1)\r\n");
+    write_file(dir / "none.url", "[InternetShortcut]\r\nIconIndex=0\r\n");
 
     const PreviewCase cases[] = {
         {"AFile", "page.html", "", true, FileList::RowChange::state, {"@/page.html"}},
@@ -95,13 +117,26 @@ TEST_F(FilePreview, EachChangeOfTheSelectionGoesThroughTheChecks) {
          "",
          true,
          FileList::RowChange::state,
-         {"@/empty.url"}},
+         {"http://example.org/other"}},
         {"ShortcutWithoutBaseUrl",
          "other.url",
          "",
          true,
          FileList::RowChange::state,
-         {"@/other.url"}},
+         {"http://example.org/other"}},
+        {"ShortcutToAnAbsolutePath",
+         "path.url",
+         "",
+         true,
+         FileList::RowChange::state,
+         {"@/page.html"}},
+        {"ShortcutWithoutBaseUrlToJavascript",
+         "bare-script.url",
+         "",
+         true,
+         FileList::RowChange::state,
+         {"@/bare-script.url"}},
+        {"ShortcutWithNoAddress", "none.url", "", true, FileList::RowChange::state, {"@/none.url"}},
         {"ShortcutToJavascript",
          "script.url",
          "",
@@ -134,6 +169,7 @@ TEST_F(FilePreview, EachChangeOfTheSelectionGoesThroughTheChecks) {
         f.folder_panes().clear_selection();
         browser().set_has_document(c.document);
         f.last_completed_location_ = at(c.lastCompleted, dir.path());
+        browser().set_location(f.last_completed_location_);  // the completed document is shown
         browser().clear_calls();
         if (c.select.empty()) {
             f.folder_panes().list().signal_change().emit(0, c.change);
@@ -188,6 +224,86 @@ TEST_F(FilePreview, ADroppedFileIsSelectedAndShown) {
     ASSERT_TRUE(run_until([&] { return !browser().navigations().empty(); }));
     EXPECT_EQ(browser().navigations(), std::vector<std::string>{sub + "/b.html"});
     EXPECT_EQ(f.folder_panes().list().selected_row(), row_of("b.html"));
+}
+
+// A load still on its way is what the pane will show, whatever completed before it: choosing
+// the completed file again while another loads must load it again.
+TEST_F(FilePreview, ThePaneEndsOnTheFileChosenLast) {
+    write_file(dir / "a.txt", "a");
+    write_file(dir / "big.log", "big");
+    struct Case {
+        const char* name;
+        std::function<void(qm::MainWindow&)> choose_again;  // big.log loads meanwhile
+    } cases[] = {
+        {"ClickedAgain",
+         [this](qm::MainWindow& f) {
+             f.folder_panes().clear_selection();
+             f.folder_panes().list().select_row(row_of("a.txt"));
+         }},
+        {"KeyUpAgain",
+         [](qm::MainWindow& f) { press_key(f.folder_panes().list().view(), GDK_KEY_Up); }},
+    };
+    qm::MainWindow& f = show_folder(dir.path());
+    f.folder_panes().list().view().grab_focus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        browser().complete_navigation("about:blank");
+        browser().clear_calls();
+        f.folder_panes().clear_selection();
+        f.folder_panes().list().select_row(row_of("a.txt"));
+        browser().complete_navigation(dir / "a.txt");
+        press_key(f.folder_panes().list().view(), GDK_KEY_Down);
+        ASSERT_EQ(f.folder_panes().list().selected_row(), row_of("big.log"));
+        c.choose_again(f);
+        EXPECT_EQ(browser().navigations(),
+                  (std::vector<std::string>{dir / "a.txt", dir / "big.log", dir / "a.txt"}));
+        EXPECT_EQ(f.folder_panes().list().selected_row(), row_of("a.txt"));
+    }
+}
+
+// Following a web shortcut clears the list's selection; the keyboard goes on from the shortcut's
+// row to its neighbours rather than choosing the shortcut again.
+TEST_F(FilePreview, KeysMoveOnFromAFollowedWebShortcut) {
+    write_file(dir / "a.txt", "a");
+    write_file(dir / "link.url", shortcut("http://example.org/"));
+    write_file(dir / "z.txt", "z");
+    const std::pair<guint, const char*> keys[] = {{GDK_KEY_Down, "z.txt"}, {GDK_KEY_Up, "a.txt"}};
+    qm::MainWindow& f = show_folder(dir.path());
+    f.folder_panes().list().view().grab_focus();
+    for (const auto& [key, next] : keys) {
+        SCOPED_TRACE(next);
+        f.folder_panes().list().select_row(row_of("link.url"));
+        browser().complete_navigation("http://example.org/");
+        ASSERT_FALSE(f.folder_panes().list().selected_row()) << "a web page clears the selection";
+        browser().clear_calls();
+        press_key(f.folder_panes().list().view(), key);
+        EXPECT_EQ(f.folder_panes().list().selected_row(), row_of(next));
+        EXPECT_EQ(browser().navigations(), std::vector<std::string>{dir / next});
+    }
+}
+
+// A file named on the command line is chosen before the start page is there; it is shown once
+// the start page is, whichever of the two comes first.
+TEST_F(FilePreview, AFileNamedOnTheCommandLineIsShown) {
+    write_file(dir / "start.html", "<p>start");
+    for (bool listFirst : {true, false}) {
+        SCOPED_TRACE(listFirst ? "list read first" : "start page first");
+        FormOptions options;
+        options.args = {dir / "start.html"};
+        qm::MainWindow& f = make(options);
+        f.show();
+        qm::FileList& list = f.folder_panes().list();
+        if (listFirst) {
+            ASSERT_TRUE(run_until([&] { return list.selected_row().has_value(); }));
+            browser().complete_navigation("about:blank");
+        } else {
+            browser().complete_navigation("about:blank");
+            ASSERT_TRUE(run_until([&] { return list.selected_row().has_value(); }));
+        }
+        EXPECT_EQ(browser().navigations(),
+                  (std::vector<std::string>{"about:blank", dir / "start.html"}));
+        form.reset();
+    }
 }
 
 }  // namespace

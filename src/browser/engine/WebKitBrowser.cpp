@@ -130,7 +130,8 @@ std::string WebKitBrowser::location() const {
 
 void WebKitBrowser::navigate(const std::string& url) {
     request_unstarted_ = true;
-    webkit_web_view_load_uri(view_.get(), address_to_uri(url, Glib::get_current_dir()).c_str());
+    const std::string uri = address_to_uri(url, Glib::get_current_dir());
+    if (!show_special_file(uri)) webkit_web_view_load_uri(view_.get(), uri.c_str());
 }
 
 void WebKitBrowser::go_back() {

@@ -97,6 +97,8 @@ private:
     void on_load_failed(const char* uri, const GError* error);
     // A response the engine cannot show, or one it would save, is replaced by a page of our own.
     bool on_response(WebKitResponsePolicyDecision* decision);
+    // A local pipe, socket or device at `uri` gets our page in its place; false for others.
+    bool show_special_file(const std::string& uri);
     void on_mouse_target_changed(const std::string& linkUri);
     void on_history_changed();
     GtkWidget* on_create(WebKitWebView* opener);

@@ -6,6 +6,8 @@
 #include "base/Text.h"
 #include "folders/FolderEntries.h"
 
+#include <algorithm>
+
 namespace qm {
 namespace {
 
@@ -67,13 +69,36 @@ bool FileList::on_button_press(GdkEventButton* event) {
 }
 
 bool FileList::on_key_press(GdkEventKey* event) {
-    if (event->keyval != GDK_KEY_F2 ||
-        (event->state & (GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK)))
-        return false;
+    if (event->state & (GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK)) return false;
+    switch (event->keyval) {
+    case GDK_KEY_F2:
+        guarded([&] {
+            if (selected_) start_rename(*selected_);
+        });
+        return true;
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up: return step_from_unselected_cursor(-1);
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down: return step_from_unselected_cursor(1);
+    default: return false;
+    }
+}
+
+// With the selection cleared (a followed web shortcut clears it), GTK's first Up or Down would
+// only select the cursor's row again; the keyboard moves on from it instead.
+bool FileList::step_from_unselected_cursor(int step) {
+    bool handled = false;
     guarded([&] {
-        if (selected_) start_rename(*selected_);
+        if (selected_) return;
+        Gtk::TreePath cursor;
+        Gtk::TreeViewColumn* column = nullptr;
+        view_.get_cursor(cursor, column);
+        if (cursor.empty()) return;
+        const int row = std::clamp(cursor.front() + step, 0, row_count() - 1);
+        select_row(row);
+        handled = true;
     });
-    return true;
+    return handled;
 }
 
 bool FileList::on_popup_menu() {

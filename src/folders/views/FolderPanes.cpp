@@ -72,7 +72,10 @@ void FolderPanes::set_hidden_files_shown(bool shown) {
 }
 
 void FolderPanes::on_list_change(int, FileList::RowChange change) {
-    if (change != FileList::RowChange::state) return;
+    if (change == FileList::RowChange::state) announce_chosen_item();
+}
+
+void FolderPanes::announce_chosen_item() {
     std::optional<int> row = list_.selected_row();
     if (!row) return;
     item_chosen_.emit(list_.item_path(*row));

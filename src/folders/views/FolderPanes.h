@@ -36,6 +36,8 @@ public:
     void open_dropped_uris(const std::vector<std::string>& uris);
 
     void clear_selection() { list_.clear_selection(); }
+    // Announces the chosen row again, for a browser pane that was not ready when it was chosen.
+    void announce_chosen_item();
     void set_hidden_files_shown(bool shown);
 
     // A row of the list became the chosen one; its item's path.
