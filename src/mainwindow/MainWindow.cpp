@@ -115,17 +115,27 @@ void MainWindow::connect_parts() {
     favorites_.signal_folder_chosen().connect(
         [this](const std::string& folder) { folder_panes_.show_folder(folder); });
 
-    // Items dropped anywhere on the window go to the folder panes.
+    // Items dropped anywhere on the window go to the folder panes. The page's own drop handling
+    // would load a file in the engine alone, past the folder panes: the window takes those too.
+    browser->widget().drag_dest_unset();
     drag_dest_set({Gtk::TargetEntry("text/uri-list")}, Gtk::DEST_DEFAULT_ALL,
                   Gdk::ACTION_COPY | Gdk::ACTION_LINK | Gdk::ACTION_MOVE);
-    signal_drag_data_received().connect([this](const Glib::RefPtr<Gdk::DragContext>& context, int,
-                                               int, const Gtk::SelectionData& data, guint,
+    signal_drag_data_received().connect([this](const Glib::RefPtr<Gdk::DragContext>& context, int x,
+                                               int y, const Gtk::SelectionData& data, guint,
                                                guint time) {
         std::vector<std::string> uris;
         for (const Glib::ustring& uri : data.get_uris()) uris.push_back(uri);
-        folder_panes_.open_dropped_uris(uris);
+        folder_panes_.open_dropped_uris(uris, is_over_file_list(x, y));
         context->drag_finish(true, false, time);
     });
+}
+
+bool MainWindow::is_over_file_list(int x, int y) {
+    Gtk::Widget& list = folder_panes_.list();
+    int listX = 0, listY = 0;
+    if (!list.get_mapped() || !translate_coordinates(list, x, y, listX, listY)) return false;
+    return listX >= 0 && listY >= 0 && listX < list.get_allocated_width() &&
+           listY < list.get_allocated_height();
 }
 
 void MainWindow::on_item_chosen(const std::string& path) {

@@ -105,6 +105,8 @@ private:
     void connect_parts();
     // A file or folder chosen in the list is shown in the browser pane.
     void on_item_chosen(const std::string& path);
+    // Whether a point of the window lies on the file list.
+    bool is_over_file_list(int x, int y);
 
     void build_controls();
     void build_menu();

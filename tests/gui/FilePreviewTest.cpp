@@ -1,6 +1,7 @@
 // The file preview's checks, on the real file list of the main window over a temporary folder,
 // with the fake browser recording what it is told to load.
 #include "MainWindowFixture.h"
+#include "support/GuiEvents.h"
 
 #include <glibmm/convert.h>
 
@@ -12,21 +13,16 @@ using qm::FileList;
 
 namespace {
 
-// A key pressed in a widget that has the focus.
-void press_key(Gtk::Widget& widget, guint keyval) {
-    GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
-    key->key.window = GDK_WINDOW(g_object_ref(widget.get_window()->gobj()));
-    key->key.keyval = keyval;
-    key->key.time = GDK_CURRENT_TIME;
-    gdk_event_set_device(
-        key, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-    gtk_widget_event(widget.gobj(), key);
-    gdk_event_free(key);
+// Keyboard focus on the file list, in a window that has the focus (no window manager gives it).
+void focus_file_list(qm::MainWindow& f) {
+    GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
+    focus->focus_change.window = GDK_WINDOW(g_object_ref(f.get_window()->gobj()));
+    focus->focus_change.send_event = TRUE;
+    focus->focus_change.in = TRUE;
+    gtk_widget_send_focus_change(GTK_WIDGET(f.gobj()), focus);
+    gdk_event_free(focus);
+    f.folder_panes().list().view().grab_focus();
 }
-
-}  // namespace
-
-namespace {
 
 class FilePreview : public MainFormTest {
 protected:
@@ -240,11 +236,10 @@ TEST_F(FilePreview, ThePaneEndsOnTheFileChosenLast) {
              f.folder_panes().clear_selection();
              f.folder_panes().list().select_row(row_of("a.txt"));
          }},
-        {"KeyUpAgain",
-         [](qm::MainWindow& f) { press_key(f.folder_panes().list().view(), GDK_KEY_Up); }},
+        {"KeyUpAgain", [](qm::MainWindow& f) { send_key(f, GDK_KEY_Up); }},
     };
     qm::MainWindow& f = show_folder(dir.path());
-    f.folder_panes().list().view().grab_focus();
+    focus_file_list(f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         browser().complete_navigation("about:blank");
@@ -252,7 +247,7 @@ TEST_F(FilePreview, ThePaneEndsOnTheFileChosenLast) {
         f.folder_panes().clear_selection();
         f.folder_panes().list().select_row(row_of("a.txt"));
         browser().complete_navigation(dir / "a.txt");
-        press_key(f.folder_panes().list().view(), GDK_KEY_Down);
+        send_key(f, GDK_KEY_Down);
         ASSERT_EQ(f.folder_panes().list().selected_row(), row_of("big.log"));
         c.choose_again(f);
         EXPECT_EQ(browser().navigations(),
@@ -269,14 +264,14 @@ TEST_F(FilePreview, KeysMoveOnFromAFollowedWebShortcut) {
     write_file(dir / "z.txt", "z");
     const std::pair<guint, const char*> keys[] = {{GDK_KEY_Down, "z.txt"}, {GDK_KEY_Up, "a.txt"}};
     qm::MainWindow& f = show_folder(dir.path());
-    f.folder_panes().list().view().grab_focus();
+    focus_file_list(f);
     for (const auto& [key, next] : keys) {
         SCOPED_TRACE(next);
         f.folder_panes().list().select_row(row_of("link.url"));
         browser().complete_navigation("http://example.org/");
         ASSERT_FALSE(f.folder_panes().list().selected_row()) << "a web page clears the selection";
         browser().clear_calls();
-        press_key(f.folder_panes().list().view(), key);
+        send_key(f, key);
         EXPECT_EQ(f.folder_panes().list().selected_row(), row_of(next));
         EXPECT_EQ(browser().navigations(), std::vector<std::string>{dir / next});
     }

@@ -64,6 +64,7 @@ bool WebKitBrowser::show_special_file(const std::string& uri) {
     resource.mime_type = type;
     resource.type_description = content_type_description(type);
     const std::string page = unshown_file_page(resource);
+    own_page_pending_ = true;
     webkit_web_view_load_alternate_html(view_.get(), page.c_str(), uri.c_str(), uri.c_str());
     return true;
 }
@@ -81,6 +82,7 @@ bool WebKitBrowser::on_response(WebKitResponsePolicyDecision* decision) {
     const std::string page = unshown_file_page(describe(response, uri));
     webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
     replacing_response_ = true;
+    own_page_pending_ = true;
     webkit_web_view_load_alternate_html(view_.get(), page.c_str(), uri.c_str(), uri.c_str());
     return true;
 }

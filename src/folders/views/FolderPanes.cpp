@@ -50,7 +50,7 @@ void FolderPanes::open_location(const std::string& path) {
     if (!finished) list_.set_sensitive(true);
 }
 
-void FolderPanes::open_dropped_uris(const std::vector<std::string>& uris) {
+void FolderPanes::open_dropped_uris(const std::vector<std::string>& uris, bool onFileList) {
     quietly([&] {
         if (uris.empty()) return;
         // Only the first item counts, and only when it is a file or folder of this machine: a
@@ -62,6 +62,12 @@ void FolderPanes::open_dropped_uris(const std::vector<std::string>& uris) {
         if (host && g_strcmp0(host.get(), "localhost") != 0 &&
             g_strcmp0(host.get(), g_get_host_name()) != 0)
             return;
+        if (onFileList && directory_exists(path.get())) {
+            list_.set_sensitive(true);
+            show_folder(path.get());
+            if (tree_.has_selection()) tree_.expand_selected();
+            return;
+        }
         open_location(path.get());
     });
 }

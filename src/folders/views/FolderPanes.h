@@ -32,8 +32,9 @@ public:
     void open_location(const std::string& path);
     // Moves the tree to a folder and scrolls it into view.
     void show_folder(const std::string& folder);
-    // The first of the dropped URIs, when it names a file or folder of this machine.
-    void open_dropped_uris(const std::vector<std::string>& uris);
+    // The first of the dropped URIs, when it names a file or folder of this machine. A folder
+    // dropped on the file list is opened itself; elsewhere its parent is shown.
+    void open_dropped_uris(const std::vector<std::string>& uris, bool onFileList = false);
 
     void clear_selection() { list_.clear_selection(); }
     // Announces the chosen row again, for a browser pane that was not ready when it was chosen.
