@@ -11,7 +11,10 @@ namespace qm {
 
 std::string read_shortcut_base_url(const std::string& file) {
     const IniFile ini(file);
-    return ini.read_string("DEFAULT", "BASEURL", "");
+    std::string address = ini.read_string("DEFAULT", "BASEURL", "");
+    // Today's browsers write only the [InternetShortcut] address.
+    if (address.empty()) address = ini.read_string("InternetShortcut", "URL", "");
+    return address;
 }
 
 std::string safe_shortcut_address(const std::string& address) {
@@ -19,6 +22,8 @@ std::string safe_shortcut_address(const std::string& address) {
     for (char c : trim_control_bytes(address)) {
         if (c != '\t' && c != '\n' && c != '\r') url += c;
     }
+    // An absolute path is a local file, as a file: address is.
+    if (url.starts_with('/')) return url;
     std::size_t colon = url.find(':');
     if (colon == std::string::npos) return {};
     const std::string_view scheme = std::string_view(url).substr(0, colon);

@@ -30,6 +30,7 @@ void MainWindow::start_up() {
                                                      environment_.documents_folder, home_folder());
         if (start.is_file) folder_panes_.list().set_sensitive(true);
         folder_panes_.open_location(start.path);
+        start_page_loading_ = true;
         browser->navigate("about:blank");
     });
 }

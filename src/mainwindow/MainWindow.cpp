@@ -5,6 +5,8 @@
 #include "resources/Pictures.h"
 #include "widgets/Placement.h"
 
+#include <utility>
+
 namespace qm {
 namespace {}  // namespace
 
@@ -102,8 +104,11 @@ void MainWindow::connect_browser_parts() {
     // Whatever the browser shows now, the file list's selection no longer names it.
     browser_pane_->signal_going_to_address().connect([this] { folder_panes_.clear_selection(); });
     browser_pane_->signal_web_page_committed().connect([this] { folder_panes_.clear_selection(); });
-    browser_pane_->signal_finished().connect(
-        [this](const std::string& location) { last_completed_location_ = location; });
+    browser_pane_->signal_finished().connect([this](const std::string& location) {
+        last_completed_location_ = location;
+        // A file named on the command line was chosen before the pane could show it.
+        if (std::exchange(start_page_loading_, false)) folder_panes_.announce_chosen_item();
+    });
 }
 
 void MainWindow::connect_parts() {
@@ -113,23 +118,35 @@ void MainWindow::connect_parts() {
     favorites_.signal_folder_chosen().connect(
         [this](const std::string& folder) { folder_panes_.show_folder(folder); });
 
-    // Items dropped anywhere on the window go to the folder panes.
+    // Items dropped anywhere on the window go to the folder panes. The page's own drop handling
+    // would load a file in the engine alone, past the folder panes: the window takes those too.
+    browser->widget().drag_dest_unset();
     drag_dest_set({Gtk::TargetEntry("text/uri-list")}, Gtk::DEST_DEFAULT_ALL,
                   Gdk::ACTION_COPY | Gdk::ACTION_LINK | Gdk::ACTION_MOVE);
-    signal_drag_data_received().connect([this](const Glib::RefPtr<Gdk::DragContext>& context, int,
-                                               int, const Gtk::SelectionData& data, guint,
+    signal_drag_data_received().connect([this](const Glib::RefPtr<Gdk::DragContext>& context, int x,
+                                               int y, const Gtk::SelectionData& data, guint,
                                                guint time) {
         std::vector<std::string> uris;
         for (const Glib::ustring& uri : data.get_uris()) uris.push_back(uri);
-        folder_panes_.open_dropped_uris(uris);
+        folder_panes_.open_dropped_uris(uris, is_over_file_list(x, y));
         context->drag_finish(true, false, time);
     });
 }
 
+bool MainWindow::is_over_file_list(int x, int y) {
+    Gtk::Widget& list = folder_panes_.list();
+    int listX = 0, listY = 0;
+    if (!list.get_mapped() || !translate_coordinates(list, x, y, listX, listY)) return false;
+    return listX >= 0 && listY >= 0 && listX < list.get_allocated_width() &&
+           listY < list.get_allocated_height();
+}
+
 void MainWindow::on_item_chosen(const std::string& path) {
     quietly([&] {
-        // Without a document the pane is not ready; what it completed last is not loaded again.
-        if (!browser->has_document() || path == last_completed_location_) return;
+        // Without a document the pane is not ready. What it completed last is not loaded again,
+        // unless another load has started since: the pane must end on the chosen file.
+        if (!browser->has_document()) return;
+        if (path == last_completed_location_ && browser->location() == path) return;
         browser->navigate(preview_address(path));
     });
 }

@@ -112,6 +112,8 @@ private:
     void connect_parts();
     // A file or folder chosen in the list is shown in the browser pane.
     void on_item_chosen(const std::string& path);
+    // Whether a point of the window lies on the file list.
+    bool is_over_file_list(int x, int y);
 
     void build_controls();
     void build_menu();
@@ -133,6 +135,7 @@ private:
     Favorites favorites_{*this, menu_.favorites_menu, menu_.edit_favorites_item,
                          environment_.settings_path};
     bool closed_ = false;
+    bool start_page_loading_ = false;
     // Made once the widgets and the browser are; gone before them.
     std::unique_ptr<BrowserPane> browser_pane_;
     std::unique_ptr<PageCommands> page_commands_;

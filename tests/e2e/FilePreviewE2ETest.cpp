@@ -120,6 +120,28 @@ TEST_F(FilePreviewE2E, EachKindOfLocalFileIsShownOnceAndNothingIsDownloaded) {
     EXPECT_TRUE(std::filesystem::is_empty(downloads_folder()));
 }
 
+// Choosing the completed page again while a large file loads ends on the page, not the file.
+TEST_F(FilePreviewE2E, ThePaneEndsOnThePageChosenWhileALargeFileLoads) {
+    write_file(dir / "page.html", "<!DOCTYPE html><title>Page title</title><p>page");
+    write_file(dir / "big.log", std::string(8 << 20, 'x'));
+    qm::MainWindow& f = show_folder(true);
+    const std::string page = dir / "page.html";
+    choose("page.html");
+    ASSERT_TRUE(
+        run_until([&] { return f.last_completed_location_ == page; }, std::chrono::seconds(20)));
+    choose("big.log");
+    choose("page.html");  // before the large file has even started
+    auto onPage = [&] {
+        return f.last_completed_location_ == page && f.browser->location() == page &&
+               !done.empty() && done.back() == page;
+    };
+    EXPECT_TRUE(run_until(onPage, std::chrono::seconds(30)))
+        << "ended on " << f.last_completed_location_;
+    drain(std::chrono::milliseconds(1000));
+    EXPECT_TRUE(onPage()) << "ended on " << f.last_completed_location_;
+    EXPECT_EQ(evaluate("document.title"), "Page title");
+}
+
 std::vector<std::string> opened_files() {
     std::vector<std::string> lines;
     std::istringstream record(read_file(opened_record()));

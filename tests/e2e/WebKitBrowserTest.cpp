@@ -5,13 +5,28 @@
 #include "base/Errors.h"
 #include "base/GHandles.h"
 #include "browser/engine/LoadFailure.h"
+#include "browser/engine/PagePrintJob.h"
+#include "support/ModalAnswers.h"
+
+#include <gdkmm/pixbuf.h>
+#include <glibmm/main.h>
+#include <gtkmm/filechooserdialog.h>
 
 #include <glib.h>
+#include <gtk/gtkunixprint.h>
 #include <libsoup/soup.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <utility>
 
 using qm::GErrorPtr;
@@ -282,6 +297,41 @@ TEST(WebKitBrowser, AFileTheEngineCannotShowGetsAPageNamingIt) {
     EXPECT_EQ(h.evaluate("document.body.innerText"), "before") << "the page before is back";
 }
 
+// A named pipe would block the engine's reader until someone writes, a device may never end:
+// each is named on the program's own page, under its own path, and the engine never opens it.
+TEST(WebKitBrowser, PipesSocketsAndDevicesAreNamedNotRead) {
+    TempDir dir;
+    const std::string pipe = dir / "pipe";
+    const std::string socket = dir / "socket";
+    const std::string device = dir / "device";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket.size(), sizeof address.sun_path);
+    socket.copy(address.sun_path, socket.size());
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::filesystem::create_symlink("/dev/zero", device);
+    write_file(dir / "page.html", page("Shown", "before"));
+    BrowserHarness h;
+    for (const std::string& item : {pipe, socket, device}) {
+        SCOPED_TRACE(item);
+        ASSERT_TRUE(h.load(dir / "page.html"));
+        ASSERT_TRUE(h.load(item));
+        EXPECT_EQ(h.of("Finished").back().text, item);
+        EXPECT_EQ(h.browser.location(), item);
+        EXPECT_EQ(h.evaluate("document.querySelector('h1').textContent"),
+                  std::filesystem::path(item).filename().string());
+        EXPECT_NE(h.evaluate("document.body.innerText").find("表示できません"), std::string::npos);
+    }
+    // A writer that finds no reader is turned away: nobody holds the pipe open for reading.
+    const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    EXPECT_EQ(writer, -1);
+    EXPECT_EQ(errno, ENXIO);
+    if (writer >= 0) close(writer);
+    close(listening);
+}
+
 // A web server that answers every path with `body` as `type`, optionally as an attachment.
 class LocalWebServer {
 public:
@@ -473,6 +523,83 @@ TEST(WebKitBrowser, SavesAWebArchiveAndThePagesOwnHtml) {
     EXPECT_THROW(std::rethrow_exception(failure), qm::BrowserError);
 }
 
+// "名前を付けて保存" keeps what is shown: a page offers its archive and its HTML under its title,
+// any other file its own name and a copy of its bytes. The dialog starts in the file's folder.
+TEST(WebKitBrowser, SaveAsKeepsWhatIsShown) {
+    TempDir dir;
+    const std::string out = dir / "saved";
+    std::filesystem::create_directory(out);
+    write_file(dir / "page.html", page("Page title", "saved page"));
+    auto picture = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, false, 8, 16, 12);
+    picture->fill(0x3366ccff);
+    picture->save(dir / "picture.png", "png");
+    write_file(dir / "notes.txt", "plain 日本語 text\n");
+    write_file(dir / "archive.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    struct Case {
+        const char* file;
+        const char* offered;
+        const char* firstFilter;  // "" for the file's own type
+    } cases[] = {
+        {"page.html", "Page title.mht", "Webアーカイブ (MHTML)"},
+        {"picture.png", "picture.png", ""},
+        {"notes.txt", "notes.txt", ""},
+        {"archive.zip", "archive.zip", ""},
+    };
+    BrowserHarness h;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(h.load(dir / c.file));
+        if (*c.firstFilter) {
+            // The engine tells the title on its own time.
+            ASSERT_TRUE(qmtest::run_until([&] {
+                const gchar* title = webkit_web_view_get_title(h.browser.view());
+                return title && *title;
+            }));
+        }
+        std::string offered, folder;
+        std::vector<std::string> filters;
+        qmtest::answer_modal_windows({}, [&](Gtk::Dialog& dialog) {
+            auto& chooser = dynamic_cast<Gtk::FileChooserDialog&>(dialog);
+            offered = chooser.get_current_name();
+            folder = chooser.get_current_folder();
+            for (const auto& filter : chooser.list_filters()) filters.push_back(filter->get_name());
+            chooser.set_current_folder(out);
+            // The chooser moves to another folder in the background; it is saved to once there.
+            Glib::signal_timeout().connect(
+                [&chooser, target = out + "/" + offered, ticks = 0]() mutable {
+                    if (chooser.get_filename() != target && ++ticks < 400) return true;
+                    chooser.response(Gtk::RESPONSE_ACCEPT);
+                    return false;
+                },
+                50);
+        });
+        h.browser.save_as();
+        qmtest::stop_answering_modal_windows();
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(folder, dir.path());
+        ASSERT_FALSE(filters.empty());
+        if (*c.firstFilter) {
+            EXPECT_EQ(filters, (std::vector<std::string>{c.firstFilter, "HTML のみ"}));
+        } else {
+            EXPECT_EQ(filters.size(), 2u);
+            EXPECT_EQ(std::ranges::count(filters, "Webアーカイブ (MHTML)"), 0);
+            EXPECT_EQ(std::ranges::count(filters, "HTML のみ"), 0);
+        }
+        const std::string saved = out + "/" + c.offered;
+        const std::string original = qmtest::read_file(dir / c.file);
+        if (*c.firstFilter) {
+            EXPECT_TRUE(qmtest::run_until([&] {
+                return std::filesystem::exists(saved) &&
+                       qmtest::read_file(saved).find("multipart/related") != std::string::npos;
+            }));
+        } else {
+            EXPECT_TRUE(qmtest::run_until([&] {
+                return std::filesystem::exists(saved) && qmtest::read_file(saved) == original;
+            })) << "a copy of its bytes";
+        }
+    }
+}
+
 // Every /MediaBox of the file, as [x0 y0 x1 y1].
 std::vector<std::array<double, 4>> media_boxes(const std::string& pdf) {
     std::vector<std::array<double, 4>> boxes;
@@ -516,6 +643,82 @@ TEST(WebKitBrowser, PrintsToPdfWithTheKeptPageSetup) {
     for (const auto& box : boxes) {
         EXPECT_NEAR(box[2] - box[0], 595.3, 1.0) << "A5 landscape width in points";
         EXPECT_NEAR(box[3] - box[1], 419.5, 1.0) << "A5 landscape height in points";
+    }
+}
+
+// Presses "印刷" in the print dialog, the engine's or the program's, once it has chosen the
+// printer its settings name; cancels it when that never happens.
+void print_once_the_printer_is_chosen() {
+    auto* ticks = new int(0);
+    g_timeout_add(
+        100,
+        +[](gpointer data) -> gboolean {
+            int& tick = *static_cast<int*>(data);
+            GList* windows = gtk_window_list_toplevels();
+            bool answered = false;
+            for (GList* window = windows; window; window = window->next) {
+                if (!GTK_IS_PRINT_UNIX_DIALOG(window->data) ||
+                    !gtk_widget_get_visible(GTK_WIDGET(window->data)))
+                    continue;
+                auto* dialog = GTK_PRINT_UNIX_DIALOG(window->data);
+                GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(dialog);
+                if (printer && g_strcmp0(gtk_printer_get_name(printer), "Print to File") == 0) {
+                    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+                    answered = true;
+                } else if (++tick > 300) {
+                    ADD_FAILURE() << "the printer was never chosen";
+                    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+                    answered = true;
+                }
+            }
+            g_list_free(windows);
+            if (answered) delete &tick;
+            return answered ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+        },
+        ticks);
+}
+
+std::string pdf_text(const std::string& pdf) {
+    gchar* out = nullptr;
+    const gchar* argv[] = {"pdftotext", pdf.c_str(), "-", nullptr};
+    if (!g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
+                      nullptr, &out, nullptr, nullptr, nullptr))
+        return "(pdftotext did not run)";
+    std::string text = out ? out : "";
+    g_free(out);
+    return text;
+}
+
+// The print dialog prints the page in either orientation of the page setup: its text is there,
+// on pages of that orientation.
+TEST(WebKitBrowser, PrintsThePageInBothOrientations) {
+    TempDir dir;
+    write_file(dir / "page.html", page("Print", "Quillmere print marker"));
+    BrowserHarness h;
+    ASSERT_TRUE(h.load(dir / "page.html"));
+    for (GtkPageOrientation orientation :
+         {GTK_PAGE_ORIENTATION_PORTRAIT, GTK_PAGE_ORIENTATION_LANDSCAPE}) {
+        const bool landscape = orientation == GTK_PAGE_ORIENTATION_LANDSCAPE;
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        const std::string pdf = dir / (landscape ? "landscape.pdf" : "portrait.pdf");
+        auto setup = qm::GObjectRef<GtkPageSetup>::adopt(gtk_page_setup_new());
+        gtk_page_setup_set_orientation(setup.get(), orientation);
+        h.browser.set_page_setup(setup.get());
+        h.browser.set_print_settings(qm::pdf_file_settings(pdf).get());
+
+        print_once_the_printer_is_chosen();
+        h.browser.print();
+        ASSERT_TRUE(qmtest::run_until(
+            [&] {
+                return std::filesystem::exists(pdf) &&
+                       qmtest::read_file(pdf).find("%%EOF") != std::string::npos;
+            },
+            std::chrono::seconds(60)));
+        EXPECT_NE(pdf_text(pdf).find("Quillmere print marker"), std::string::npos)
+            << qmtest::read_file(pdf).size() << " bytes";
+        auto boxes = media_boxes(qmtest::read_file(pdf));
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes[0][2] - boxes[0][0] > boxes[0][3] - boxes[0][1], landscape);
     }
 }
 

@@ -1,13 +1,28 @@
 // The file preview's checks, on the real file list of the main window over a temporary folder,
 // with the fake browser recording what it is told to load.
 #include "MainWindowFixture.h"
+#include "support/GuiEvents.h"
 
 #include <glibmm/convert.h>
+
+#include <functional>
+#include <utility>
 
 using namespace qmtest;
 using qm::FileList;
 
 namespace {
+
+// Keyboard focus on the file list, in a window that has the focus (no window manager gives it).
+void focus_file_list(qm::MainWindow& f) {
+    GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
+    focus->focus_change.window = GDK_WINDOW(g_object_ref(f.get_window()->gobj()));
+    focus->focus_change.send_event = TRUE;
+    focus->focus_change.in = TRUE;
+    gtk_widget_send_focus_change(GTK_WIDGET(f.gobj()), focus);
+    gdk_event_free(focus);
+    f.folder_panes().list().view().grab_focus();
+}
 
 class FilePreview : public MainFormTest {
 protected:
@@ -58,6 +73,9 @@ TEST_F(FilePreview, EachChangeOfTheSelectionGoesThroughTheChecks) {
     write_file(dir / "script.url", shortcut("javascript:alert(document.cookie)"));
     write_file(dir / "tabbed.url", shortcut("java\tscript:alert(1)"));
     write_file(dir / "notes.url.txt", shortcut("http://example.org/not-a-shortcut"));
+    write_file(dir / "path.url", shortcut(dir / "page.html"));
+    write_file(dir / "bare-script.url", "[InternetShortcut]\r\nURL=javascript:alert(1)\r\n");
+    write_file(dir / "none.url", "[InternetShortcut]\r\nIconIndex=0\r\n");
 
     const PreviewCase cases[] = {
         {"AFile", "page.html", "", true, FileList::RowChange::state, {"@/page.html"}},
@@ -95,13 +113,26 @@ TEST_F(FilePreview, EachChangeOfTheSelectionGoesThroughTheChecks) {
          "",
          true,
          FileList::RowChange::state,
-         {"@/empty.url"}},
+         {"http://example.org/other"}},
         {"ShortcutWithoutBaseUrl",
          "other.url",
          "",
          true,
          FileList::RowChange::state,
-         {"@/other.url"}},
+         {"http://example.org/other"}},
+        {"ShortcutToAnAbsolutePath",
+         "path.url",
+         "",
+         true,
+         FileList::RowChange::state,
+         {"@/page.html"}},
+        {"ShortcutWithoutBaseUrlToJavascript",
+         "bare-script.url",
+         "",
+         true,
+         FileList::RowChange::state,
+         {"@/bare-script.url"}},
+        {"ShortcutWithNoAddress", "none.url", "", true, FileList::RowChange::state, {"@/none.url"}},
         {"ShortcutToJavascript",
          "script.url",
          "",
@@ -134,6 +165,7 @@ TEST_F(FilePreview, EachChangeOfTheSelectionGoesThroughTheChecks) {
         f.folder_panes().clear_selection();
         browser().set_has_document(c.document);
         f.last_completed_location_ = at(c.lastCompleted, dir.path());
+        browser().set_location(f.last_completed_location_);  // the completed document is shown
         browser().clear_calls();
         if (c.select.empty()) {
             f.folder_panes().list().signal_change().emit(0, c.change);
@@ -188,6 +220,85 @@ TEST_F(FilePreview, ADroppedFileIsSelectedAndShown) {
     ASSERT_TRUE(run_until([&] { return !browser().navigations().empty(); }));
     EXPECT_EQ(browser().navigations(), std::vector<std::string>{sub + "/b.html"});
     EXPECT_EQ(f.folder_panes().list().selected_row(), row_of("b.html"));
+}
+
+// A load still on its way is what the pane will show, whatever completed before it: choosing
+// the completed file again while another loads must load it again.
+TEST_F(FilePreview, ThePaneEndsOnTheFileChosenLast) {
+    write_file(dir / "a.txt", "a");
+    write_file(dir / "big.log", "big");
+    struct Case {
+        const char* name;
+        std::function<void(qm::MainWindow&)> choose_again;  // big.log loads meanwhile
+    } cases[] = {
+        {"ClickedAgain",
+         [this](qm::MainWindow& f) {
+             f.folder_panes().clear_selection();
+             f.folder_panes().list().select_row(row_of("a.txt"));
+         }},
+        {"KeyUpAgain", [](qm::MainWindow& f) { send_key(f, GDK_KEY_Up); }},
+    };
+    qm::MainWindow& f = show_folder(dir.path());
+    focus_file_list(f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        browser().complete_navigation("about:blank");
+        browser().clear_calls();
+        f.folder_panes().clear_selection();
+        f.folder_panes().list().select_row(row_of("a.txt"));
+        browser().complete_navigation(dir / "a.txt");
+        send_key(f, GDK_KEY_Down);
+        ASSERT_EQ(f.folder_panes().list().selected_row(), row_of("big.log"));
+        c.choose_again(f);
+        EXPECT_EQ(browser().navigations(),
+                  (std::vector<std::string>{dir / "a.txt", dir / "big.log", dir / "a.txt"}));
+        EXPECT_EQ(f.folder_panes().list().selected_row(), row_of("a.txt"));
+    }
+}
+
+// Following a web shortcut clears the list's selection; the keyboard goes on from the shortcut's
+// row to its neighbours rather than choosing the shortcut again.
+TEST_F(FilePreview, KeysMoveOnFromAFollowedWebShortcut) {
+    write_file(dir / "a.txt", "a");
+    write_file(dir / "link.url", shortcut("http://example.org/"));
+    write_file(dir / "z.txt", "z");
+    const std::pair<guint, const char*> keys[] = {{GDK_KEY_Down, "z.txt"}, {GDK_KEY_Up, "a.txt"}};
+    qm::MainWindow& f = show_folder(dir.path());
+    focus_file_list(f);
+    for (const auto& [key, next] : keys) {
+        SCOPED_TRACE(next);
+        f.folder_panes().list().select_row(row_of("link.url"));
+        browser().complete_navigation("http://example.org/");
+        ASSERT_FALSE(f.folder_panes().list().selected_row()) << "a web page clears the selection";
+        browser().clear_calls();
+        send_key(f, key);
+        EXPECT_EQ(f.folder_panes().list().selected_row(), row_of(next));
+        EXPECT_EQ(browser().navigations(), std::vector<std::string>{dir / next});
+    }
+}
+
+// A file named on the command line is chosen before the start page is there; it is shown once
+// the start page is, whichever of the two comes first.
+TEST_F(FilePreview, AFileNamedOnTheCommandLineIsShown) {
+    write_file(dir / "start.html", "<p>start");
+    for (bool listFirst : {true, false}) {
+        SCOPED_TRACE(listFirst ? "list read first" : "start page first");
+        FormOptions options;
+        options.args = {dir / "start.html"};
+        qm::MainWindow& f = make(options);
+        f.show();
+        qm::FileList& list = f.folder_panes().list();
+        if (listFirst) {
+            ASSERT_TRUE(run_until([&] { return list.selected_row().has_value(); }));
+            browser().complete_navigation("about:blank");
+        } else {
+            browser().complete_navigation("about:blank");
+            ASSERT_TRUE(run_until([&] { return list.selected_row().has_value(); }));
+        }
+        EXPECT_EQ(browser().navigations(),
+                  (std::vector<std::string>{"about:blank", dir / "start.html"}));
+        form.reset();
+    }
 }
 
 }  // namespace

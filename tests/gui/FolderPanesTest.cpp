@@ -1,10 +1,13 @@
 #include "MainWindowFixture.h"
 
+#include "base/GHandles.h"
 #include "ini/IniFile.h"
 #include "support/GuiEvents.h"
 
 #include <cerrno>
 #include <glib.h>
+
+#include <glibmm/convert.h>
 
 #include <filesystem>
 
@@ -201,6 +204,73 @@ TEST_F(FolderPanes, AFolderThatCannotBeReadSaysWhyInTheStatusBar) {
     wait_loaded();
     EXPECT_EQ(f.status_bar.simple_text(), g_strerror(ENOENT));
     EXPECT_EQ(rows(), std::vector<std::string>{});
+}
+
+// Drops `uris` on the main window at the middle of `target`, as the toolkit hands them over.
+void drop_on(qm::MainWindow& window, Gtk::Widget& target, const std::string& uri) {
+    int x = 0, y = 0;
+    ASSERT_TRUE(target.translate_coordinates(window, target.get_allocated_width() / 2,
+                                             target.get_allocated_height() / 2, x, y));
+    const std::string list = uri + "\r\n";
+    auto clipboard = Gtk::Clipboard::get(gdk_atom_intern("QM_TEST_DROP", FALSE));
+    clipboard->set(
+        {Gtk::TargetEntry("text/uri-list")},
+        [list](Gtk::SelectionData& data, guint) {
+            data.set("text/uri-list", 8, reinterpret_cast<const guint8*>(list.data()),
+                     static_cast<int>(list.size()));
+        },
+        [] {});
+    Gtk::SelectionData data = clipboard->wait_for_contents("text/uri-list");
+    ASSERT_TRUE(data.gobj());
+    GList* targets =
+        g_list_append(nullptr, GDK_ATOM_TO_POINTER(gdk_atom_intern("text/uri-list", FALSE)));
+    auto context =
+        qm::GObjectRef<GdkDragContext>::adopt(gdk_drag_begin(window.get_window()->gobj(), targets));
+    g_signal_emit_by_name(window.gobj(), "drag-data-received", context.get(), x, y, data.gobj(), 0u,
+                          0u);
+    gdk_drag_drop_done(context.get(), FALSE);
+    g_list_free(targets);
+}
+
+// One rule for drops wherever they land: a file is chosen and shown in its folder, a folder's
+// parent is shown; only on the file list is a dropped folder opened itself.
+TEST_F(FolderPanes, DropsAnywhereFollowOneRule) {
+    struct Case {
+        const char* name;
+        Gtk::Widget& (*target)(qm::MainWindow&);
+        std::string dropped;
+        std::string shown;
+        std::string chosen;
+    } cases[] = {
+        {"FolderOnTheList",
+         [](qm::MainWindow& f) -> Gtk::Widget& { return f.folder_panes().list(); }, folder, folder,
+         ""},
+        {"FolderOnTheBrowser",
+         [](qm::MainWindow& f) -> Gtk::Widget& { return f.browser->widget(); }, folder, dir.path(),
+         ""},
+        {"FileOnTheBrowser", [](qm::MainWindow& f) -> Gtk::Widget& { return f.browser->widget(); },
+         folder + "/b-Page.htm", folder, "b-Page.htm"},
+        {"FileOnTheList", [](qm::MainWindow& f) -> Gtk::Widget& { return f.folder_panes().list(); },
+         folder + "/a-other.txt", folder, "a-other.txt"},
+        {"FileOnTheTree", [](qm::MainWindow& f) -> Gtk::Widget& { return f.folder_panes().tree(); },
+         folder + "/b-Page.htm", folder, "b-Page.htm"},
+    };
+    qm::MainWindow& f = start_on(folder + "/sub");
+    browser().set_has_document(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.folder_panes().open_location(folder + "/sub/");
+        wait_loaded();
+        browser().clear_calls();
+        drop_on(f, c.target(f), Glib::filename_to_uri(c.dropped));
+        EXPECT_EQ(f.folder_panes().tree().path(), c.shown);
+        wait_loaded();
+        drain();
+        EXPECT_EQ(selected(), c.chosen);
+        std::vector<std::string> shown;
+        if (!c.chosen.empty()) shown.push_back(c.shown + "/" + c.chosen);
+        EXPECT_EQ(browser().navigations(), shown);
+    }
 }
 
 }  // namespace

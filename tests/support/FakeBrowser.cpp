@@ -14,9 +14,11 @@ std::string FakeBrowser::location() const {
     return location_;
 }
 
+// As the engine does, the location names a request at once.
 void FakeBrowser::navigate(const std::string& url) {
     record(Method::navigate).url = url;
     throw_if_failing(Method::navigate);
+    location_ = url;
 }
 
 void FakeBrowser::go_back() {

@@ -141,3 +141,72 @@ TEST(PageProperties, ByteCountsAreGroupedInThousands) {
 }
 
 }  // namespace
+
+namespace {
+
+struct OfferCase {
+    const char* name;
+    qm::ShownDocument shown;
+    bool pageForms;
+    const char* offered;
+    const char* folder;
+};
+
+class SaveOfferTest : public ::testing::TestWithParam<OfferCase> {};
+
+TEST_P(SaveOfferTest, KeepsWhatIsShown) {
+    const qm::SaveOffer offer = qm::save_offer(GetParam().shown, "/home/me/Downloads");
+    EXPECT_EQ(offer.page_forms, GetParam().pageForms);
+    EXPECT_EQ(offer.name, GetParam().offered);
+    EXPECT_EQ(offer.folder, GetParam().folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, SaveOfferTest,
+    ::testing::Values(
+        OfferCase{"LocalPage",
+                  {"/d/page.html", "text/html", "Page title"},
+                  true,
+                  "Page title.mht",
+                  "/d"},
+        OfferCase{"LocalXhtmlPage",
+                  {"/d/p.xhtml", "application/xhtml+xml", "X"},
+                  true,
+                  "X.mht",
+                  "/d"},
+        OfferCase{"Image",
+                  {"/d/logo.png", "image/png", "logo.png 160×160 pixels"},
+                  false,
+                  "logo.png",
+                  "/d"},
+        OfferCase{"PlainText", {"/d/notes.txt", "text/plain", ""}, false, "notes.txt", "/d"},
+        OfferCase{"Pdf", {"/d/a b.pdf", "application/pdf", "Title"}, false, "a b.pdf", "/d"},
+        OfferCase{"HiddenFile", {"/d/.notes", "text/plain", ""}, false, ".notes", "/d"},
+        OfferCase{"OwnPageForAnArchive",
+                  {"/d/a.zip", "text/html", "a.zip", true},
+                  false,
+                  "a.zip",
+                  "/d"},
+        OfferCase{"WebPage",
+                  {"http://example.org/a/b.html", "text/html", "Web"},
+                  true,
+                  "Web.mht",
+                  "/home/me/Downloads"},
+        OfferCase{"WebImage",
+                  {"http://example.org/i/logo%20x.png?s=1", "image/png", "logo x.png (1×1)"},
+                  false,
+                  "logo x.png",
+                  "/home/me/Downloads"},
+        OfferCase{"WebNameWithASlash",
+                  {"http://example.org/i/a%2Fb.txt", "text/plain", ""},
+                  false,
+                  "a_b.txt",
+                  "/home/me/Downloads"},
+        OfferCase{"WebWithoutAName",
+                  {"http://example.org/", "text/plain", ""},
+                  false,
+                  "無題",
+                  "/home/me/Downloads"}),
+    [](const ::testing::TestParamInfo<OfferCase>& p) { return p.param.name; });
+
+}  // namespace

@@ -19,32 +19,39 @@ TEST_P(SafeShortcutAddressTest, FollowsOnlyWebAndFileAddresses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, SafeShortcutAddressTest,
-    ::testing::Values(AddressCase{"Http", "http://example.org/", "http://example.org/"},
-                      AddressCase{"HttpsMixedCase", "HtTpS://example.org/a",
-                                  "HtTpS://example.org/a"},
-                      AddressCase{"Ftp", "ftp://example.org/f", "ftp://example.org/f"},
-                      AddressCase{"File", "file:///tmp/a.htm", "file:///tmp/a.htm"},
-                      AddressCase{"AboutBlank", "about:blank", "about:blank"},
-                      AddressCase{"OuterBlanksAndControls", " \x01\t http://x/ \x1F", "http://x/"},
-                      AddressCase{"TabsAndBreaksInside", "ht\ttp://x/\r\na", "http://x/a"},
-                      AddressCase{"Javascript", "javascript:alert(1)", ""},
-                      AddressCase{"JavascriptMixedCase", "JaVaScRiPt:alert(1)", ""},
-                      AddressCase{"JavascriptTabInScheme", "java\tscript:alert(1)", ""},
-                      AddressCase{"JavascriptLeadingControls", "\x01\x02 javascript:alert(1)", ""},
-                      AddressCase{"JavascriptNewlineInScheme", "java\nscript:alert(1)", ""},
-                      AddressCase{"Data", "data:text/html,<script>alert(1)</script>", ""},
-                      AddressCase{"AboutOther", "about:config", ""},
-                      AddressCase{"NoScheme", "example.org", ""}, AddressCase{"Empty", "", ""}),
+    ::testing::Values(
+        AddressCase{"Http", "http://example.org/", "http://example.org/"},
+        AddressCase{"HttpsMixedCase", "HtTpS://example.org/a", "HtTpS://example.org/a"},
+        AddressCase{"Ftp", "ftp://example.org/f", "ftp://example.org/f"},
+        AddressCase{"File", "file:///tmp/a.htm", "file:///tmp/a.htm"},
+        AddressCase{"AboutBlank", "about:blank", "about:blank"},
+        AddressCase{"AbsolutePath", "/home/me/page.html", "/home/me/page.html"},
+        AddressCase{"AbsolutePathAfterBlanks", " \t/home/me/a b.html\r\n", "/home/me/a b.html"},
+        AddressCase{"RelativePath", "me/page.html", ""},
+        AddressCase{"OuterBlanksAndControls", " \x01\t http://x/ \x1F", "http://x/"},
+        AddressCase{"TabsAndBreaksInside", "ht\ttp://x/\r\na", "http://x/a"},
+        AddressCase{"Javascript", "javascript:alert(1)", ""},
+        AddressCase{"JavascriptMixedCase", "JaVaScRiPt:alert(1)", ""},
+        AddressCase{"JavascriptTabInScheme", "java\tscript:alert(1)", ""},
+        AddressCase{"JavascriptLeadingControls", "\x01\x02 javascript:alert(1)", ""},
+        AddressCase{"JavascriptNewlineInScheme", "java\nscript:alert(1)", ""},
+        AddressCase{"Data", "data:text/html,<script>alert(1)</script>", ""},
+        AddressCase{"AboutOther", "about:config", ""}, AddressCase{"NoScheme", "example.org", ""},
+        AddressCase{"Empty", "", ""}),
     [](const ::testing::TestParamInfo<AddressCase>& p) { return p.param.name; });
 
-TEST(ShortcutFile, ReadsBaseUrlOfSectionDefaultOnly) {
+TEST(ShortcutFile, ReadsBaseUrlElseTheInternetShortcutUrl) {
     qmtest::TempDir dir;
     struct Case {
         std::string content, expected;
     } cases[] = {
         {"[DEFAULT]\r\nBASEURL=http://a/\r\n[InternetShortcut]\r\nURL=http://b/\r\n", "http://a/"},
-        {"[InternetShortcut]\r\nURL=http://b/\r\n", ""},
+        {"[InternetShortcut]\r\nURL=http://b/\r\n[DEFAULT]\r\nBASEURL=/home/a.html\r\n",
+         "/home/a.html"},
+        {"[InternetShortcut]\r\nURL=http://b/\r\n", "http://b/"},
+        {"[DEFAULT]\r\nBASEURL=\r\n[InternetShortcut]\r\nURL=http://b/\r\n", "http://b/"},
         {"[DEFAULT]\r\nBASEURL=\r\n", ""},
+        {"[Other]\r\nURL=http://b/\r\n", ""},
         {std::string("\x00\xFF\xFE[DEFAULT\x00]\n\x01\x02", 10), ""},
         {"BASEURL=http://nosection/\n", ""},
         {"[default]\nbaseurl=" + std::string(3000, 'a') + "\n", std::string(2047, 'a')},

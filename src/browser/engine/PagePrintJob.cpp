@@ -1,6 +1,10 @@
 #include "browser/engine/PagePrintJob.h"
 
 #include "base/Errors.h"
+#include "widgets/Modal.h"
+
+#include <gtk/gtkunixprint.h>
+#include <gtkmm/printunixdialog.h>
 
 #include <webkit2/webkit2.h>
 
@@ -26,13 +30,49 @@ PagePrintJob::PagePrintJob(WebKitWebView* view, GtkPageSetup* pageSetup, GtkPrin
     if (settings) webkit_print_operation_set_print_settings(operation_.get(), settings);
 }
 
+namespace {
+
+// The print dialog names no format for printing to a file, and without one the engine writes a
+// landscape page blank. The format is the one the file's name asks for, PDF by default.
+void name_the_output_format(GtkPrintSettings* settings) {
+    const gchar* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
+    if (!uri || gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT)) return;
+    const char* format = g_str_has_suffix(uri, ".ps")    ? "ps"
+                         : g_str_has_suffix(uri, ".svg") ? "svg"
+                                                         : "pdf";
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, format);
+}
+
+}  // namespace
+
+// The engine's own dialog prints at once with the settings as the dialog left them; the dialog is
+// therefore the toolkit's, and the settings are completed before the engine prints.
 bool PagePrintJob::run_dialog(GtkWindow* parent) {
-    if (webkit_print_operation_run_dialog(operation_.get(), parent) ==
-        WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
-        return true;
+    Gtk::PrintUnixDialog dialog("印刷");
+    GtkPrintUnixDialog* native = dialog.gobj();
+    gtk_print_unix_dialog_set_embed_page_setup(native, TRUE);
+    // What the engine does itself; the printer is sent finished pages.
+    gtk_print_unix_dialog_set_manual_capabilities(
+        native, static_cast<GtkPrintCapabilities>(
+                    GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_COPIES |
+                    GTK_PRINT_CAPABILITY_COLLATE | GTK_PRINT_CAPABILITY_REVERSE |
+                    GTK_PRINT_CAPABILITY_SCALE | GTK_PRINT_CAPABILITY_GENERATE_PDF |
+                    GTK_PRINT_CAPABILITY_NUMBER_UP | GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT));
+    if (GtkPrintSettings* settings = print_settings())
+        gtk_print_unix_dialog_set_settings(native, settings);
+    if (GtkPageSetup* setup = page_setup()) gtk_print_unix_dialog_set_page_setup(native, setup);
+    Gtk::Window* owner = parent ? Glib::wrap(parent) : nullptr;
+    if (run_modal(dialog, owner) != Gtk::RESPONSE_OK) {
+        finished_ = true;
+        return false;
     }
-    finished_ = true;
-    return false;
+    auto chosen = GObjectRef<GtkPrintSettings>::adopt(gtk_print_unix_dialog_get_settings(native));
+    name_the_output_format(chosen.get());
+    webkit_print_operation_set_print_settings(operation_.get(), chosen.get());
+    webkit_print_operation_set_page_setup(operation_.get(),
+                                          gtk_print_unix_dialog_get_page_setup(native));
+    print();
+    return true;
 }
 
 void PagePrintJob::print() { webkit_print_operation_print(operation_.get()); }

@@ -3,6 +3,7 @@
 #include "base/Errors.h"
 #include "base/GHandles.h"
 
+#include <glib/gstdio.h>
 #include <webkit2/webkit2.h>
 
 #include <memory>
@@ -51,6 +52,27 @@ void html_read(GObject* resource, GAsyncResult* result, gpointer data) {
     finish(std::move(pending), error);
 }
 
+void file_copied(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+    GErrorPtr error;
+    g_file_copy_finish(G_FILE(source), result, out_ptr(error));
+    finish(std::move(pending), error);
+}
+
+bool same_file(GFile* source, const std::string& path) {
+    GCharPtr sourcePath(g_file_get_path(source));
+    GStatBuf a, b;
+    return sourcePath && g_stat(sourcePath.get(), &a) == 0 && g_stat(path.c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The file shown, when it is a local one (the program's own page for it included).
+GObjectRef<GFile> shown_local_file(WebKitWebView* view) {
+    const gchar* uri = webkit_web_view_get_uri(view);
+    if (!uri || !g_str_has_prefix(uri, "file:")) return {};
+    return GObjectRef<GFile>::adopt(g_file_new_for_uri(uri));
+}
+
 }  // namespace
 
 void save_page(WebKitWebView* view, const std::string& path, PageSaveMode mode,
@@ -58,7 +80,18 @@ void save_page(WebKitWebView* view, const std::string& path, PageSaveMode mode,
     WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
     if (!resource) throw BrowserError("there is no page to save");
     auto pending = std::make_unique<Pending>(Pending{path, std::move(done)});
-    if (mode == PageSaveMode::Mhtml) {
+    GObjectRef<GFile> source;
+    if (mode == PageSaveMode::Copy) source = shown_local_file(view);
+    if (source) {
+        auto target = GObjectRef<GFile>::adopt(g_file_new_for_path(path.c_str()));
+        // Saved over itself, the file already holds what is asked; a copy would truncate it.
+        if (same_file(source.get(), path)) {
+            finish(std::move(pending), GErrorPtr());
+            return;
+        }
+        g_file_copy_async(source.get(), target.get(), G_FILE_COPY_OVERWRITE, G_PRIORITY_DEFAULT,
+                          cancellable, nullptr, nullptr, file_copied, pending.release());
+    } else if (mode == PageSaveMode::Mhtml) {
         auto file = GObjectRef<GFile>::adopt(g_file_new_for_path(path.c_str()));
         webkit_web_view_save_to_file(view, file.get(), WEBKIT_SAVE_MODE_MHTML, cancellable,
                                      archive_saved, pending.release());

@@ -1,5 +1,6 @@
 #pragma once
-// Writing the shown page to a file: a web archive (MHTML) or the page's own HTML.
+// Writing the shown document to a file: a page as a web archive (MHTML) or its own HTML; any
+// other document as a copy of its bytes.
 
 #include <gio/gio.h>
 
@@ -11,7 +12,8 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace qm {
 
-enum class PageSaveMode { Mhtml, HtmlOnly };
+// Copy: a local file's own bytes, or a web resource's as loaded.
+enum class PageSaveMode { Mhtml, HtmlOnly, Copy };
 
 // Starts writing the page of `view` to `path` and returns; `done` gets null or the error
 // (BrowserError) when the file is written. When `cancellable` is cancelled first, `done` is not

@@ -1,6 +1,6 @@
 #include "browser/engine/PageSaveDialog.h"
 
-#include "browser/SavedPageName.h"
+#include "widgets/Modal.h"
 
 #include <gtkmm/filechooserdialog.h>
 #include <gtkmm/filefilter.h>
@@ -27,29 +27,47 @@ void swap_extension(Gtk::FileChooserDialog& dialog, const std::string& extension
     dialog.set_current_name(name + extension);
 }
 
+// ".png" of "logo.png"; empty for a name without one, or one that only starts with a dot.
+std::string own_extension(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+}
+
 }  // namespace
 
-std::optional<PageSaveChoice> ask_where_to_save_page(Gtk::Window* parent,
-                                                     const std::string& title) {
+std::optional<PageSaveChoice> ask_where_to_save_page(Gtk::Window* parent, const SaveOffer& offer,
+                                                     const std::string& typeName) {
     Gtk::FileChooserDialog dialog("名前を付けて保存", Gtk::FILE_CHOOSER_ACTION_SAVE);
-    if (parent) dialog.set_transient_for(*parent);
     dialog.add_button("キャンセル", Gtk::RESPONSE_CANCEL);
     dialog.add_button("保存", Gtk::RESPONSE_ACCEPT);
     dialog.set_default_response(Gtk::RESPONSE_ACCEPT);
     dialog.set_do_overwrite_confirmation(true);
+    if (!offer.folder.empty()) dialog.set_current_folder(offer.folder);
 
     auto archive = filter("Webアーカイブ (MHTML)", {"*.mht", "*.mhtml"});
     auto html = filter("HTML のみ", {"*.html", "*.htm"});
-    dialog.add_filter(archive);
-    dialog.add_filter(html);
-    dialog.set_filter(archive);
-    dialog.set_current_name(saved_page_name(title, kArchiveExtension));
-    dialog.property_filter().signal_changed().connect([&] {
-        swap_extension(dialog, dialog.get_filter() == html ? kHtmlExtension : kArchiveExtension);
-    });
+    if (offer.page_forms) {
+        dialog.add_filter(archive);
+        dialog.add_filter(html);
+        dialog.set_filter(archive);
+        dialog.property_filter().signal_changed().connect([&] {
+            swap_extension(dialog,
+                           dialog.get_filter() == html ? kHtmlExtension : kArchiveExtension);
+        });
+    } else {
+        const std::string extension = own_extension(offer.name);
+        const std::string pattern = "*" + extension;
+        auto own = filter(typeName.c_str(), {pattern.c_str()});
+        dialog.add_filter(own);
+        dialog.add_filter(filter("すべてのファイル", {"*"}));
+        dialog.set_filter(own);
+    }
+    dialog.set_current_name(offer.name);
 
-    if (dialog.run() != Gtk::RESPONSE_ACCEPT) return std::nullopt;
-    PageSaveMode mode = dialog.get_filter() == html ? PageSaveMode::HtmlOnly : PageSaveMode::Mhtml;
+    if (run_modal(dialog, parent) != Gtk::RESPONSE_ACCEPT) return std::nullopt;
+    PageSaveMode mode = !offer.page_forms             ? PageSaveMode::Copy
+                        : dialog.get_filter() == html ? PageSaveMode::HtmlOnly
+                                                      : PageSaveMode::Mhtml;
     return PageSaveChoice{dialog.get_filename(), mode};
 }
 

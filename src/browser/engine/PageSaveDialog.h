@@ -1,6 +1,7 @@
 #pragma once
-// The save-as dialog: where to save the page and in which form.
+// The save-as dialog: where to save the shown document and in which form.
 
+#include "browser/SavedPageName.h"
 #include "browser/engine/PageSave.h"
 
 #include <optional>
@@ -17,7 +18,9 @@ struct PageSaveChoice {
     PageSaveMode mode;
 };
 
-// Asks modally, offering a name made from the page's title; empty when cancelled.
-std::optional<PageSaveChoice> ask_where_to_save_page(Gtk::Window* parent, const std::string& title);
+// Asks modally with what `offer` gives: a page as a web archive or its HTML, anything else as a
+// copy, under a filter named `typeName`. Empty when cancelled.
+std::optional<PageSaveChoice> ask_where_to_save_page(Gtk::Window* parent, const SaveOffer& offer,
+                                                     const std::string& typeName);
 
 }  // namespace qm

@@ -131,28 +131,34 @@ std::string WebKitBrowser::location() const {
 
 void WebKitBrowser::navigate(const std::string& url) {
     request_unstarted_ = true;
-    webkit_web_view_load_uri(view_.get(), address_to_uri(url, Glib::get_current_dir()).c_str());
+    own_page_pending_ = false;
+    const std::string uri = address_to_uri(url, Glib::get_current_dir());
+    if (!show_special_file(uri)) webkit_web_view_load_uri(view_.get(), uri.c_str());
 }
 
 void WebKitBrowser::go_back() {
     if (!webkit_web_view_can_go_back(view_.get())) throw BrowserError("there is no earlier page");
     request_unstarted_ = true;
+    own_page_pending_ = false;
     webkit_web_view_go_back(view_.get());
 }
 
 void WebKitBrowser::go_forward() {
     if (!webkit_web_view_can_go_forward(view_.get())) throw BrowserError("there is no later page");
     request_unstarted_ = true;
+    own_page_pending_ = false;
     webkit_web_view_go_forward(view_.get());
 }
 
 void WebKitBrowser::go_home() {
     request_unstarted_ = true;
+    own_page_pending_ = false;
     webkit_web_view_load_uri(view_.get(), kHomePage);
 }
 
 void WebKitBrowser::refresh() {
     request_unstarted_ = true;
+    own_page_pending_ = false;
     webkit_web_view_reload(view_.get());
 }
 
@@ -175,6 +181,7 @@ void WebKitBrowser::on_load_changed(int event) {
         break;
     case WEBKIT_LOAD_COMMITTED:
         replacing_response_ = false;
+        own_page_shown_ = std::exchange(own_page_pending_, false);
         has_document_ = true;
         committed_location_ = location();
         deliver(signal_committed(), committed_location_);

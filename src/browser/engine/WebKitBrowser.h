@@ -86,6 +86,8 @@ public:
                    std::function<void(std::exception_ptr)> done);
     // print and print preview use this page setup; the page-setup dialog replaces it.
     void set_page_setup(GtkPageSetup* setup);
+    // The print dialog starts from these settings; printing replaces them with those chosen.
+    void set_print_settings(GtkPrintSettings* settings);
     void print_to_pdf(const std::string& path, std::function<void(std::exception_ptr)> done);
     // The windows this browser opened on its own (pop-ups, previews, dialogs) still alive.
     std::size_t own_window_count() const { return windows_.count(); }
@@ -100,6 +102,8 @@ private:
     bool show_failed_load(const char* uri, const GError* error);
     // A response the engine cannot show, or one it would save, is replaced by a page of our own.
     bool on_response(WebKitResponsePolicyDecision* decision);
+    // A local pipe, socket or device at `uri` gets our page in its place; false for others.
+    bool show_special_file(const std::string& uri);
     void on_mouse_target_changed(const std::string& linkUri);
     void on_history_changed();
     GtkWidget* on_create(WebKitWebView* opener);
@@ -128,6 +132,8 @@ private:
     bool request_unstarted_ = false;   // a load was asked for and has not started yet
     bool replacing_response_ = false;  // our page is on its way in place of an ignored response
     bool skip_finished_ = false;       // the ignored load's end, which the program must not hear
+    bool own_page_pending_ = false;    // our page naming a file is the load on its way
+    bool own_page_shown_ = false;      // the document shown is our page naming a file
     std::vector<std::unique_ptr<PagePrintJob>> print_jobs_;
     OwnedWindows windows_;
     std::vector<SignalHandler> handlers_;

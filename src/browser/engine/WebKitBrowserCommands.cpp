@@ -3,6 +3,9 @@
 #include "browser/engine/WebKitBrowser.h"
 
 #include "base/Errors.h"
+#include "base/Text.h"
+#include "browser/SavedPageName.h"
+#include "browser/UnshownFilePage.h"
 #include "browser/engine/BrowserPopupWindow.h"
 #include "browser/engine/PagePrintJob.h"
 #include "browser/engine/PagePropertiesDialog.h"
@@ -27,6 +30,19 @@ struct PropertiesRequest {
 std::string title_of(WebKitWebView* view) {
     const gchar* title = webkit_web_view_get_title(view);
     return title ? title : "";
+}
+
+std::string main_resource_type(WebKitWebView* view) {
+    WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
+    WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
+    const gchar* type = response ? webkit_uri_response_get_mime_type(response) : nullptr;
+    return type ? type : "";
+}
+
+// Where a web document is offered to be saved.
+std::string downloads_folder() {
+    const gchar* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    return downloads ? downloads : g_get_home_dir();
 }
 
 }  // namespace
@@ -67,7 +83,24 @@ void WebKitBrowser::save_page(const std::string& path, PageSaveMode mode,
 
 void WebKitBrowser::save_as() {
     require_document();
-    auto choice = ask_where_to_save_page(toplevel(), title_of(view_.get()));
+    ShownDocument shown{location(), main_resource_type(view_.get()), title_of(view_.get()),
+                        own_page_shown_};
+    const bool local = shown.location.starts_with('/');
+    if (shown.own_page && !local) {
+        // Only its address is known: the resource itself was never downloaded.
+        show_error("このファイルはダウンロードしていないため、保存できません。");
+        return;
+    }
+    std::string typeName;
+    if (local) {
+        GCharPtr guessed(g_content_type_guess(shown.location.c_str(), nullptr, 0, nullptr));
+        GCharPtr description(g_content_type_get_description(guessed.get()));
+        typeName = description.get();
+    } else {
+        typeName = content_type_description(shown.mime_type);
+    }
+    auto choice = ask_where_to_save_page(toplevel(), save_offer(shown, downloads_folder()),
+                                         display_text(typeName));
     if (!choice) return;
     save_page(choice->path, choice->mode, [this](std::exception_ptr error) {
         if (error) show_error("ページを保存できませんでした。\n" + error_message(error));
@@ -76,6 +109,11 @@ void WebKitBrowser::save_as() {
 
 void WebKitBrowser::set_page_setup(GtkPageSetup* setup) {
     page_setup_ = GObjectRef<GtkPageSetup>::adopt(setup ? gtk_page_setup_copy(setup) : nullptr);
+}
+
+void WebKitBrowser::set_print_settings(GtkPrintSettings* settings) {
+    print_settings_ =
+        GObjectRef<GtkPrintSettings>::adopt(settings ? gtk_print_settings_copy(settings) : nullptr);
 }
 
 void WebKitBrowser::page_setup() {

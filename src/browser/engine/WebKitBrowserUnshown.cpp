@@ -49,7 +49,35 @@ UnshownResource describe(WebKitURIResponse* response, const std::string& uri) {
     return resource;
 }
 
+// The type of what is neither a regular file nor a folder; empty for those two (or nothing).
+std::string special_file_type(const std::string& path) {
+    GStatBuf status;
+    if (g_stat(path.c_str(), &status) != 0) return {};
+    if (S_ISFIFO(status.st_mode)) return "inode/fifo";
+    if (S_ISSOCK(status.st_mode)) return "inode/socket";
+    if (S_ISCHR(status.st_mode)) return "inode/chardevice";
+    if (S_ISBLK(status.st_mode)) return "inode/blockdevice";
+    return {};
+}
+
 }  // namespace
+
+// Opening a pipe blocks the engine's reader until someone writes, and a device may never end:
+// such an item is named on our own page, and the engine never reads it.
+bool WebKitBrowser::show_special_file(const std::string& uri) {
+    const std::string path = uri_to_location(uri);
+    if (path == uri) return false;
+    std::string type = special_file_type(path);
+    if (type.empty()) return false;
+    UnshownResource resource;
+    resource.location = path;
+    resource.mime_type = type;
+    resource.type_description = content_type_description(type);
+    const std::string page = unshown_file_page(resource);
+    own_page_pending_ = true;
+    webkit_web_view_load_alternate_html(view_.get(), page.c_str(), uri.c_str(), uri.c_str());
+    return true;
+}
 
 // The engine would ignore such a response, leaving the previous page on view as if it were
 // this one, or save it. The load is ignored and our page is loaded under the resource's own
@@ -64,6 +92,7 @@ bool WebKitBrowser::on_response(WebKitResponsePolicyDecision* decision) {
     const std::string page = unshown_file_page(describe(response, uri));
     webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
     replacing_response_ = true;
+    own_page_pending_ = true;
     webkit_web_view_load_alternate_html(view_.get(), page.c_str(), uri.c_str(), uri.c_str());
     return true;
 }

@@ -96,6 +96,7 @@ private:
     void on_selection_changed();
     bool on_button_press(GdkEventButton* event);
     bool on_key_press(GdkEventKey* event);
+    bool step_from_unselected_cursor(int step);
     bool on_popup_menu();
     void start_rename(int row);
     void on_edited(const Glib::ustring& pathText, const Glib::ustring& newName);

@@ -7,6 +7,8 @@
 #include "folders/FolderEntries.h"
 #include "folders/PathRules.h"
 
+#include <algorithm>
+
 namespace qm {
 namespace {
 
@@ -77,23 +79,43 @@ bool FileList::on_button_press(GdkEventButton* event) {
 
 bool FileList::on_key_press(GdkEventKey* event) {
     const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+    if (modifiers != 0) return false;
+    bool handled = false;
+    switch (event->keyval) {
+    case GDK_KEY_F2:
+        guarded([&] {
+            if (selected_) start_rename(*selected_);
+        });
+        return true;
+    // Enter opens the item as a double-click does.
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+        guarded([&] {
+            if (selected_) dbl_click_.emit();
+        });
+        return true;
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up: return step_from_unselected_cursor(-1);
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down: return step_from_unselected_cursor(1);
+    default: return handled;
+    }
+}
+
+// With the selection cleared (a followed web shortcut clears it), GTK's first Up or Down would
+// only select the cursor's row again; the keyboard moves on from it instead.
+bool FileList::step_from_unselected_cursor(int step) {
     bool handled = false;
     guarded([&] {
-        if (modifiers != 0) return;
-        switch (event->keyval) {
-        case GDK_KEY_F2:
-            if (selected_) start_rename(*selected_);
-            handled = true;
-            break;
-        // Enter opens the item as a double-click does.
-        case GDK_KEY_Return:
-        case GDK_KEY_KP_Enter:
-        case GDK_KEY_ISO_Enter:
-            if (selected_) dbl_click_.emit();
-            handled = true;
-            break;
-        default: break;
-        }
+        if (selected_) return;
+        Gtk::TreePath cursor;
+        Gtk::TreeViewColumn* column = nullptr;
+        view_.get_cursor(cursor, column);
+        if (cursor.empty()) return;
+        const int row = std::clamp(cursor.front() + step, 0, row_count() - 1);
+        select_row(row);
+        handled = true;
     });
     return handled;
 }

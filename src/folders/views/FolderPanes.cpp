@@ -72,7 +72,7 @@ void FolderPanes::open_location(const std::string& path) {
     if (!finished) list_.set_sensitive(true);
 }
 
-void FolderPanes::open_dropped_uris(const std::vector<std::string>& uris) {
+void FolderPanes::open_dropped_uris(const std::vector<std::string>& uris, bool onFileList) {
     quietly([&] {
         if (uris.empty()) return;
         // Only the first item counts, and only when it is a file or folder of this machine: a
@@ -84,6 +84,12 @@ void FolderPanes::open_dropped_uris(const std::vector<std::string>& uris) {
         if (host && g_strcmp0(host.get(), "localhost") != 0 &&
             g_strcmp0(host.get(), g_get_host_name()) != 0)
             return;
+        if (onFileList && directory_exists(path.get())) {
+            list_.set_sensitive(true);
+            show_folder(path.get());
+            if (tree_.has_selection()) tree_.expand_selected();
+            return;
+        }
         open_location(path.get());
     });
 }
@@ -94,7 +100,10 @@ void FolderPanes::set_hidden_files_shown(bool shown) {
 }
 
 void FolderPanes::on_list_change(int, FileList::RowChange change) {
-    if (change != FileList::RowChange::state) return;
+    if (change == FileList::RowChange::state) announce_chosen_item();
+}
+
+void FolderPanes::announce_chosen_item() {
     std::optional<int> row = list_.selected_row();
     if (!row) return;
     item_chosen_.emit(list_.item_path(*row));

@@ -33,13 +33,16 @@ public:
     void open_location(const std::string& path);
     // Moves the tree to a folder and scrolls it into view.
     void show_folder(const std::string& folder);
-    // The first of the dropped URIs, when it names a file or folder of this machine.
-    void open_dropped_uris(const std::vector<std::string>& uris);
+    // The first of the dropped URIs, when it names a file or folder of this machine. A folder
+    // dropped on the file list is opened itself; elsewhere its parent is shown.
+    void open_dropped_uris(const std::vector<std::string>& uris, bool onFileList = false);
 
     // Alt+Up: the folder that holds the current one.
     void go_to_parent_folder();
 
     void clear_selection() { list_.clear_selection(); }
+    // Announces the chosen row again, for a browser pane that was not ready when it was chosen.
+    void announce_chosen_item();
     void set_hidden_files_shown(bool shown);
 
     // A row of the list became the chosen one; its item's path.
