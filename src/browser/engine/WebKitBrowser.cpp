@@ -99,6 +99,7 @@ WebKitBrowser::WebKitBrowser()
       widget_(Glib::wrap(GTK_WIDGET(view_.get()))),
       cancellable_(GObjectRef<GCancellable>::adopt(g_cancellable_new())) {
     WebKitWebView* view = view_.get();
+    register_whole_text_scheme(webkit_web_view_get_context(view));
     handlers_.emplace_back(view, "load-changed", G_CALLBACK(WebKitBrowserEvents::load_changed),
                            this);
     handlers_.emplace_back(view, "load-failed", G_CALLBACK(WebKitBrowserEvents::load_failed), this);
@@ -125,33 +126,44 @@ bool WebKitBrowser::has_document() const { return has_document_; }
 
 std::string WebKitBrowser::location() const {
     const gchar* uri = webkit_web_view_get_uri(view_.get());
-    return uri ? uri_to_location(uri) : std::string();
+    return uri ? shown_location(uri) : std::string();
 }
 
 void WebKitBrowser::navigate(const std::string& url) {
+    ++made_page_request_;
     request_unstarted_ = true;
     webkit_web_view_load_uri(view_.get(), address_to_uri(url, Glib::get_current_dir()).c_str());
 }
 
 void WebKitBrowser::go_back() {
     if (!webkit_web_view_can_go_back(view_.get())) throw BrowserError("there is no earlier page");
+    ++made_page_request_;
     request_unstarted_ = true;
     webkit_web_view_go_back(view_.get());
 }
 
 void WebKitBrowser::go_forward() {
     if (!webkit_web_view_can_go_forward(view_.get())) throw BrowserError("there is no later page");
+    ++made_page_request_;
     request_unstarted_ = true;
     webkit_web_view_go_forward(view_.get());
 }
 
 void WebKitBrowser::go_home() {
+    ++made_page_request_;
     request_unstarted_ = true;
     webkit_web_view_load_uri(view_.get(), kHomePage);
 }
 
 void WebKitBrowser::refresh() {
+    ++made_page_request_;
     request_unstarted_ = true;
+    // A page of our own is made anew from the file, which may have grown since.
+    const gchar* uri = webkit_web_view_get_uri(view_.get());
+    if (uri && made_page_uri_ == uri) {
+        webkit_web_view_load_uri(view_.get(), uri);
+        return;
+    }
     webkit_web_view_reload(view_.get());
 }
 

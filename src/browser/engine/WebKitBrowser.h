@@ -11,6 +11,7 @@
 
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitSettings WebKitSettings;
 typedef struct _WebKitResponsePolicyDecision WebKitResponsePolicyDecision;
+typedef struct _WebKitWebContext WebKitWebContext;
 
 namespace qm {
 
@@ -25,6 +27,12 @@ class PagePrintJob;
 
 // The engine settings of every browser pane; the preview benchmark's bare view takes them too.
 GObjectRef<WebKitSettings> browser_settings();
+
+// Serves the addresses that show a whole text file (PreviewPage.h) in the context's views.
+void register_whole_text_scheme(WebKitWebContext* context);
+// The location an engine address stands for: a local file's path, also for the address that
+// shows the whole of a text file.
+std::string shown_location(const std::string& uri);
 
 // The order of WebKit's load events this class relies on, for one navigation:
 //   (request)                navigate, go_home, go_back, go_forward, refresh. The engine's
@@ -97,6 +105,10 @@ private:
     void on_load_failed(const char* uri, const GError* error);
     // A response the engine cannot show, or one it would save, is replaced by a page of our own.
     bool on_response(WebKitResponsePolicyDecision* decision);
+    // A local file that a page of the program's own shows better, built off the main thread.
+    bool show_made_page(WebKitResponsePolicyDecision* decision, const std::string& uri,
+                        const std::string& mimeType);
+    static void on_made_page_built(GObject* source, GAsyncResult* result, gpointer self);
     void on_mouse_target_changed(const std::string& linkUri);
     void on_history_changed();
     GtkWidget* on_create(WebKitWebView* opener);
@@ -125,6 +137,9 @@ private:
     bool request_unstarted_ = false;   // a load was asked for and has not started yet
     bool replacing_response_ = false;  // our page is on its way in place of an ignored response
     bool skip_finished_ = false;       // the ignored load's end, which the program must not hear
+    std::uint64_t made_page_request_ = 0;  // the newest; the page of an older one is dropped
+    std::string made_page_uri_;            // the address of the made page shown last
+    std::map<std::string, std::string> encodings_;  // chosen by hand, by file
     std::vector<std::unique_ptr<PagePrintJob>> print_jobs_;
     OwnedWindows windows_;
     std::vector<SignalHandler> handlers_;

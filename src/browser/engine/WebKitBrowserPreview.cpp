@@ -1,0 +1,168 @@
+// Local files the engine shows poorly or not at all get a page of the program's own: text of any
+// size at once from its head, Markdown rendered, code highlighted, JSON laid out, tables, and
+// archive listings. The page is built off the main thread and shown under the file's address.
+#include "base/Errors.h"
+#include "browser/BrowserAddress.h"
+#include "browser/PreviewKind.h"
+#include "browser/PreviewPage.h"
+#include "browser/UnshownFilePage.h"
+#include "browser/engine/SourceHighlight.h"
+#include "browser/engine/WebKitBrowser.h"
+
+#include <glib/gstdio.h>
+#include <sys/stat.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+
+namespace qm {
+namespace {
+
+struct MadePageJob {
+    std::uint64_t request = 0;
+    std::string uri, path, mime_type, encoding;
+    PreviewKind kind = PreviewKind::text;
+    FileHead head;     // for code, highlighted on the main thread
+    std::string page;  // every other kind
+};
+
+std::string lower_name(const std::string& path) {
+    GCharPtr lower(g_ascii_strdown(path.c_str(), -1));
+    return lower.get();
+}
+
+// The page for a file that cannot be read, or for an archive, with what is known of it.
+std::string unshown_page(const MadePageJob& job, std::optional<ArchiveListing> archive) {
+    UnshownResource resource;
+    resource.location = job.path;
+    resource.mime_type = job.mime_type;
+    resource.type_description = content_type_description(job.mime_type);
+    GStatBuf status;
+    if (g_stat(job.path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+        resource.size = static_cast<std::uint64_t>(status.st_size);
+    resource.archive = std::move(archive);
+    return unshown_file_page(resource);
+}
+
+void build_page(MadePageJob& job) {
+    try {
+        switch (job.kind) {
+        case PreviewKind::archive: job.page = unshown_page(job, list_archive(job.path)); break;
+        case PreviewKind::markdown:
+            job.page = markdown_page(read_file_head(job.path, kMarkdownHeadBytes, job.encoding));
+            break;
+        case PreviewKind::json:
+            job.page = json_page(read_file_head(job.path, kTextHeadBytes, job.encoding));
+            break;
+        case PreviewKind::delimited: {
+            const bool tabs = lower_name(job.path).ends_with(".tsv") ||
+                              job.mime_type == "text/tab-separated-values";
+            job.page = delimited_page(read_file_head(job.path, kTextHeadBytes, job.encoding),
+                                      tabs ? '\t' : ',');
+            break;
+        }
+        case PreviewKind::code:
+            job.head = read_file_head(job.path, kTextHeadBytes, job.encoding);
+            break;
+        default: job.page = text_page(read_file_head(job.path, kTextHeadBytes, job.encoding));
+        }
+    } catch (const std::exception&) {
+        job.kind = PreviewKind::archive;  // shown as it is, without a listing
+        job.page = unshown_page(job, std::nullopt);
+    }
+}
+
+void run_job(GTask* task, gpointer, gpointer data, GCancellable*) {
+    build_page(*static_cast<MadePageJob*>(data));
+    g_task_return_boolean(task, TRUE);
+}
+
+// The whole file in the encoding its address names, as UTF-8 text the engine reads in pieces.
+void serve_whole_text(WebKitURISchemeRequest* request, gpointer) {
+    std::string path, encoding;
+    GErrorPtr error;
+    if (!parse_whole_text_address(webkit_uri_scheme_request_get_uri(request), path, encoding)) {
+        error.reset(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_INVALID_ARGUMENT, "no such file"));
+        webkit_uri_scheme_request_finish_error(request, error.get());
+        return;
+    }
+    auto file = GObjectRef<GFile>::adopt(g_file_new_for_path(path.c_str()));
+    auto stream =
+        GObjectRef<GFileInputStream>::adopt(g_file_read(file.get(), nullptr, out_ptr(error)));
+    if (!stream) {
+        webkit_uri_scheme_request_finish_error(request, error.get());
+        return;
+    }
+    if (encoding == "SHIFT_JIS") encoding = "CP932";
+    auto converter = GObjectRef<GCharsetConverter>::adopt(
+        g_charset_converter_new("UTF-8", encoding.c_str(), out_ptr(error)));
+    if (!converter) {
+        webkit_uri_scheme_request_finish(request, G_INPUT_STREAM(stream.get()), -1,
+                                         "text/plain; charset=utf-8");
+        return;
+    }
+    // A byte outside the encoding is replaced rather than ending the text.
+    g_charset_converter_set_use_fallback(converter.get(), TRUE);
+    auto converted = GObjectRef<GInputStream>::adopt(
+        g_converter_input_stream_new(G_INPUT_STREAM(stream.get()), G_CONVERTER(converter.get())));
+    webkit_uri_scheme_request_finish(request, converted.get(), -1, "text/plain; charset=utf-8");
+}
+
+}  // namespace
+
+void register_whole_text_scheme(WebKitWebContext* context) {
+    static const char* kKey = "quillmere-whole-text";
+    if (g_object_get_data(G_OBJECT(context), kKey)) return;
+    g_object_set_data(G_OBJECT(context), kKey, GINT_TO_POINTER(1));
+    webkit_web_context_register_uri_scheme(context, kWholeTextScheme, serve_whole_text, nullptr,
+                                           nullptr);
+}
+
+std::string shown_location(const std::string& uri) {
+    std::string path, encoding;
+    if (parse_whole_text_address(uri, path, encoding)) return path;
+    return uri_to_location(uri);
+}
+
+bool WebKitBrowser::show_made_page(WebKitResponsePolicyDecision* decision, const std::string& uri,
+                                   const std::string& mime_type) {
+    const std::string path = uri_to_location(uri);
+    if (path == uri) return false;  // not a local file
+    const PreviewKind kind = preview_kind(path, mime_type);
+    if (kind == PreviewKind::engine) return false;
+    auto job = std::make_unique<MadePageJob>();
+    job->request = ++made_page_request_;
+    job->uri = uri;
+    job->path = path;
+    job->mime_type = mime_type;
+    job->kind = kind;
+    if (auto chosen = encodings_.find(path); chosen != encodings_.end())
+        job->encoding = chosen->second;
+    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+    replacing_response_ = true;
+    GTask* task = g_task_new(nullptr, cancellable_.get(), on_made_page_built, this);
+    g_task_set_task_data(task, job.release(),
+                         [](gpointer data) { delete static_cast<MadePageJob*>(data); });
+    g_task_run_in_thread(task, run_job);
+    g_object_unref(task);
+    return true;
+}
+
+void WebKitBrowser::on_made_page_built(GObject*, GAsyncResult* result, gpointer self) {
+    GErrorPtr error;
+    if (!g_task_propagate_boolean(G_TASK(result), out_ptr(error))) return;  // the browser has gone
+    auto& job = *static_cast<MadePageJob*>(g_task_get_task_data(G_TASK(result)));
+    guarded([&] {
+        auto& browser = *static_cast<WebKitBrowser*>(self);
+        // Another file was asked for meanwhile: this one's page would hide it.
+        if (job.request != browser.made_page_request_) return;
+        if (job.kind == PreviewKind::code)
+            job.page =
+                code_page(job.head, highlighted_lines(job.head.text, job.path, job.mime_type));
+        browser.made_page_uri_ = job.uri;
+        webkit_web_view_load_alternate_html(browser.view_.get(), job.page.c_str(), job.uri.c_str(),
+                                            job.uri.c_str());
+    });
+}
+
+}  // namespace qm
