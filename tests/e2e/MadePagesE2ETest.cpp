@@ -3,6 +3,8 @@
 #include "BrowserHarness.h"
 
 #include "base/GHandles.h"
+#include "browser/engine/FindBar.h"
+#include "support/GuiEvents.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -214,6 +216,75 @@ TEST_F(MadePagesE2E, AnArchiveIsListedAndADamagedOneSaysSo) {
         << web.evaluate("document.body.innerText");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2)
         << "nothing is extracted";
+}
+
+TEST_F(MadePagesE2E, FindCountsStepsWrapsAndGivesTheKeyboardBack) {
+    write_file(dir / "fruit.txt", "りんご Apple\nみかん apple\nりんご APPLE\n");
+    show(dir / "fruit.txt");
+    auto& window = dynamic_cast<Gtk::Window&>(*web.browser.widget().get_toplevel());
+    GtkWidget* view = GTK_WIDGET(web.browser.view());
+    web.browser.grab_focus();
+    qmtest::send_key(window, GDK_KEY_f, GDK_CONTROL_MASK);
+    qm::FindBar& bar = web.browser.find_bar();
+    ASSERT_TRUE(bar.get_visible());
+    EXPECT_TRUE(bar.entry().has_focus());
+
+    // Where the selected match starts in the page's text.
+    auto selected = [&] {
+        return web.evaluate(
+            "getSelection().toString() + '@' + getSelection().getRangeAt(0).startOffset");
+    };
+    bar.entry().set_text("apple");
+    ASSERT_TRUE(qmtest::run_until([&] { return bar.count_text() == "3 件"; })) << bar.count_text();
+    ASSERT_TRUE(qmtest::run_until([&] { return selected() == "Apple@4"; })) << selected();
+    qmtest::send_key(window, GDK_KEY_Return);
+    EXPECT_TRUE(qmtest::run_until([&] { return selected() == "apple@14"; })) << selected();
+    qmtest::send_key(window, GDK_KEY_Return);
+    qmtest::send_key(window, GDK_KEY_Return);
+    EXPECT_TRUE(qmtest::run_until([&] { return selected() == "Apple@4"; })) << "wraps round";
+    qmtest::send_key(window, GDK_KEY_Return, GDK_SHIFT_MASK);
+    EXPECT_TRUE(qmtest::run_until([&] { return selected() == "APPLE@24"; })) << selected();
+
+    bar.entry().set_text("りんご");
+    EXPECT_TRUE(qmtest::run_until([&] { return bar.count_text() == "2 件"; })) << bar.count_text();
+    bar.entry().set_text("ぶどう");
+    EXPECT_TRUE(qmtest::run_until([&] { return bar.count_text() == "見つかりません"; }));
+
+    qmtest::send_key(window, GDK_KEY_Escape);
+    EXPECT_FALSE(bar.get_visible());
+    EXPECT_TRUE(gtk_widget_has_focus(view));
+}
+
+TEST_F(MadePagesE2E, AnEncodingChosenByHandHoldsForItsFile) {
+    write_file(dir / "note.txt", encode(kJapanese, "EUC-JP"));
+    write_file(dir / "other.txt", kJapanese);
+    write_file(dir / "page.html",
+               "<!DOCTYPE html><title>t</title><p>" + encode("日本語のページです。", "SHIFT_JIS"));
+    show(dir / "note.txt");
+    auto reshow = [&](const std::string& encoding) {
+        const std::size_t before = web.of("Finished").size();
+        web.browser.choose_encoding(encoding);
+        ASSERT_TRUE(web.wait_for_documents(before + 1));
+        EXPECT_EQ(web.browser.location(), dir / "note.txt");
+    };
+    reshow("SHIFT_JIS");
+    EXPECT_NE(text_of("pre"), kJapanese);
+    EXPECT_EQ(web.evaluate("document.body.dataset.encoding"), "SHIFT_JIS");
+    show(dir / "other.txt");
+    EXPECT_EQ(text_of("pre"), kJapanese) << "another file is read in its own encoding";
+    show(dir / "note.txt");
+    EXPECT_EQ(web.evaluate("document.body.dataset.encoding"), "SHIFT_JIS") << "the choice holds";
+    reshow("");
+    EXPECT_EQ(text_of("pre"), kJapanese);
+
+    // A page the engine shows is read again by the engine, in the encoding chosen.
+    show(dir / "page.html");
+    const std::size_t before = web.of("Finished").size();
+    web.browser.choose_encoding("SHIFT_JIS");
+    ASSERT_TRUE(web.wait_for_documents(before + 1));
+    EXPECT_EQ(text_of("p"), "日本語のページです。");
+    show(dir / "other.txt");
+    EXPECT_EQ(text_of("pre"), kJapanese) << "the engine's encoding is not ours";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "base/Errors.h"
 #include "browser/BrowserAddress.h"
 #include "browser/TextZoom.h"
+#include "browser/engine/FindBar.h"
 #include "browser/engine/PagePrintJob.h"
 
 #include <glibmm/miscutils.h>
@@ -85,6 +86,17 @@ struct WebKitBrowserEvents {
                                 gpointer data) {
         guarded([&] { of(data).on_history_changed(); });
     }
+    static gboolean key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
+        gboolean handled = FALSE;
+        guarded([&] { handled = of(data).on_view_key_press(event); });
+        return handled;
+    }
+    static gboolean context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
+                                 WebKitHitTestResult*, gpointer data) {
+        gboolean handled = FALSE;
+        guarded([&] { handled = of(data).on_context_menu(menu); });
+        return handled;
+    }
     static GtkWidget* create(WebKitWebView* view, WebKitNavigationAction*, gpointer data) {
         GtkWidget* created = nullptr;
         guarded([&] { created = of(data).on_create(view); });
@@ -108,9 +120,17 @@ WebKitBrowser::WebKitBrowser()
     handlers_.emplace_back(view, "mouse-target-changed",
                            G_CALLBACK(WebKitBrowserEvents::mouse_target_changed), this);
     handlers_.emplace_back(view, "create", G_CALLBACK(WebKitBrowserEvents::create), this);
+    handlers_.emplace_back(view, "key-press-event", G_CALLBACK(WebKitBrowserEvents::key_press),
+                           this);
+    handlers_.emplace_back(view, "context-menu", G_CALLBACK(WebKitBrowserEvents::context_menu),
+                           this);
     handlers_.emplace_back(webkit_web_view_get_back_forward_list(view), "changed",
                            G_CALLBACK(WebKitBrowserEvents::history_changed), this);
     widget_->show();
+    find_bar_ = std::make_unique<FindBar>(view, [this] { show_whole_text(); });
+    overlay_.add(*widget_);
+    overlay_.add_overlay(*find_bar_);
+    overlay_.show();
     // Starts the web process now, without loading a page: it takes most of a second, which
     // then passes while the program builds the rest of its window.
     webkit_web_view_evaluate_javascript(view, "void 0", -1, nullptr, nullptr, nullptr, nullptr,
@@ -173,7 +193,7 @@ bool WebKitBrowser::can_go_back() const { return webkit_web_view_can_go_back(vie
 
 bool WebKitBrowser::can_go_forward() const { return webkit_web_view_can_go_forward(view_.get()); }
 
-Gtk::Widget& WebKitBrowser::widget() { return *widget_; }
+Gtk::Widget& WebKitBrowser::widget() { return overlay_; }
 
 void WebKitBrowser::grab_focus() { gtk_widget_grab_focus(GTK_WIDGET(view_.get())); }
 

@@ -8,6 +8,7 @@
 #include "browser/engine/PageSave.h"
 
 #include <gtk/gtk.h>
+#include <gtkmm/overlay.h>
 
 #include <exception>
 #include <functional>
@@ -20,9 +21,11 @@ typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitSettings WebKitSettings;
 typedef struct _WebKitResponsePolicyDecision WebKitResponsePolicyDecision;
 typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitContextMenu WebKitContextMenu;
 
 namespace qm {
 
+class FindBar;
 class PagePrintJob;
 
 // The engine settings of every browser pane; the preview benchmark's bare view takes them too.
@@ -88,6 +91,15 @@ public:
 
     WebKitWebView* view() const { return view_.get(); }
 
+    // The find bar over the page (Ctrl+F in the page, or its context menu).
+    void open_find_bar();
+    FindBar& find_bar() { return *find_bar_; }
+    // Reads the shown file anew in `encoding` ("" for the one found in it), and keeps reading it
+    // so until another is chosen. The pane's context menu offers it.
+    void choose_encoding(const std::string& encoding);
+    // The encoding chosen by hand for the shown file, or "".
+    std::string chosen_encoding() const;
+
     // The parts of the page commands behind their dialogs. `done` gets null or the error.
     void save_page(const std::string& path, PageSaveMode mode,
                    std::function<void(std::exception_ptr)> done);
@@ -110,6 +122,9 @@ private:
                         const std::string& mimeType);
     static void on_made_page_built(GObject* source, GAsyncResult* result, gpointer self);
     void on_mouse_target_changed(const std::string& linkUri);
+    bool on_view_key_press(GdkEventKey* event);
+    bool on_context_menu(WebKitContextMenu* menu);
+    void show_whole_text();
     void on_history_changed();
     GtkWidget* on_create(WebKitWebView* opener);
     GtkWidget* open_popup(WebKitWebView* opener);
@@ -139,8 +154,12 @@ private:
     bool skip_finished_ = false;       // the ignored load's end, which the program must not hear
     std::uint64_t made_page_request_ = 0;  // the newest; the page of an older one is dropped
     std::string made_page_uri_;            // the address of the made page shown last
+    std::string made_page_whole_address_;  // its whole text, when it shows only the head
     std::map<std::string, std::string> encodings_;  // chosen by hand, by file
     std::vector<std::unique_ptr<PagePrintJob>> print_jobs_;
+    Gtk::Overlay overlay_;  // the view with the find bar over it
+    std::unique_ptr<FindBar> find_bar_;
+    GObjectRef<GSimpleActionGroup> actions_;  // the context menu's own entries
     OwnedWindows windows_;
     std::vector<SignalHandler> handlers_;
 };

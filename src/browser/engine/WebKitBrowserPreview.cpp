@@ -5,7 +5,9 @@
 #include "browser/BrowserAddress.h"
 #include "browser/PreviewKind.h"
 #include "browser/PreviewPage.h"
+#include "browser/TextDecoding.h"
 #include "browser/UnshownFilePage.h"
+#include "browser/engine/FindBar.h"
 #include "browser/engine/SourceHighlight.h"
 #include "browser/engine/WebKitBrowser.h"
 
@@ -13,10 +15,28 @@
 #include <sys/stat.h>
 #include <webkit2/webkit2.h>
 
+#include <array>
 #include <memory>
 
 namespace qm {
 namespace {
+
+struct EncodingChoice {
+    const char* encoding;  // "" for the one found in the file
+    const char* label;
+};
+
+constexpr std::array kEncodings{
+    EncodingChoice{"", "自動"},
+    EncodingChoice{"SHIFT_JIS", "日本語 (Shift_JIS)"},
+    EncodingChoice{"EUC-JP", "日本語 (EUC-JP)"},
+    EncodingChoice{"ISO-2022-JP", "日本語 (ISO-2022-JP)"},
+    EncodingChoice{"UTF-8", "Unicode (UTF-8)"},
+    EncodingChoice{"UTF-16LE", "Unicode (UTF-16LE)"},
+    EncodingChoice{"UTF-16BE", "Unicode (UTF-16BE)"},
+    EncodingChoice{"WINDOWS-1252", "西欧 (Windows-1252)"},
+    EncodingChoice{"ISO-8859-15", "西欧 (ISO-8859-15)"},
+};
 
 struct MadePageJob {
     std::uint64_t request = 0;
@@ -46,28 +66,39 @@ std::string unshown_page(const MadePageJob& job, std::optional<ArchiveListing> a
 
 void build_page(MadePageJob& job) {
     try {
+        if (job.kind == PreviewKind::archive) {
+            job.page = unshown_page(job, list_archive(job.path));
+            return;
+        }
+        if (job.kind == PreviewKind::engine) {
+            // The file's own page, read in the encoding chosen for it and handed over as UTF-8,
+            // which the engine then takes over any charset the page declares.
+            GCharPtr bytes;
+            gsize length = 0;
+            if (!g_file_get_contents(job.path.c_str(), out_ptr(bytes), &length, nullptr))
+                throw std::runtime_error("cannot read");
+            job.page = decode_text(std::string_view(bytes.get(), length), job.encoding);
+            return;
+        }
+        job.head =
+            read_file_head(job.path,
+                           job.kind == PreviewKind::markdown ? kMarkdownHeadBytes : kTextHeadBytes,
+                           job.encoding);
         switch (job.kind) {
-        case PreviewKind::archive: job.page = unshown_page(job, list_archive(job.path)); break;
-        case PreviewKind::markdown:
-            job.page = markdown_page(read_file_head(job.path, kMarkdownHeadBytes, job.encoding));
-            break;
-        case PreviewKind::json:
-            job.page = json_page(read_file_head(job.path, kTextHeadBytes, job.encoding));
-            break;
+        case PreviewKind::markdown: job.page = markdown_page(job.head); break;
+        case PreviewKind::json: job.page = json_page(job.head); break;
         case PreviewKind::delimited: {
             const bool tabs = lower_name(job.path).ends_with(".tsv") ||
                               job.mime_type == "text/tab-separated-values";
-            job.page = delimited_page(read_file_head(job.path, kTextHeadBytes, job.encoding),
-                                      tabs ? '\t' : ',');
+            job.page = delimited_page(job.head, tabs ? '\t' : ',');
             break;
         }
-        case PreviewKind::code:
-            job.head = read_file_head(job.path, kTextHeadBytes, job.encoding);
-            break;
-        default: job.page = text_page(read_file_head(job.path, kTextHeadBytes, job.encoding));
+        case PreviewKind::code: break;  // highlighted on the main thread
+        default: job.page = text_page(job.head);
         }
     } catch (const std::exception&) {
         job.kind = PreviewKind::archive;  // shown as it is, without a listing
+        job.head = {};
         job.page = unshown_page(job, std::nullopt);
     }
 }
@@ -129,7 +160,10 @@ bool WebKitBrowser::show_made_page(WebKitResponsePolicyDecision* decision, const
     const std::string path = uri_to_location(uri);
     if (path == uri) return false;  // not a local file
     const PreviewKind kind = preview_kind(path, mime_type);
-    if (kind == PreviewKind::engine) return false;
+    // A page the engine shows is read by us only when an encoding was chosen for it by hand.
+    const bool reread = kind == PreviewKind::engine && encodings_.count(path) > 0 &&
+                        (mime_type.rfind("text/", 0) == 0 || mime_type == "application/xhtml+xml");
+    if (kind == PreviewKind::engine && !reread) return false;
     auto job = std::make_unique<MadePageJob>();
     job->request = ++made_page_request_;
     job->uri = uri;
@@ -160,9 +194,106 @@ void WebKitBrowser::on_made_page_built(GObject*, GAsyncResult* result, gpointer 
             job.page =
                 code_page(job.head, highlighted_lines(job.head.text, job.path, job.mime_type));
         browser.made_page_uri_ = job.uri;
+        browser.made_page_whole_address_ = job.head.path.empty() || job.head.whole()
+                                               ? std::string()
+                                               : whole_text_address(job.path, job.head.encoding);
         webkit_web_view_load_alternate_html(browser.view_.get(), job.page.c_str(), job.uri.c_str(),
                                             job.uri.c_str());
     });
+}
+
+void WebKitBrowser::show_whole_text() {
+    const gchar* uri = webkit_web_view_get_uri(view_.get());
+    if (!uri || made_page_uri_ != uri || made_page_whole_address_.empty()) return;
+    find_bar_->close();
+    ++made_page_request_;
+    request_unstarted_ = true;
+    webkit_web_view_load_uri(view_.get(), made_page_whole_address_.c_str());
+}
+
+void WebKitBrowser::open_find_bar() {
+    const gchar* uri = webkit_web_view_get_uri(view_.get());
+    find_bar_->open(uri && made_page_uri_ == uri && !made_page_whole_address_.empty());
+}
+
+bool WebKitBrowser::on_view_key_press(GdkEventKey* event) {
+    const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+    if (modifiers == GDK_CONTROL_MASK &&
+        (event->keyval == GDK_KEY_f || event->keyval == GDK_KEY_F)) {
+        open_find_bar();
+        return true;
+    }
+    return false;
+}
+
+std::string WebKitBrowser::chosen_encoding() const {
+    auto chosen = encodings_.find(location());
+    return chosen == encodings_.end() ? std::string() : chosen->second;
+}
+
+void WebKitBrowser::choose_encoding(const std::string& encoding) {
+    const std::string path = location();
+    if (path.empty()) return;
+    if (encoding.empty()) {
+        encodings_.erase(path);
+    } else {
+        encodings_[path] = encoding;
+    }
+    const gchar* uri = webkit_web_view_get_uri(view_.get());
+    std::string file, shownEncoding;
+    ++made_page_request_;
+    request_unstarted_ = true;
+    if (uri && parse_whole_text_address(uri, file, shownEncoding) && !encoding.empty()) {
+        // The whole text stays whole, read in the encoding chosen.
+        webkit_web_view_load_uri(view_.get(), whole_text_address(file, encoding).c_str());
+        return;
+    }
+    // The file is read anew; its response comes to show_made_page, which knows the choice.
+    GCharPtr fileUri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+    if (fileUri) webkit_web_view_load_uri(view_.get(), fileUri.get());
+}
+
+// The page's own menu gains the find bar and the choice of encoding.
+bool WebKitBrowser::on_context_menu(WebKitContextMenu* menu) {
+    if (!actions_) {
+        actions_ = GObjectRef<GSimpleActionGroup>::adopt(g_simple_action_group_new());
+        GSimpleAction* find = g_simple_action_new("find", nullptr);
+        g_signal_connect(find, "activate",
+                         G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer self) {
+                             guarded([&] { static_cast<WebKitBrowser*>(self)->open_find_bar(); });
+                         }),
+                         this);
+        g_action_map_add_action(G_ACTION_MAP(actions_.get()), G_ACTION(find));
+        g_object_unref(find);
+        GSimpleAction* encoding = g_simple_action_new("encoding", G_VARIANT_TYPE_STRING);
+        g_signal_connect(encoding, "activate",
+                         G_CALLBACK(+[](GSimpleAction*, GVariant* value, gpointer self) {
+                             guarded([&] {
+                                 static_cast<WebKitBrowser*>(self)->choose_encoding(
+                                     g_variant_get_string(value, nullptr));
+                             });
+                         }),
+                         this);
+        g_action_map_add_action(G_ACTION_MAP(actions_.get()), G_ACTION(encoding));
+        g_object_unref(encoding);
+    }
+    GAction* find = g_action_map_lookup_action(G_ACTION_MAP(actions_.get()), "find");
+    GAction* encoding = g_action_map_lookup_action(G_ACTION_MAP(actions_.get()), "encoding");
+    webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
+    webkit_context_menu_append(
+        menu, webkit_context_menu_item_new_from_gaction(find, "ページ内を検索(_F)...", nullptr));
+    WebKitContextMenu* encodings = webkit_context_menu_new();
+    const std::string chosen = chosen_encoding();
+    for (const EncodingChoice& choice : kEncodings) {
+        const std::string label =
+            std::string(chosen == choice.encoding ? "● " : "　 ") + choice.label;
+        webkit_context_menu_append(encodings, webkit_context_menu_item_new_from_gaction(
+                                                  encoding, label.c_str(),
+                                                  g_variant_new_string(choice.encoding)));
+    }
+    webkit_context_menu_append(menu,
+                               webkit_context_menu_item_new_with_submenu("エンコード", encodings));
+    return false;
 }
 
 }  // namespace qm
