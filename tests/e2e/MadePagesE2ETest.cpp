@@ -87,10 +87,15 @@ TEST_F(MadePagesE2E, ALargeFileShowsItsHeadAtOnceAndTheRestOnDemand) {
     EXPECT_LT(head.size(), text.size());
     EXPECT_EQ(text.substr(0, head.size()), head) << "the head ends at a line end";
 
+    web.browser.open_find_bar();
+    EXPECT_TRUE(web.browser.find_bar().searches_head_only());
+
     // "すべて表示" streams the whole file, in the encoding found, still under the file's path.
     const std::size_t before = web.of("Finished").size();
     web.evaluate("document.querySelector('.bar a').click(); 0");
     ASSERT_TRUE(web.wait_for_documents(before + 1));
+    web.browser.open_find_bar();
+    EXPECT_FALSE(web.browser.find_bar().searches_head_only());
     EXPECT_EQ(web.of("Finished").back().text, dir / "big.log");
     EXPECT_EQ(web.browser.location(), dir / "big.log");
     EXPECT_EQ(web.evaluate("document.body.innerText.length"),
@@ -285,6 +290,31 @@ TEST_F(MadePagesE2E, AnEncodingChosenByHandHoldsForItsFile) {
     EXPECT_EQ(text_of("p"), "日本語のページです。");
     show(dir / "other.txt");
     EXPECT_EQ(text_of("pre"), kJapanese) << "the engine's encoding is not ours";
+}
+
+// One second of silence: 8 kHz, 16-bit, mono.
+std::string wav_file() {
+    auto le = [](std::uint32_t value, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+        return out;
+    };
+    const std::uint32_t data = 16000;
+    return "RIFF" + le(36 + data, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) +
+           le(16000, 4) + le(2, 2) + le(16, 2) + "data" + le(data, 4) + std::string(data, '\0');
+}
+
+TEST_F(MadePagesE2E, AudioIsShownWithControlsAndItsLengthRead) {
+    write_file(dir / "sound.wav", wav_file());
+    show(dir / "sound.wav");
+    EXPECT_EQ(web.evaluate("document.querySelector('video, audio').controls"), "true");
+    // The length is known once the media framework has read the file.
+    EXPECT_TRUE(qmtest::run_until(
+        [&] {
+            return web.evaluate("Math.round(document.querySelector('video, audio').duration)") ==
+                   "1";
+        },
+        std::chrono::seconds(20)));
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ public:
     // What the bar says now: "3 件", "見つかりません"...
     std::string count_text() const { return count_.get_text(); }
     Gtk::SearchEntry& entry() { return entry_; }
+    // Whether the bar says that only the head of the text is searched.
+    bool searches_head_only() const { return head_note_.get_visible(); }
 
 private:
     void on_entry_changed();
