@@ -112,6 +112,9 @@ public:
 
     // Chooses the file's row and gives the times to its document's commit and completion.
     std::pair<double, double> preview(const std::string& path) {
+        // A row chosen again is not loaded again: there is nothing to wait for.
+        if (path == shown_) return {0, 0};
+        shown_ = path;
         auto& list = form_->folder_panes().list();
         int row = 0;
         while (row < list.row_count() && list.item_path(row) != path) ++row;
@@ -127,6 +130,7 @@ public:
     }
     // Starts showing the whole of a text file, as "すべて表示" does, without waiting for it.
     void show_whole(const std::string& path, const std::string& encoding) {
+        shown_.clear();
         form_->browser->navigate(qm::whole_text_address(path, encoding));
     }
 
@@ -134,6 +138,7 @@ private:
     std::unique_ptr<qm::MainWindow> form_;
     std::vector<std::string> completed_;
     Clock::time_point completed_at_, committed_at_;
+    std::string shown_;
 };
 
 struct FileRuns {

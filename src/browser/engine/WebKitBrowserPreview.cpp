@@ -159,6 +159,9 @@ bool WebKitBrowser::show_made_page(WebKitResponsePolicyDecision* decision, const
                                    const std::string& mime_type) {
     const std::string path = uri_to_location(uri);
     if (path == uri) return false;  // not a local file
+    // Only a regular file has a head to read; a pipe would hold the reading thread for good.
+    GStatBuf status;
+    if (g_stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
     const PreviewKind kind = preview_kind(path, mime_type);
     // A page the engine shows is read by us only when an encoding was chosen for it by hand.
     const bool reread = kind == PreviewKind::engine && encodings_.count(path) > 0 &&
