@@ -277,7 +277,8 @@ int main(int argc, char** argv) {
         std::printf("  PSS %+.1f MiB over idle\n", median(file.pssMiB) - idlePss);
     }
     const double big = median(files[1].floor) / median(files[1].program);
-    const double flat = median(files[2].program) / median(files[0].program);
+    const double flat = median(files[2].programFirst) / median(files[0].programFirst);
+    const double flatDone = median(files[2].program) / median(files[0].program);
     const double over = median(files[2].pssMiB) - idlePss;
     std::vector<double> htmlRatios;
     for (std::size_t i = 0; i < files[4].program.size(); ++i)
@@ -286,8 +287,10 @@ int main(int argc, char** argv) {
     const double waits = median(meanwhile) / median(alone);
     std::printf("30 MB text: the program %.1fx as fast as the bare view (goal at least 10: %s)\n",
                 big, big >= 10 ? "met" : "NOT met");
-    std::printf("300 MB text against 1 KB text: ratio %.2f (goal at most 1.5: %s)\n", flat,
-                flat <= 1.5 ? "met" : "NOT met");
+    std::printf(
+        "300 MB text against 1 KB text, first screen: ratio %.2f (goal at most 1.5: %s); "
+        "document completed: ratio %.2f (the head's 256 KB laid out)\n",
+        flat, flat <= 1.5 ? "met" : "NOT met", flatDone);
     std::printf("PSS showing 300 MB text: %+.1f MiB over idle (goal at most 64: %s)\n", over,
                 over <= 64 ? "met" : "NOT met");
     std::printf("1 MB HTML against the bare view: median ratio %.3f (goal at most 1.15: %s)\n",

@@ -13,6 +13,9 @@ namespace qm {
 
 // How much of a text file is read at most to show it at once.
 constexpr std::size_t kTextHeadBytes = 256 * 1024;
+// Code is coloured on the main thread (GtkSourceView is not for other threads): 64 KB, about
+// 1,700 lines, take some 30 ms there; the whole file is a click away.
+constexpr std::size_t kCodeHeadBytes = 64 * 1024;
 // Markdown is rendered whole up to this size, since a cut can change what the rest means.
 constexpr std::size_t kMarkdownHeadBytes = 4 * 1024 * 1024;
 // A table shows at most this many rows.

@@ -80,10 +80,10 @@ void build_page(MadePageJob& job) {
             job.page = decode_text(std::string_view(bytes.get(), length), job.encoding);
             return;
         }
-        job.head =
-            read_file_head(job.path,
-                           job.kind == PreviewKind::markdown ? kMarkdownHeadBytes : kTextHeadBytes,
-                           job.encoding);
+        const std::size_t limit = job.kind == PreviewKind::markdown ? kMarkdownHeadBytes
+                                  : job.kind == PreviewKind::code   ? kCodeHeadBytes
+                                                                    : kTextHeadBytes;
+        job.head = read_file_head(job.path, limit, job.encoding);
         switch (job.kind) {
         case PreviewKind::markdown: job.page = markdown_page(job.head); break;
         case PreviewKind::json: job.page = json_page(job.head); break;
