@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -147,7 +148,7 @@ struct FileRuns {
     bool measureFloor = true;
     std::vector<double> program, floor;            // to the document completed
     std::vector<double> programFirst, floorFirst;  // to its commit: the first screen
-    std::vector<double> pssMiB;                    // the program's processes after showing it
+    double pssMiB = 0;  // the program's processes after showing it, the bare view gone
 };
 
 double pss_mi_b() {
@@ -177,11 +178,11 @@ int main(int argc, char** argv) {
     qmtest::TempDir folder, settings;
     const std::string blank = folder / "0 blank.html";
     qmtest::write_file(blank, "<!DOCTYPE html><title>blank</title>");
-    std::vector<FileRuns> files = {{"1 KB text", folder / "small.txt", true, {}, {}, {}, {}, {}},
-                                   {"30 MB text", folder / "big.log", true, {}, {}, {}, {}, {}},
-                                   {"300 MB text", folder / "huge.log", false, {}, {}, {}, {}, {}},
-                                   {"1 MB Markdown", folder / "notes.md", true, {}, {}, {}, {}, {}},
-                                   {"1 MB HTML", folder / "page.html", true, {}, {}, {}, {}, {}}};
+    std::vector<FileRuns> files = {{"1 KB text", folder / "small.txt", true, {}, {}, {}, {}, 0},
+                                   {"30 MB text", folder / "big.log", true, {}, {}, {}, {}, 0},
+                                   {"300 MB text", folder / "huge.log", false, {}, {}, {}, {}, 0},
+                                   {"1 MB Markdown", folder / "notes.md", true, {}, {}, {}, {}, 0},
+                                   {"1 MB HTML", folder / "page.html", true, {}, {}, {}, {}, 0}};
     write_text(files[0].path, 1024);
     write_text(files[1].path, 30 << 20);
     write_text(files[2].path, std::size_t(300) << 20);
@@ -194,7 +195,7 @@ int main(int argc, char** argv) {
     Program program(folder.path(), settings / "Quillmere.ini");
     qmtest::drain(std::chrono::milliseconds(300));
     Gtk::Allocation pane = program.pane().get_allocation();
-    BareView bare(pane.get_width(), pane.get_height());
+    auto bare = std::make_unique<BareView>(pane.get_width(), pane.get_height());
     qmtest::drain(std::chrono::milliseconds(300));
     std::printf("browser pane %d x %d; %d pairs per file, alternating which side goes first\n",
                 pane.get_width(), pane.get_height(), pairs);
@@ -205,26 +206,20 @@ int main(int argc, char** argv) {
         auto [first, done] = program.preview(file.path);
         file.programFirst.push_back(first);
         file.program.push_back(done);
-        qmtest::drain(std::chrono::milliseconds(200));
-        file.pssMiB.push_back(pss_mi_b());
     };
     auto measureFloor = [&](FileRuns& file) {
         if (!file.measureFloor) return;
-        bare.load(blank);
-        auto [first, done] = bare.load(file.path);
+        bare->load(blank);
+        auto [first, done] = bare->load(file.path);
         file.floorFirst.push_back(first);
         file.floor.push_back(done);
-        bare.load(blank);  // the bare view's memory is not the program's
     };
     program.preview(files[0].path);  // a page shown before, as between measured loads
-    program.preview(blank);
-    bare.load(blank);
-    qmtest::drain(std::chrono::milliseconds(500));
-    const double idlePss = pss_mi_b();
+    bare->load(blank);
     for (FileRuns& file : files) {  // warm-up, not counted
         measureProgram(file);
         measureFloor(file);
-        file = FileRuns{file.label, file.path, file.measureFloor, {}, {}, {}, {}, {}};
+        file = FileRuns{file.label, file.path, file.measureFloor, {}, {}, {}, {}, 0};
     }
     for (int pair = 0; pair < pairs; ++pair) {
         for (FileRuns& file : files) {
@@ -238,14 +233,13 @@ int main(int argc, char** argv) {
             if (file.measureFloor) {
                 std::printf(
                     "  pair %d %-13s program %.3f s (first screen %.3f s)  bare view %.3f "
-                    "s (%.3f s)  ratio %.3f  PSS %.1f MiB\n",
+                    "s (%.3f s)  ratio %.3f\n",
                     pair + 1, file.label, file.program.back(), file.programFirst.back(),
                     file.floor.back(), file.floorFirst.back(),
-                    file.program.back() / file.floor.back(), file.pssMiB.back());
+                    file.program.back() / file.floor.back());
             } else {
-                std::printf("  pair %d %-13s program %.3f s (first screen %.3f s)  PSS %.1f MiB\n",
-                            pair + 1, file.label, file.program.back(), file.programFirst.back(),
-                            file.pssMiB.back());
+                std::printf("  pair %d %-13s program %.3f s (first screen %.3f s)\n", pair + 1,
+                            file.label, file.program.back(), file.programFirst.back());
             }
             std::fflush(stdout);
         }
@@ -263,6 +257,20 @@ int main(int argc, char** argv) {
         meanwhile.push_back(program.preview(files[0].path).second);
     }
 
+    // Memory, with the bare view and its web process gone: the program idle on a blank page,
+    // then showing each file.
+    bare.reset();
+    program.preview(blank);
+    qmtest::drain(std::chrono::seconds(2));
+    const double idlePss = pss_mi_b();
+    for (FileRuns& file : files) {
+        program.preview(file.path);
+        qmtest::drain(std::chrono::seconds(1));
+        file.pssMiB = pss_mi_b();
+        program.preview(blank);
+        qmtest::drain(std::chrono::seconds(1));
+    }
+
     std::printf("\nidle (a blank page) PSS of the UI, web and network processes: %.1f MiB\n",
                 idlePss);
     for (const FileRuns& file : files) {
@@ -274,12 +282,12 @@ int main(int argc, char** argv) {
                 "as fast",
                 median(file.floor), median(file.floorFirst),
                 median(file.floor) / median(file.program));
-        std::printf("  PSS %+.1f MiB over idle\n", median(file.pssMiB) - idlePss);
+        std::printf("  PSS %+.1f MiB over idle\n", file.pssMiB - idlePss);
     }
     const double big = median(files[1].floor) / median(files[1].program);
     const double flat = median(files[2].programFirst) / median(files[0].programFirst);
     const double flatDone = median(files[2].program) / median(files[0].program);
-    const double over = median(files[2].pssMiB) - idlePss;
+    const double over = files[2].pssMiB - idlePss;
     std::vector<double> htmlRatios;
     for (std::size_t i = 0; i < files[4].program.size(); ++i)
         htmlRatios.push_back(files[4].program[i] / files[4].floor[i]);

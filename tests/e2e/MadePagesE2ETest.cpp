@@ -103,6 +103,22 @@ TEST_F(MadePagesE2E, ALargeFileShowsItsHeadAtOnceAndTheRestOnDemand) {
     EXPECT_NE(web.evaluate("document.body.innerText").find(lastLine), std::string::npos);
 }
 
+TEST_F(MadePagesE2E, AnotherFileChosenWhileTheWholeTextStreamsInIsShownAtOnce) {
+    std::string text;
+    for (int i = 0; text.size() < 8 << 20; ++i) text += "line " + std::to_string(i) + " 日本語\n";
+    write_file(dir / "big.log", text);
+    write_file(dir / "small.txt", "small\n");
+    show(dir / "big.log");
+    web.evaluate("document.querySelector('.bar a').click(); 0");
+    ASSERT_TRUE(qmtest::run_until([&] { return web.of("Status").back().text == "読み込み中..."; }));
+    web.browser.navigate(dir / "small.txt");
+    ASSERT_TRUE(qmtest::run_until([&] {
+        return web.of("Finished").back().text == dir / "small.txt";
+    })) << ::testing::PrintToString(web.of("Finished"));
+    EXPECT_EQ(web.browser.location(), dir / "small.txt");
+    EXPECT_EQ(text_of("pre"), "small\n");
+}
+
 TEST_F(MadePagesE2E, ReloadingShowsWhatAGrowingFileHasGained) {
     write_file(dir / "growing.log", "first line\n");
     show(dir / "growing.log");
