@@ -139,10 +139,4 @@ std::size_t head_length(std::string_view bytes, const std::string& encoding) {
     return bytes.size();
 }
 
-std::string encoding_label(const std::string& encoding) {
-    if (encoding == "SHIFT_JIS" || encoding == "CP932") return "Shift_JIS";
-    if (encoding == "WINDOWS-1252") return "Windows-1252";
-    return encoding;
-}
-
 }  // namespace qm

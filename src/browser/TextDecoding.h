@@ -24,7 +24,4 @@ std::string decode_text(std::string_view bytes, const std::string& encoding);
 // whole character of a UTF-8 or UTF-16 text, else all of them.
 std::size_t head_length(std::string_view bytes, const std::string& encoding);
 
-// The name the encoding menu and the page give `encoding`: "Shift_JIS" for "SHIFT_JIS".
-std::string encoding_label(const std::string& encoding);
-
 }  // namespace qm
