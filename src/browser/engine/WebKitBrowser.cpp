@@ -215,7 +215,7 @@ void WebKitBrowser::on_load_changed(int event) {
         // A failed load finishes too, reporting the address it failed on. While a newer request
         // has not started yet, the engine's location is already that request's address, but
         // what finishes is the document committed before it.
-        std::string url = !failed_uri_.empty() ? uri_to_location(failed_uri_)
+        std::string url = !failed_uri_.empty() ? shown_location(failed_uri_)
                           : request_unstarted_ ? committed_location_
                                                : location();
         failed_uri_.clear();

@@ -11,12 +11,19 @@
 #include "browser/engine/SourceHighlight.h"
 #include "browser/engine/WebKitBrowser.h"
 
+#include <gio/gunixinputstream.h>
 #include <glib/gstdio.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace qm {
 namespace {
@@ -108,6 +115,32 @@ void run_job(GTask* task, gpointer, gpointer data, GCancellable*) {
     g_task_return_boolean(task, TRUE);
 }
 
+// Hands the text to the engine at a pace it keeps up with. The engine lays text out at about
+// 1 MB a second on a busy machine, and everything handed over queues in front of the next
+// request: fed at once, a file chosen next would wait for all of it to be laid out. Ends when
+// the text does or the engine stops reading (another page was chosen).
+void feed_text(GInputStream* text, int socket) {
+    constexpr std::size_t kPiece = 64 * 1024;
+    constexpr auto kPause = std::chrono::milliseconds(100);
+    std::vector<char> piece(kPiece);
+    for (;;) {
+        const gssize got = g_input_stream_read(text, piece.data(), piece.size(), nullptr, nullptr);
+        if (got <= 0) break;
+        gssize sent = 0;
+        while (sent < got) {
+            const ssize_t n = send(socket, piece.data() + sent,
+                                   static_cast<std::size_t>(got - sent), MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            sent += n;
+        }
+        if (sent < got) break;
+        std::this_thread::sleep_for(kPause);
+    }
+    close(socket);
+    g_object_unref(text);
+}
+
 // The whole file in the encoding its address names, as UTF-8 text the engine reads in pieces.
 void serve_whole_text(WebKitURISchemeRequest* request, gpointer) {
     std::string path, encoding;
@@ -125,18 +158,25 @@ void serve_whole_text(WebKitURISchemeRequest* request, gpointer) {
         return;
     }
     if (encoding == "SHIFT_JIS") encoding = "CP932";
+    GInputStream* text = G_INPUT_STREAM(g_object_ref(stream.get()));
     auto converter = GObjectRef<GCharsetConverter>::adopt(
         g_charset_converter_new("UTF-8", encoding.c_str(), out_ptr(error)));
-    if (!converter) {
-        webkit_uri_scheme_request_finish(request, G_INPUT_STREAM(stream.get()), -1,
-                                         "text/plain; charset=utf-8");
+    if (converter) {
+        // A byte outside the encoding is replaced rather than ending the text.
+        g_charset_converter_set_use_fallback(converter.get(), TRUE);
+        g_object_unref(text);
+        text = g_converter_input_stream_new(G_INPUT_STREAM(stream.get()),
+                                            G_CONVERTER(converter.get()));
+    }
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        webkit_uri_scheme_request_finish(request, text, -1, "text/plain; charset=utf-8");
+        g_object_unref(text);
         return;
     }
-    // A byte outside the encoding is replaced rather than ending the text.
-    g_charset_converter_set_use_fallback(converter.get(), TRUE);
-    auto converted = GObjectRef<GInputStream>::adopt(
-        g_converter_input_stream_new(G_INPUT_STREAM(stream.get()), G_CONVERTER(converter.get())));
-    webkit_uri_scheme_request_finish(request, converted.get(), -1, "text/plain; charset=utf-8");
+    std::thread(feed_text, text, ends[1]).detach();
+    auto reading = GObjectRef<GInputStream>::adopt(g_unix_input_stream_new(ends[0], TRUE));
+    webkit_uri_scheme_request_finish(request, reading.get(), -1, "text/plain; charset=utf-8");
 }
 
 }  // namespace
