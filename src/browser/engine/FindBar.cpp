@@ -21,7 +21,8 @@ FindBar::FindBar(WebKitWebView* view, std::function<void()> show_whole)
     get_style_context()->add_class("background");
     set_border_width(4);
     set_halign(Gtk::ALIGN_END);
-    set_valign(Gtk::ALIGN_START);
+    // At the foot of the pane, where it hides neither the page's head nor its own bar.
+    set_valign(Gtk::ALIGN_END);
     entry_.set_width_chars(24);
     entry_.set_placeholder_text("ページ内を検索");
     previous_.set_image_from_icon_name("go-up-symbolic");
