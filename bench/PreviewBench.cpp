@@ -1,8 +1,13 @@
 // File preview benchmark: the time from choosing a row of the main window's file list to the
-// document completing, for a 1 MB HTML file and a 2 MB text file, against a bare WebKit view
-// with the same settings loading the same file in the same run. Pairs alternate which side
-// goes first; prints each time, the medians and their median ratio.
+// document committing (its first screen) and completing, for a 1 KB, a 30 MB and a 300 MB text
+// file, a 1 MB Markdown file and a 1 MB HTML file, against a bare WebKit view with the same
+// settings loading the same file in the same run (the 300 MB file only by the program: the bare
+// view would take minutes and gigabytes). Pairs alternate which side goes first. Also the PSS of
+// the UI and web processes after each file, and the time to show a small file chosen while the
+// whole of the 30 MB file is still streaming in.
+#include "ProcessMemory.h"
 #include "Statistics.h"
+#include "browser/PreviewPage.h"
 #include "browser/engine/WebKitBrowser.h"
 #include "mainwindow/MainWindow.h"
 
@@ -10,12 +15,15 @@
 #include "support/TempDir.h"
 
 #include <gtkmm.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +31,7 @@ namespace {
 
 using qmbench::median;
 using Clock = std::chrono::steady_clock;
-constexpr auto kLoadBound = std::chrono::seconds(60);
+constexpr auto kLoadBound = std::chrono::seconds(600);
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -51,19 +59,20 @@ public:
         window_.show_all();
         handler_ = qm::SignalHandler(view_, "load-changed", G_CALLBACK(on_load_changed), this);
     }
-    // Loads the file and gives the time to the load's end.
-    double load(const std::string& path) {
+    // Loads the file and gives the times to its commit and to the load's end.
+    std::pair<double, double> load(const std::string& path) {
         finished_ = false;
         auto start = Clock::now();
         webkit_web_view_load_uri(view_, Glib::filename_to_uri(path).c_str());
         if (!qmtest::run_until([&] { return finished_; }, kLoadBound)) std::abort();
-        return seconds(finished_at_ - start);
+        return {seconds(committed_at_ - start), seconds(finished_at_ - start)};
     }
 
 private:
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-        if (event != WEBKIT_LOAD_FINISHED) return;
         auto* bare = static_cast<BareView*>(self);
+        if (event == WEBKIT_LOAD_COMMITTED) bare->committed_at_ = Clock::now();
+        if (event != WEBKIT_LOAD_FINISHED) return;
         bare->finished_at_ = Clock::now();
         bare->finished_ = true;
     }
@@ -73,7 +82,7 @@ private:
     WebKitWebView* view_;  // owned by the window
     qm::SignalHandler handler_;
     bool finished_ = false;
-    Clock::time_point finished_at_;
+    Clock::time_point finished_at_, committed_at_;
 };
 
 // The program's main window on the real engine, its file list showing the folder.
@@ -91,6 +100,8 @@ public:
             completed_.push_back(url);
             completed_at_ = Clock::now();
         });
+        form_->browser->signal_committed().connect(
+            [this](const std::string&) { committed_at_ = Clock::now(); });
         if (!qmtest::run_until([&] { return form_->browser->has_document(); }, kLoadBound))
             std::abort();
         form_->folder_panes().open_location(folder + "/");
@@ -100,8 +111,11 @@ public:
     }
     Gtk::Widget& pane() { return form_->browser->widget(); }
 
-    // Chooses the file's row and gives the time to its document's completion.
-    double preview(const std::string& path) {
+    // Chooses the file's row and gives the times to its document's commit and completion.
+    std::pair<double, double> preview(const std::string& path) {
+        // A row chosen again is not loaded again: there is nothing to wait for.
+        if (path == shown_) return {0, 0};
+        shown_ = path;
         auto& list = form_->folder_panes().list();
         int row = 0;
         while (row < list.row_count() && list.item_path(row) != path) ++row;
@@ -113,25 +127,47 @@ public:
         if (!qmtest::run_until([&] { return !completed_.empty() && completed_.back() == path; },
                                kLoadBound))
             std::abort();
-        return seconds(completed_at_ - start);
+        return {seconds(committed_at_ - start), seconds(completed_at_ - start)};
+    }
+    // Starts showing the whole of a text file, as "すべて表示" does, without waiting for it.
+    void show_whole(const std::string& path, const std::string& encoding) {
+        shown_.clear();
+        form_->browser->navigate(qm::whole_text_address(path, encoding));
     }
 
 private:
     std::unique_ptr<qm::MainWindow> form_;
     std::vector<std::string> completed_;
-    Clock::time_point completed_at_;
+    Clock::time_point completed_at_, committed_at_;
+    std::string shown_;
 };
 
 struct FileRuns {
     const char* label;
     std::string path;
-    std::vector<double> program, floor;
+    bool measureFloor = true;
+    std::vector<double> program, floor;            // to the document completed
+    std::vector<double> programFirst, floorFirst;  // to its commit: the first screen
+    double pssMiB = 0;  // the program's processes after showing it, the bare view gone
 };
+
+double pss_mi_b() {
+    auto kib = qmbench::tree_proportional_ki_b(getpid());
+    return kib ? *kib / 1024.0 : -1;
+}
+
+void write_text(const std::string& path, std::size_t bytes) {
+    std::ofstream out(path, std::ios::binary);
+    const std::string block = prose(1 << 20, "", "\n");
+    for (std::size_t written = 0; written < bytes; written += block.size())
+        out.write(block.data(),
+                  static_cast<std::streamsize>(std::min(block.size(), bytes - written)));
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int pairs = std::max(5, argc > 1 ? std::atoi(argv[1]) : 7);
+    const int pairs = std::max(5, argc > 1 ? std::atoi(argv[1]) : 5);
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr,
                      "the benchmark needs a display (run it through scripts/bench-preview)\n");
@@ -142,18 +178,24 @@ int main(int argc, char** argv) {
     qmtest::TempDir folder, settings;
     const std::string blank = folder / "0 blank.html";
     qmtest::write_file(blank, "<!DOCTYPE html><title>blank</title>");
-    std::vector<FileRuns> files = {{"1 MB HTML", folder / "page.html", {}, {}},
-                                   {"2 MB text", folder / "notes.txt", {}, {}}};
+    std::vector<FileRuns> files = {{"1 KB text", folder / "small.txt", true, {}, {}, {}, {}, 0},
+                                   {"30 MB text", folder / "big.log", true, {}, {}, {}, {}, 0},
+                                   {"300 MB text", folder / "huge.log", false, {}, {}, {}, {}, 0},
+                                   {"1 MB Markdown", folder / "notes.md", true, {}, {}, {}, {}, 0},
+                                   {"1 MB HTML", folder / "page.html", true, {}, {}, {}, {}, 0}};
+    write_text(files[0].path, 1024);
+    write_text(files[1].path, 30 << 20);
+    write_text(files[2].path, std::size_t(300) << 20);
+    qmtest::write_file(files[3].path, prose(1 << 20, "- ", "\n"));
     qmtest::write_file(
-        files[0].path,
+        files[4].path,
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>1 MB</title></head><body>\n" +
             prose(1 << 20, "<p>", "</p>\n") + "</body></html>\n");
-    qmtest::write_file(files[1].path, prose(2 << 20, "", "\n"));
 
     Program program(folder.path(), settings / "Quillmere.ini");
     qmtest::drain(std::chrono::milliseconds(300));
     Gtk::Allocation pane = program.pane().get_allocation();
-    BareView bare(pane.get_width(), pane.get_height());
+    auto bare = std::make_unique<BareView>(pane.get_width(), pane.get_height());
     qmtest::drain(std::chrono::milliseconds(300));
     std::printf("browser pane %d x %d; %d pairs per file, alternating which side goes first\n",
                 pane.get_width(), pane.get_height(), pairs);
@@ -161,17 +203,23 @@ int main(int argc, char** argv) {
     // Each side shows the small page between two measured loads, so every load is a new one.
     auto measureProgram = [&](FileRuns& file) {
         program.preview(blank);
-        file.program.push_back(program.preview(file.path));
+        auto [first, done] = program.preview(file.path);
+        file.programFirst.push_back(first);
+        file.program.push_back(done);
     };
     auto measureFloor = [&](FileRuns& file) {
-        bare.load(blank);
-        file.floor.push_back(bare.load(file.path));
+        if (!file.measureFloor) return;
+        bare->load(blank);
+        auto [first, done] = bare->load(file.path);
+        file.floorFirst.push_back(first);
+        file.floor.push_back(done);
     };
+    program.preview(files[0].path);  // a page shown before, as between measured loads
+    bare->load(blank);
     for (FileRuns& file : files) {  // warm-up, not counted
         measureProgram(file);
         measureFloor(file);
-        file.program.clear();
-        file.floor.clear();
+        file = FileRuns{file.label, file.path, file.measureFloor, {}, {}, {}, {}, 0};
     }
     for (int pair = 0; pair < pairs; ++pair) {
         for (FileRuns& file : files) {
@@ -182,24 +230,82 @@ int main(int argc, char** argv) {
                 measureFloor(file);
                 measureProgram(file);
             }
-            std::printf("  pair %d %-9s  program %.3f s  bare view %.3f s  ratio %.3f\n", pair + 1,
-                        file.label, file.program.back(), file.floor.back(),
-                        file.program.back() / file.floor.back());
+            if (file.measureFloor) {
+                std::printf(
+                    "  pair %d %-13s program %.3f s (first screen %.3f s)  bare view %.3f "
+                    "s (%.3f s)  ratio %.3f\n",
+                    pair + 1, file.label, file.program.back(), file.programFirst.back(),
+                    file.floor.back(), file.floorFirst.back(),
+                    file.program.back() / file.floor.back());
+            } else {
+                std::printf("  pair %d %-13s program %.3f s (first screen %.3f s)\n", pair + 1,
+                            file.label, file.program.back(), file.programFirst.back());
+            }
             std::fflush(stdout);
         }
     }
 
-    std::vector<double> allRatios;
-    for (const FileRuns& file : files) {
-        std::vector<double> ratios;
-        for (std::size_t i = 0; i < file.program.size(); ++i)
-            ratios.push_back(file.program[i] / file.floor[i]);
-        allRatios.insert(allRatios.end(), ratios.begin(), ratios.end());
-        std::printf("%-9s  program median %.3f s  bare view median %.3f s  median ratio %.3f\n",
-                    file.label, median(file.program), median(file.floor), median(ratios));
+    // A small file chosen while the whole of the 30 MB file streams in, against the small file
+    // chosen after a blank page.
+    std::vector<double> alone, meanwhile;
+    for (int pair = 0; pair < pairs; ++pair) {
+        program.preview(blank);
+        alone.push_back(program.preview(files[0].path).second);
+        program.preview(files[1].path);
+        program.show_whole(files[1].path, "UTF-8");
+        qmtest::drain(std::chrono::milliseconds(500));
+        meanwhile.push_back(program.preview(files[0].path).second);
     }
-    const double ratio = median(allRatios);
-    std::printf("preview against a bare WebKit view: median ratio %.3f (goal at most 1.15: %s)\n",
-                ratio, ratio <= 1.15 ? "met" : "NOT met");
+
+    // Memory, with the bare view and its web process gone: the program idle on a blank page,
+    // then showing each file.
+    bare.reset();
+    program.preview(blank);
+    qmtest::drain(std::chrono::seconds(2));
+    const double idlePss = pss_mi_b();
+    for (FileRuns& file : files) {
+        program.preview(file.path);
+        qmtest::drain(std::chrono::seconds(1));
+        file.pssMiB = pss_mi_b();
+        program.preview(blank);
+        qmtest::drain(std::chrono::seconds(1));
+    }
+
+    std::printf("\nidle (a blank page) PSS of the UI, web and network processes: %.1f MiB\n",
+                idlePss);
+    for (const FileRuns& file : files) {
+        std::printf("%-13s  program median %.3f s (first screen %.3f s)", file.label,
+                    median(file.program), median(file.programFirst));
+        if (file.measureFloor)
+            std::printf(
+                "  bare view median %.3f s (first screen %.3f s)  the program %.1fx "
+                "as fast",
+                median(file.floor), median(file.floorFirst),
+                median(file.floor) / median(file.program));
+        std::printf("  PSS %+.1f MiB over idle\n", file.pssMiB - idlePss);
+    }
+    const double big = median(files[1].floor) / median(files[1].program);
+    const double flat = median(files[2].programFirst) / median(files[0].programFirst);
+    const double flatDone = median(files[2].program) / median(files[0].program);
+    const double over = files[2].pssMiB - idlePss;
+    std::vector<double> htmlRatios;
+    for (std::size_t i = 0; i < files[4].program.size(); ++i)
+        htmlRatios.push_back(files[4].program[i] / files[4].floor[i]);
+    const double html = median(htmlRatios);
+    const double waits = median(meanwhile) / median(alone);
+    std::printf("30 MB text: the program %.1fx as fast as the bare view (goal at least 10: %s)\n",
+                big, big >= 10 ? "met" : "NOT met");
+    std::printf(
+        "300 MB text against 1 KB text, first screen: ratio %.2f (goal at most 1.5: %s); "
+        "document completed: ratio %.2f (the head's 256 KB laid out)\n",
+        flat, flat <= 1.5 ? "met" : "NOT met", flatDone);
+    std::printf("PSS showing 300 MB text: %+.1f MiB over idle (goal at most 64: %s)\n", over,
+                over <= 64 ? "met" : "NOT met");
+    std::printf("1 MB HTML against the bare view: median ratio %.3f (goal at most 1.15: %s)\n",
+                html, html <= 1.15 ? "met" : "NOT met");
+    std::printf(
+        "1 KB text chosen while 30 MB streams in: %.3f s against %.3f s alone, ratio %.2f "
+        "(goal at most 1.5: %s)\n",
+        median(meanwhile), median(alone), waits, waits <= 1.5 ? "met" : "NOT met");
     return 0;
 }

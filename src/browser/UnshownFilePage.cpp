@@ -21,6 +21,10 @@ th { font-weight: normal; color: #555; text-align: left; vertical-align: top;
   white-space: nowrap; padding: 3px 18px 3px 0; }
 td { padding: 3px 0; overflow-wrap: anywhere; }
 .mime, .hint { color: #666; }
+.warn { color: #b00; }
+table.entries th { border-bottom: 1px solid #ccc; }
+table.entries td { padding: 2px 18px 2px 0; white-space: nowrap; }
+table.entries td.size { text-align: right; }
 )css";
 
 std::string base_name(const std::string& path) {
@@ -123,6 +127,7 @@ std::string unshown_file_page(const UnshownResource& resource) {
         "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">\n<title>" +
         escape_html(name) + "</title>\n<style>" + kStyle + "</style></head>\n<body>\n<h1>" +
         escape_html(name) + "</h1>\n<p>" + lead + "</p>\n<table>\n" + rows + "</table>\n";
+    if (resource.archive) html += archive_listing_html(*resource.archive);
     if (resource.local && resource.has_program)
         html +=
             "<p class=\"hint\">ファイル一覧でダブルクリックすると、関連付けられたプログラムで開きます。</p>\n";

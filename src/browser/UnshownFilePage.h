@@ -3,6 +3,8 @@
 // cannot show, so that previewing it never saves it, never asks which program should open it,
 // and never leaves the previous file on view as if it were this one.
 
+#include "browser/ArchiveListing.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +20,8 @@ struct UnshownResource {
     std::string mime_type;
     std::string type_description;  // UTF-8
     std::optional<std::uint64_t> size;
+    // For an archive, its entries, listed under the table.
+    std::optional<ArchiveListing> archive;
     // Whether a program is registered for the type, so that a double-click in the file list
     // would open the file.
     bool has_program = false;

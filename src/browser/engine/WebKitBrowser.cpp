@@ -3,6 +3,7 @@
 #include "base/Errors.h"
 #include "browser/BrowserAddress.h"
 #include "browser/TextZoom.h"
+#include "browser/engine/FindBar.h"
 #include "browser/engine/PagePrintJob.h"
 
 #include <glibmm/miscutils.h>
@@ -86,6 +87,17 @@ struct WebKitBrowserEvents {
                                 gpointer data) {
         guarded([&] { of(data).on_history_changed(); });
     }
+    static gboolean key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
+        gboolean handled = FALSE;
+        guarded([&] { handled = of(data).on_view_key_press(event); });
+        return handled;
+    }
+    static gboolean context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
+                                 WebKitHitTestResult*, gpointer data) {
+        gboolean handled = FALSE;
+        guarded([&] { handled = of(data).on_context_menu(menu); });
+        return handled;
+    }
     static GtkWidget* create(WebKitWebView* view, WebKitNavigationAction*, gpointer data) {
         GtkWidget* created = nullptr;
         guarded([&] { created = of(data).on_create(view); });
@@ -100,6 +112,7 @@ WebKitBrowser::WebKitBrowser()
       widget_(Glib::wrap(GTK_WIDGET(view_.get()))),
       cancellable_(GObjectRef<GCancellable>::adopt(g_cancellable_new())) {
     WebKitWebView* view = view_.get();
+    register_whole_text_scheme(webkit_web_view_get_context(view));
     handlers_.emplace_back(view, "load-changed", G_CALLBACK(WebKitBrowserEvents::load_changed),
                            this);
     handlers_.emplace_back(view, "load-failed", G_CALLBACK(WebKitBrowserEvents::load_failed), this);
@@ -108,9 +121,17 @@ WebKitBrowser::WebKitBrowser()
     handlers_.emplace_back(view, "mouse-target-changed",
                            G_CALLBACK(WebKitBrowserEvents::mouse_target_changed), this);
     handlers_.emplace_back(view, "create", G_CALLBACK(WebKitBrowserEvents::create), this);
+    handlers_.emplace_back(view, "key-press-event", G_CALLBACK(WebKitBrowserEvents::key_press),
+                           this);
+    handlers_.emplace_back(view, "context-menu", G_CALLBACK(WebKitBrowserEvents::context_menu),
+                           this);
     handlers_.emplace_back(webkit_web_view_get_back_forward_list(view), "changed",
                            G_CALLBACK(WebKitBrowserEvents::history_changed), this);
     widget_->show();
+    find_bar_ = std::make_unique<FindBar>(view, [this] { show_whole_text(); });
+    overlay_.add(*widget_);
+    overlay_.add_overlay(*find_bar_);
+    overlay_.show();
     // Starts the web process now, without loading a page: it takes most of a second, which
     // then passes while the program builds the rest of its window.
     webkit_web_view_evaluate_javascript(view, "void 0", -1, nullptr, nullptr, nullptr, nullptr,
@@ -126,10 +147,11 @@ bool WebKitBrowser::has_document() const { return has_document_; }
 
 std::string WebKitBrowser::location() const {
     const gchar* uri = webkit_web_view_get_uri(view_.get());
-    return uri ? uri_to_location(uri) : std::string();
+    return uri ? shown_location(uri) : std::string();
 }
 
 void WebKitBrowser::navigate(const std::string& url) {
+    ++made_page_request_;
     request_unstarted_ = true;
     own_page_pending_ = false;
     const std::string uri = address_to_uri(url, Glib::get_current_dir());
@@ -138,6 +160,7 @@ void WebKitBrowser::navigate(const std::string& url) {
 
 void WebKitBrowser::go_back() {
     if (!webkit_web_view_can_go_back(view_.get())) throw BrowserError("there is no earlier page");
+    ++made_page_request_;
     request_unstarted_ = true;
     own_page_pending_ = false;
     webkit_web_view_go_back(view_.get());
@@ -145,20 +168,29 @@ void WebKitBrowser::go_back() {
 
 void WebKitBrowser::go_forward() {
     if (!webkit_web_view_can_go_forward(view_.get())) throw BrowserError("there is no later page");
+    ++made_page_request_;
     request_unstarted_ = true;
     own_page_pending_ = false;
     webkit_web_view_go_forward(view_.get());
 }
 
 void WebKitBrowser::go_home() {
+    ++made_page_request_;
     request_unstarted_ = true;
     own_page_pending_ = false;
     webkit_web_view_load_uri(view_.get(), kHomePage);
 }
 
 void WebKitBrowser::refresh() {
+    ++made_page_request_;
     request_unstarted_ = true;
     own_page_pending_ = false;
+    // A page of our own is made anew from the file, which may have grown since.
+    const gchar* uri = webkit_web_view_get_uri(view_.get());
+    if (uri && made_page_uri_ == uri) {
+        webkit_web_view_load_uri(view_.get(), uri);
+        return;
+    }
     webkit_web_view_reload(view_.get());
 }
 
@@ -168,7 +200,7 @@ bool WebKitBrowser::can_go_back() const { return webkit_web_view_can_go_back(vie
 
 bool WebKitBrowser::can_go_forward() const { return webkit_web_view_can_go_forward(view_.get()); }
 
-Gtk::Widget& WebKitBrowser::widget() { return *widget_; }
+Gtk::Widget& WebKitBrowser::widget() { return overlay_; }
 
 void WebKitBrowser::grab_focus() { gtk_widget_grab_focus(GTK_WIDGET(view_.get())); }
 
@@ -191,7 +223,7 @@ void WebKitBrowser::on_load_changed(int event) {
         // A failed load finishes too, reporting the address it failed on. While a newer request
         // has not started yet, the engine's location is already that request's address, but
         // what finishes is the document committed before it.
-        std::string url = !failed_uri_.empty() ? uri_to_location(failed_uri_)
+        std::string url = !failed_uri_.empty() ? shown_location(failed_uri_)
                           : request_unstarted_ ? committed_location_
                                                : location();
         failed_uri_.clear();

@@ -8,9 +8,11 @@
 #include "browser/engine/PageSave.h"
 
 #include <gtk/gtk.h>
+#include <gtkmm/overlay.h>
 
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,13 +20,22 @@
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitSettings WebKitSettings;
 typedef struct _WebKitResponsePolicyDecision WebKitResponsePolicyDecision;
+typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitContextMenu WebKitContextMenu;
 
 namespace qm {
 
+class FindBar;
 class PagePrintJob;
 
 // The engine settings of every browser pane; the preview benchmark's bare view takes them too.
 GObjectRef<WebKitSettings> browser_settings();
+
+// Serves the addresses that show a whole text file (PreviewPage.h) in the context's views.
+void register_whole_text_scheme(WebKitWebContext* context);
+// The location an engine address stands for: a local file's path, also for the address that
+// shows the whole of a text file.
+std::string shown_location(const std::string& uri);
 
 // The order of WebKit's load events this class relies on, for one navigation:
 //   (request)                navigate, go_home, go_back, go_forward, refresh. The engine's
@@ -81,6 +92,15 @@ public:
 
     WebKitWebView* view() const { return view_.get(); }
 
+    // The find bar over the page (Ctrl+F in the page, or its context menu).
+    void open_find_bar();
+    FindBar& find_bar() { return *find_bar_; }
+    // Reads the shown file anew in `encoding` ("" for the one found in it), and keeps reading it
+    // so until another is chosen. The pane's context menu offers it.
+    void choose_encoding(const std::string& encoding);
+    // The encoding chosen by hand for the shown file, or "".
+    std::string chosen_encoding() const;
+
     // The parts of the page commands behind their dialogs. `done` gets null or the error.
     void save_page(const std::string& path, PageSaveMode mode,
                    std::function<void(std::exception_ptr)> done);
@@ -104,7 +124,14 @@ private:
     bool on_response(WebKitResponsePolicyDecision* decision);
     // A local pipe, socket or device at `uri` gets our page in its place; false for others.
     bool show_special_file(const std::string& uri);
+    // A local file that a page of the program's own shows better, built off the main thread.
+    bool show_made_page(WebKitResponsePolicyDecision* decision, const std::string& uri,
+                        const std::string& mimeType);
+    static void on_made_page_built(GObject* source, GAsyncResult* result, gpointer self);
     void on_mouse_target_changed(const std::string& linkUri);
+    bool on_view_key_press(GdkEventKey* event);
+    bool on_context_menu(WebKitContextMenu* menu);
+    void show_whole_text();
     void on_history_changed();
     GtkWidget* on_create(WebKitWebView* opener);
     GtkWidget* open_popup(WebKitWebView* opener);
@@ -134,7 +161,14 @@ private:
     bool skip_finished_ = false;       // the ignored load's end, which the program must not hear
     bool own_page_pending_ = false;    // our page naming a file is the load on its way
     bool own_page_shown_ = false;      // the document shown is our page naming a file
+    std::uint64_t made_page_request_ = 0;  // the newest; the page of an older one is dropped
+    std::string made_page_uri_;            // the address of the made page shown last
+    std::string made_page_whole_address_;  // its whole text, when it shows only the head
+    std::map<std::string, std::string> encodings_;  // chosen by hand, by file
     std::vector<std::unique_ptr<PagePrintJob>> print_jobs_;
+    Gtk::Overlay overlay_;  // the view with the find bar over it
+    std::unique_ptr<FindBar> find_bar_;
+    GObjectRef<GSimpleActionGroup> actions_;  // the context menu's own entries
     OwnedWindows windows_;
     std::vector<SignalHandler> handlers_;
 };

@@ -85,6 +85,9 @@ bool WebKitBrowser::show_special_file(const std::string& uri) {
 bool WebKitBrowser::on_response(WebKitResponsePolicyDecision* decision) {
     if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return false;
     WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+    const char* mime = webkit_uri_response_get_mime_type(response);
+    if (show_made_page(decision, webkit_uri_response_get_uri(response), mime ? mime : ""))
+        return true;
     if (webkit_response_policy_decision_is_mime_type_supported(decision) &&
         !is_attachment(response))
         return false;

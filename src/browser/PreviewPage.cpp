@@ -1,0 +1,303 @@
+#include "browser/PreviewPage.h"
+
+#include "base/GHandles.h"
+#include "base/Text.h"
+#include "browser/TextDecoding.h"
+#include "browser/UnshownFilePage.h"
+
+#include <glib.h>
+#include <md4c-html.h>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace qm {
+namespace {
+
+// Scripts never run; pictures and media come from files and the page itself, nothing else.
+constexpr const char* kPolicy =
+    "default-src 'none'; img-src file: data:; media-src file:; style-src 'unsafe-inline'";
+
+constexpr const char* kStyle = R"css(
+html { background: #fff; color: #1f2328; }
+body { margin: 0; font-family: "Noto Sans CJK JP", "IPAPGothic", "IPAexGothic", sans-serif;
+  font-size: 14px; line-height: 1.75; }
+.bar { position: sticky; top: 0; z-index: 2; background: #fff8c5; border-bottom: 1px solid #d4a72c;
+  padding: 4px 12px; font-size: 12px; }
+.bar a { margin-left: 1em; }
+pre, code, .code { font-family: "Noto Sans Mono CJK JP", "IPAGothic", monospace; font-size: 13px; }
+pre.text { margin: 0; padding: 8px 12px; white-space: pre-wrap; overflow-wrap: anywhere;
+  line-height: 1.5; }
+.code { margin: 0; padding: 8px 0; white-space: pre; line-height: 1.5; counter-reset: line; }
+.code .l { display: block; padding-right: 12px; }
+.code .l::before { counter-increment: line; content: counter(line); display: inline-block;
+  width: 4.5em; margin-right: 1em; padding-right: 0.5em; text-align: right; color: #8c959f;
+  border-right: 1px solid #d0d7de; }
+.json .k { color: #0550ae; } .json .s { color: #0a3069; } .json .n { color: #cf222e; }
+article { max-width: 52em; margin: 0 auto; padding: 16px 28px 40px; overflow-wrap: anywhere;
+  line-break: strict; }
+article h1, article h2 { border-bottom: 1px solid #d8dee4; padding-bottom: 0.3em; }
+article h1 { font-size: 1.9em; } article h2 { font-size: 1.5em; } article h3 { font-size: 1.25em; }
+article h1, article h2, article h3, article h4 { line-height: 1.4; margin: 1.4em 0 0.6em; }
+article p, article ul, article ol, article table, article pre, article blockquote {
+  margin: 0 0 1em; }
+article code { background: #eff1f3; border-radius: 4px; padding: 0.1em 0.35em; }
+article pre { background: #f6f8fa; border-radius: 6px; padding: 12px 16px; overflow-x: auto;
+  line-height: 1.5; }
+article pre code { background: none; padding: 0; }
+article blockquote { color: #59636e; border-left: 4px solid #d0d7de; padding: 0 1em; }
+article img { max-width: 100%; }
+article li.task { list-style: none; }
+article li.task input { margin: 0 0.4em 0 -1.4em; }
+table { border-collapse: collapse; }
+article th, article td, table.grid th, table.grid td { border: 1px solid #d0d7de;
+  padding: 4px 10px; vertical-align: top; }
+article th, table.grid th { background: #f6f8fa; font-weight: bold; }
+table.grid { margin: 0; font-size: 13px; line-height: 1.5; }
+table.grid th { position: sticky; top: 0; z-index: 1; }
+.bar + table.grid th { top: 27px; }
+table.grid td { white-space: pre-wrap; }
+)css";
+
+std::string base_name(const std::string& path) {
+    GCharPtr name(g_path_get_basename(path.c_str()));
+    return name.get();
+}
+
+// The file name written in a URI path: every byte but the unreserved ones escaped.
+std::string escape_uri_path(const std::string& path) {
+    GCharPtr escaped(g_uri_escape_string(path.c_str(), "/", FALSE));
+    return escaped.get();
+}
+
+std::string bar_html(const FileHead& head) {
+    if (head.whole()) return {};
+    return "<div class=\"bar\">" + escape_html(head_bar_text(head.shown_bytes, head.file_size)) +
+           "<a href=\"" + escape_html(whole_text_address(head.path, head.encoding)) +
+           "\">すべて表示</a></div>\n";
+}
+
+std::string page(const FileHead& head, const std::string& bodyClass, const std::string& body) {
+    const std::string title = escape_html(display_file_name(base_name(head.path)));
+    return "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">\n"
+           "<meta http-equiv=\"Content-Security-Policy\" content=\"" +
+           std::string(kPolicy) + "\">\n<title>" + title + "</title>\n<style>" + kStyle +
+           "</style></head>\n<body class=\"" + bodyClass + "\" data-encoding=\"" +
+           escape_html(head.encoding) + "\">\n" + bar_html(head) + body + "</body></html>\n";
+}
+
+void append_md(const MD_CHAR* text, MD_SIZE size, void* out) {
+    static_cast<std::string*>(out)->append(text, size);
+}
+
+// md4c marks a task list's items with a class of its own; the stylesheet knows them as "task".
+void mark_task_items(std::string& html) {
+    const std::string from = "<li class=\"task-list-item\">";
+    for (std::size_t at = html.find(from); at != std::string::npos; at = html.find(from, at))
+        html.replace(at, from.size(), "<li class=\"task\">");
+}
+
+}  // namespace
+
+FileHead read_file_head(const std::string& path, std::size_t limit, const std::string& encoding) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         &std::fclose);
+    if (!file) throw std::runtime_error("cannot open " + display_file_name(path));
+    std::string bytes(limit, '\0');
+    const std::size_t got = std::fread(bytes.data(), 1, limit, file.get());
+    if (std::ferror(file.get())) throw std::runtime_error("cannot read " + display_file_name(path));
+    bytes.resize(got);
+    // The size as read now, so a file being written shows at least what was read.
+    std::uint64_t size = got;
+    if (got == limit && std::fseek(file.get(), 0, SEEK_END) == 0) {
+        const long end = std::ftell(file.get());
+        if (end > 0) size = std::max<std::uint64_t>(size, static_cast<std::uint64_t>(end));
+    }
+    FileHead head;
+    head.path = path;
+    head.file_size = size;
+    head.encoding = encoding.empty() ? detect_encoding(bytes) : encoding;
+    if (size > got) bytes.resize(head_length(bytes, head.encoding));
+    head.shown_bytes = size > got ? bytes.size() : size;
+    head.text = decode_text(bytes, head.encoding);
+    return head;
+}
+
+std::string whole_text_address(const std::string& path, const std::string& encoding) {
+    return std::string(kWholeTextScheme) + "://" + escape_uri_path(path) +
+           "?charset=" + escape_uri_path(encoding);
+}
+
+bool parse_whole_text_address(const std::string& address, std::string& path,
+                              std::string& encoding) {
+    const std::string prefix = std::string(kWholeTextScheme) + "://";
+    if (address.rfind(prefix, 0) != 0) return false;
+    const std::size_t query = address.find("?charset=");
+    if (query == std::string::npos) return false;
+    GCharPtr file(g_uri_unescape_string(
+        address.substr(prefix.size(), query - prefix.size()).c_str(), nullptr));
+    GCharPtr charset(g_uri_unescape_string(address.substr(query + 9).c_str(), nullptr));
+    if (!file || !charset || file.get()[0] != '/') return false;
+    path = file.get();
+    encoding = charset.get();
+    return true;
+}
+
+std::string head_bar_text(std::uint64_t shown, std::uint64_t total) {
+    auto size = [](std::uint64_t bytes) {
+        const std::string text = shown_file_size(bytes);
+        return text.substr(0, text.find(" ("));
+    };
+    return "先頭 " + size(shown) + " / 全 " + size(total) + " を表示しています";
+}
+
+std::string text_page(const FileHead& head) {
+    return page(head, "plain", "<pre class=\"text\">" + escape_html(head.text) + "</pre>\n");
+}
+
+std::string markdown_page(const FileHead& head) {
+    std::string html;
+    md_html(head.text.data(), static_cast<MD_SIZE>(head.text.size()), &append_md, &html,
+            MD_DIALECT_GITHUB, 0);
+    mark_task_items(html);
+    return page(head, "markdown", "<article>\n" + html + "</article>\n");
+}
+
+std::string json_page(const FileHead& head) {
+    return page(head, "json", "<pre class=\"text\">" + pretty_json_html(head.text) + "</pre>\n");
+}
+
+std::string code_page(const FileHead& head, const std::vector<std::string>& lines) {
+    std::string body = "<pre class=\"code\">";
+    for (const std::string& line : lines) body += "<span class=\"l\">" + line + "</span>";
+    return page(head, "source", body + "</pre>\n");
+}
+
+std::string delimited_page(const FileHead& head, char separator) {
+    const auto rows = parse_delimited(head.text, separator, kTableRows + 1);
+    std::string body = "<table class=\"grid\">\n";
+    for (std::size_t r = 0; r < rows.size() && r <= kTableRows; ++r) {
+        const char* cell = r == 0 ? "th" : "td";
+        body += r == 0 ? "<thead><tr>" : "<tr>";
+        for (const std::string& field : rows[r])
+            body += std::string("<") + cell + ">" + escape_html(field) + "</" + cell + ">";
+        body += r == 0 ? "</tr></thead>\n<tbody>\n" : "</tr>\n";
+    }
+    body += "</tbody></table>\n";
+    if (rows.size() > kTableRows)
+        body +=
+            "<p class=\"more\">先頭 " + group_thousands(kTableRows) + " 行を表示しています。</p>\n";
+    return page(head, "table", body);
+}
+
+std::vector<std::vector<std::string>> parse_delimited(const std::string& text, char separator,
+                                                      std::size_t maxRows) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row;
+    std::string field;
+    bool quoted = false, fieldStarted = false;
+    std::size_t i = 0;
+    auto endRow = [&] {
+        row.push_back(std::move(field));
+        field.clear();
+        rows.push_back(std::move(row));
+        row.clear();
+        fieldStarted = false;
+    };
+    while (i < text.size() && rows.size() < maxRows) {
+        const char c = text[i++];
+        if (quoted) {
+            if (c != '"') {
+                field += c;
+            } else if (i < text.size() && text[i] == '"') {
+                field += '"';
+                ++i;
+            } else {
+                quoted = false;
+            }
+        } else if (c == '"' && !fieldStarted) {
+            quoted = fieldStarted = true;
+        } else if (c == separator) {
+            row.push_back(std::move(field));
+            field.clear();
+            fieldStarted = false;
+        } else if (c == '\n' || c == '\r') {
+            if (c == '\r' && i < text.size() && text[i] == '\n') ++i;
+            endRow();
+        } else {
+            field += c;
+            fieldStarted = true;
+        }
+    }
+    if ((fieldStarted || !field.empty() || !row.empty()) && rows.size() < maxRows) endRow();
+    return rows;
+}
+
+std::string pretty_json_html(const std::string& json) {
+    std::string out;
+    std::vector<char> open;  // '{' or '[' for each level
+    bool expectKey = false, lineStart = false;
+    auto newline = [&] {
+        out += '\n';
+        out.append(open.size() * 2, ' ');
+    };
+    std::size_t i = 0;
+    while (i < json.size()) {
+        const char c = json[i];
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+            ++i;
+            continue;
+        }
+        if (lineStart) {
+            newline();
+            lineStart = false;
+        }
+        if (c == '{' || c == '[') {
+            // An empty object or array stays on its line.
+            std::size_t next = json.find_first_not_of(" \n\r\t", i + 1);
+            const char close = c == '{' ? '}' : ']';
+            if (next != std::string::npos && json[next] == close) {
+                out += c;
+                out += close;
+                i = next + 1;
+                continue;
+            }
+            out += c;
+            open.push_back(c);
+            expectKey = c == '{';
+            lineStart = true;
+            ++i;
+        } else if (c == '}' || c == ']') {
+            if (!open.empty()) open.pop_back();
+            newline();
+            out += c;
+            expectKey = false;
+            ++i;
+        } else if (c == ',') {
+            out += ',';
+            expectKey = !open.empty() && open.back() == '{';
+            lineStart = true;
+            ++i;
+        } else if (c == ':') {
+            out += ": ";
+            expectKey = false;
+            ++i;
+        } else if (c == '"') {
+            std::size_t end = i + 1;
+            while (end < json.size() && json[end] != '"') end += json[end] == '\\' ? 2 : 1;
+            end = std::min(end + 1, json.size());
+            out += std::string("<span class=\"") + (expectKey ? "k" : "s") + "\">" +
+                   escape_html(json.substr(i, end - i)) + "</span>";
+            i = end;
+        } else {
+            std::size_t end = json.find_first_of(" \n\r\t,:{}[]\"", i);
+            if (end == std::string::npos) end = json.size();
+            out += "<span class=\"n\">" + escape_html(json.substr(i, end - i)) + "</span>";
+            i = end;
+        }
+    }
+    return out;
+}
+
+}  // namespace qm

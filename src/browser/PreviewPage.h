@@ -1,0 +1,65 @@
+#pragma once
+// The pages the program makes for files it shows itself: the head of a text file of any size,
+// Markdown rendered, JSON pretty-printed, CSV and TSV as a table, highlighted code. Each is a
+// whole HTML document in UTF-8 that runs no script (a content security policy says so) and
+// loads nothing but pictures and media; it is shown under the file's own address, so that
+// relative links and pictures resolve against the file's folder.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+// How much of a text file is read at most to show it at once.
+constexpr std::size_t kTextHeadBytes = 256 * 1024;
+// Code is coloured on the main thread (GtkSourceView is not for other threads): 64 KB, about
+// 1,700 lines, take some 30 ms there; the whole file is a click away.
+constexpr std::size_t kCodeHeadBytes = 64 * 1024;
+// Markdown is rendered whole up to this size, since a cut can change what the rest means.
+constexpr std::size_t kMarkdownHeadBytes = 4 * 1024 * 1024;
+// A table shows at most this many rows.
+constexpr std::size_t kTableRows = 1000;
+
+// The first part of a text file, as UTF-8.
+struct FileHead {
+    std::string path;
+    std::string text;
+    std::string encoding;  // what it was read in (TextDecoding.h)
+    std::uint64_t shown_bytes = 0;
+    std::uint64_t file_size = 0;
+    bool whole() const { return shown_bytes >= file_size; }
+};
+
+// Reads the head of the file: at most `limit` bytes, cut at a line end, decoded from
+// `encoding`, or from the encoding found in it when that is empty. Throws std::runtime_error when
+// the file cannot be read.
+FileHead read_file_head(const std::string& path, std::size_t limit, const std::string& encoding);
+
+// The address that "すべて表示" leads to: the whole file, read in `encoding` and streamed.
+std::string whole_text_address(const std::string& path, const std::string& encoding);
+// The file and encoding that a whole-text address names; false for any other address.
+bool parse_whole_text_address(const std::string& address, std::string& path, std::string& encoding);
+constexpr const char* kWholeTextScheme = "quillmere-text";
+
+std::string text_page(const FileHead& head);
+std::string markdown_page(const FileHead& head);
+std::string json_page(const FileHead& head);
+std::string delimited_page(const FileHead& head, char separator);
+// `lines` are the text's lines as HTML, already escaped and coloured.
+std::string code_page(const FileHead& head, const std::vector<std::string>& lines);
+
+// The JSON text laid out with two spaces per level; strings are kept byte for byte and a text
+// that is cut off or is not JSON is laid out as far as it goes. As HTML, with spans of the
+// classes "k" (keys), "s" (strings), "n" (numbers and true, false, null).
+std::string pretty_json_html(const std::string& json);
+
+// The fields of the first `maxRows` records of CSV or TSV text; quoted fields may hold the
+// separator, doubled quotes and line ends.
+std::vector<std::vector<std::string>> parse_delimited(const std::string& text, char separator,
+                                                      std::size_t maxRows);
+
+// "先頭 256 KB / 全 30.2 MB を表示しています" for a head that is not the whole file.
+std::string head_bar_text(std::uint64_t shown, std::uint64_t total);
+
+}  // namespace qm

@@ -1,0 +1,342 @@
+// Local files the engine shows poorly or not at all get a page of the program's own: text of any
+// size at once from its head, Markdown rendered, code highlighted, JSON laid out, tables, and
+// archive listings. The page is built off the main thread and shown under the file's address.
+#include "base/Errors.h"
+#include "browser/BrowserAddress.h"
+#include "browser/PreviewKind.h"
+#include "browser/PreviewPage.h"
+#include "browser/TextDecoding.h"
+#include "browser/UnshownFilePage.h"
+#include "browser/engine/FindBar.h"
+#include "browser/engine/SourceHighlight.h"
+#include "browser/engine/WebKitBrowser.h"
+
+#include <gio/gunixinputstream.h>
+#include <glib/gstdio.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace qm {
+namespace {
+
+struct EncodingChoice {
+    const char* encoding;  // "" for the one found in the file
+    const char* label;
+};
+
+constexpr std::array kEncodings{
+    EncodingChoice{"", "自動"},
+    EncodingChoice{"SHIFT_JIS", "日本語 (Shift_JIS)"},
+    EncodingChoice{"EUC-JP", "日本語 (EUC-JP)"},
+    EncodingChoice{"ISO-2022-JP", "日本語 (ISO-2022-JP)"},
+    EncodingChoice{"UTF-8", "Unicode (UTF-8)"},
+    EncodingChoice{"UTF-16LE", "Unicode (UTF-16LE)"},
+    EncodingChoice{"UTF-16BE", "Unicode (UTF-16BE)"},
+    EncodingChoice{"WINDOWS-1252", "西欧 (Windows-1252)"},
+    EncodingChoice{"ISO-8859-15", "西欧 (ISO-8859-15)"},
+};
+
+struct MadePageJob {
+    std::uint64_t request = 0;
+    std::string uri, path, mime_type, encoding;
+    PreviewKind kind = PreviewKind::text;
+    FileHead head;     // for code, highlighted on the main thread
+    std::string page;  // every other kind
+};
+
+std::string lower_name(const std::string& path) {
+    GCharPtr lower(g_ascii_strdown(path.c_str(), -1));
+    return lower.get();
+}
+
+// The page for a file that cannot be read, or for an archive, with what is known of it.
+std::string unshown_page(const MadePageJob& job, std::optional<ArchiveListing> archive) {
+    UnshownResource resource;
+    resource.location = job.path;
+    resource.mime_type = job.mime_type;
+    resource.type_description = content_type_description(job.mime_type);
+    GStatBuf status;
+    if (g_stat(job.path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+        resource.size = static_cast<std::uint64_t>(status.st_size);
+    resource.archive = std::move(archive);
+    return unshown_file_page(resource);
+}
+
+void build_page(MadePageJob& job) {
+    try {
+        if (job.kind == PreviewKind::archive) {
+            job.page = unshown_page(job, list_archive(job.path));
+            return;
+        }
+        if (job.kind == PreviewKind::engine) {
+            // The file's own page, read in the encoding chosen for it and handed over as UTF-8,
+            // which the engine then takes over any charset the page declares.
+            GCharPtr bytes;
+            gsize length = 0;
+            if (!g_file_get_contents(job.path.c_str(), out_ptr(bytes), &length, nullptr))
+                throw std::runtime_error("cannot read");
+            job.page = decode_text(std::string_view(bytes.get(), length), job.encoding);
+            return;
+        }
+        const std::size_t limit = job.kind == PreviewKind::markdown ? kMarkdownHeadBytes
+                                  : job.kind == PreviewKind::code   ? kCodeHeadBytes
+                                                                    : kTextHeadBytes;
+        job.head = read_file_head(job.path, limit, job.encoding);
+        switch (job.kind) {
+        case PreviewKind::markdown: job.page = markdown_page(job.head); break;
+        case PreviewKind::json: job.page = json_page(job.head); break;
+        case PreviewKind::delimited: {
+            const bool tabs = lower_name(job.path).ends_with(".tsv") ||
+                              job.mime_type == "text/tab-separated-values";
+            job.page = delimited_page(job.head, tabs ? '\t' : ',');
+            break;
+        }
+        case PreviewKind::code: break;  // highlighted on the main thread
+        default: job.page = text_page(job.head);
+        }
+    } catch (const std::exception&) {
+        job.kind = PreviewKind::archive;  // shown as it is, without a listing
+        job.head = {};
+        job.page = unshown_page(job, std::nullopt);
+    }
+}
+
+void run_job(GTask* task, gpointer, gpointer data, GCancellable*) {
+    build_page(*static_cast<MadePageJob*>(data));
+    g_task_return_boolean(task, TRUE);
+}
+
+// Hands the text to the engine at a pace it keeps up with. The engine lays text out at about
+// 1 MB a second on a busy machine, and everything handed over queues in front of the next
+// request: fed at once, a file chosen next would wait for all of it to be laid out. Ends when
+// the text does or the engine stops reading (another page was chosen).
+void feed_text(GInputStream* text, int socket) {
+    constexpr std::size_t kPiece = 64 * 1024;
+    constexpr auto kPause = std::chrono::milliseconds(100);
+    std::vector<char> piece(kPiece);
+    for (;;) {
+        const gssize got = g_input_stream_read(text, piece.data(), piece.size(), nullptr, nullptr);
+        if (got <= 0) break;
+        gssize sent = 0;
+        while (sent < got) {
+            const ssize_t n = send(socket, piece.data() + sent,
+                                   static_cast<std::size_t>(got - sent), MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            sent += n;
+        }
+        if (sent < got) break;
+        std::this_thread::sleep_for(kPause);
+    }
+    close(socket);
+    g_object_unref(text);
+}
+
+// The whole file in the encoding its address names, as UTF-8 text the engine reads in pieces.
+void serve_whole_text(WebKitURISchemeRequest* request, gpointer) {
+    std::string path, encoding;
+    GErrorPtr error;
+    if (!parse_whole_text_address(webkit_uri_scheme_request_get_uri(request), path, encoding)) {
+        error.reset(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_INVALID_ARGUMENT, "no such file"));
+        webkit_uri_scheme_request_finish_error(request, error.get());
+        return;
+    }
+    auto file = GObjectRef<GFile>::adopt(g_file_new_for_path(path.c_str()));
+    auto stream =
+        GObjectRef<GFileInputStream>::adopt(g_file_read(file.get(), nullptr, out_ptr(error)));
+    if (!stream) {
+        webkit_uri_scheme_request_finish_error(request, error.get());
+        return;
+    }
+    if (encoding == "SHIFT_JIS") encoding = "CP932";
+    GInputStream* text = G_INPUT_STREAM(g_object_ref(stream.get()));
+    auto converter = GObjectRef<GCharsetConverter>::adopt(
+        g_charset_converter_new("UTF-8", encoding.c_str(), out_ptr(error)));
+    if (converter) {
+        // A byte outside the encoding is replaced rather than ending the text.
+        g_charset_converter_set_use_fallback(converter.get(), TRUE);
+        g_object_unref(text);
+        text = g_converter_input_stream_new(G_INPUT_STREAM(stream.get()),
+                                            G_CONVERTER(converter.get()));
+    }
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        webkit_uri_scheme_request_finish(request, text, -1, "text/plain; charset=utf-8");
+        g_object_unref(text);
+        return;
+    }
+    std::thread(feed_text, text, ends[1]).detach();
+    auto reading = GObjectRef<GInputStream>::adopt(g_unix_input_stream_new(ends[0], TRUE));
+    webkit_uri_scheme_request_finish(request, reading.get(), -1, "text/plain; charset=utf-8");
+}
+
+}  // namespace
+
+void register_whole_text_scheme(WebKitWebContext* context) {
+    static const char* kKey = "quillmere-whole-text";
+    if (g_object_get_data(G_OBJECT(context), kKey)) return;
+    g_object_set_data(G_OBJECT(context), kKey, GINT_TO_POINTER(1));
+    webkit_web_context_register_uri_scheme(context, kWholeTextScheme, serve_whole_text, nullptr,
+                                           nullptr);
+}
+
+std::string shown_location(const std::string& uri) {
+    std::string path, encoding;
+    if (parse_whole_text_address(uri, path, encoding)) return path;
+    return uri_to_location(uri);
+}
+
+bool WebKitBrowser::show_made_page(WebKitResponsePolicyDecision* decision, const std::string& uri,
+                                   const std::string& mime_type) {
+    const std::string path = uri_to_location(uri);
+    if (path == uri) return false;  // not a local file
+    // Only a regular file has a head to read; a pipe would hold the reading thread for good.
+    GStatBuf status;
+    if (g_stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    const PreviewKind kind = preview_kind(path, mime_type);
+    // A page the engine shows is read by us only when an encoding was chosen for it by hand.
+    const bool reread = kind == PreviewKind::engine && encodings_.count(path) > 0 &&
+                        (mime_type.rfind("text/", 0) == 0 || mime_type == "application/xhtml+xml");
+    if (kind == PreviewKind::engine && !reread) return false;
+    auto job = std::make_unique<MadePageJob>();
+    job->request = ++made_page_request_;
+    job->uri = uri;
+    job->path = path;
+    job->mime_type = mime_type;
+    job->kind = kind;
+    if (auto chosen = encodings_.find(path); chosen != encodings_.end())
+        job->encoding = chosen->second;
+    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+    replacing_response_ = true;
+    GTask* task = g_task_new(nullptr, cancellable_.get(), on_made_page_built, this);
+    g_task_set_task_data(task, job.release(),
+                         [](gpointer data) { delete static_cast<MadePageJob*>(data); });
+    g_task_run_in_thread(task, run_job);
+    g_object_unref(task);
+    return true;
+}
+
+void WebKitBrowser::on_made_page_built(GObject*, GAsyncResult* result, gpointer self) {
+    GErrorPtr error;
+    if (!g_task_propagate_boolean(G_TASK(result), out_ptr(error))) return;  // the browser has gone
+    auto& job = *static_cast<MadePageJob*>(g_task_get_task_data(G_TASK(result)));
+    guarded([&] {
+        auto& browser = *static_cast<WebKitBrowser*>(self);
+        // Another file was asked for meanwhile: this one's page would hide it.
+        if (job.request != browser.made_page_request_) return;
+        if (job.kind == PreviewKind::code)
+            job.page =
+                code_page(job.head, highlighted_lines(job.head.text, job.path, job.mime_type));
+        browser.made_page_uri_ = job.uri;
+        browser.made_page_whole_address_ = job.head.path.empty() || job.head.whole()
+                                               ? std::string()
+                                               : whole_text_address(job.path, job.head.encoding);
+        webkit_web_view_load_alternate_html(browser.view_.get(), job.page.c_str(), job.uri.c_str(),
+                                            job.uri.c_str());
+    });
+}
+
+void WebKitBrowser::show_whole_text() {
+    const gchar* uri = webkit_web_view_get_uri(view_.get());
+    if (!uri || made_page_uri_ != uri || made_page_whole_address_.empty()) return;
+    find_bar_->close();
+    ++made_page_request_;
+    request_unstarted_ = true;
+    webkit_web_view_load_uri(view_.get(), made_page_whole_address_.c_str());
+}
+
+void WebKitBrowser::open_find_bar() {
+    const gchar* uri = webkit_web_view_get_uri(view_.get());
+    find_bar_->open(uri && made_page_uri_ == uri && !made_page_whole_address_.empty());
+}
+
+bool WebKitBrowser::on_view_key_press(GdkEventKey* event) {
+    const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+    if (modifiers == GDK_CONTROL_MASK &&
+        (event->keyval == GDK_KEY_f || event->keyval == GDK_KEY_F)) {
+        open_find_bar();
+        return true;
+    }
+    return false;
+}
+
+std::string WebKitBrowser::chosen_encoding() const {
+    auto chosen = encodings_.find(location());
+    return chosen == encodings_.end() ? std::string() : chosen->second;
+}
+
+void WebKitBrowser::choose_encoding(const std::string& encoding) {
+    const std::string path = location();
+    if (path.empty()) return;
+    if (encoding.empty()) {
+        encodings_.erase(path);
+    } else {
+        encodings_[path] = encoding;
+    }
+    const gchar* uri = webkit_web_view_get_uri(view_.get());
+    std::string file, shownEncoding;
+    ++made_page_request_;
+    request_unstarted_ = true;
+    if (uri && parse_whole_text_address(uri, file, shownEncoding) && !encoding.empty()) {
+        // The whole text stays whole, read in the encoding chosen.
+        webkit_web_view_load_uri(view_.get(), whole_text_address(file, encoding).c_str());
+        return;
+    }
+    // The file is read anew; its response comes to show_made_page, which knows the choice.
+    GCharPtr fileUri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+    if (fileUri) webkit_web_view_load_uri(view_.get(), fileUri.get());
+}
+
+// The page's own menu gains the find bar and the choice of encoding.
+bool WebKitBrowser::on_context_menu(WebKitContextMenu* menu) {
+    if (!actions_) {
+        actions_ = GObjectRef<GSimpleActionGroup>::adopt(g_simple_action_group_new());
+        GSimpleAction* find = g_simple_action_new("find", nullptr);
+        g_signal_connect(find, "activate",
+                         G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer self) {
+                             guarded([&] { static_cast<WebKitBrowser*>(self)->open_find_bar(); });
+                         }),
+                         this);
+        g_action_map_add_action(G_ACTION_MAP(actions_.get()), G_ACTION(find));
+        g_object_unref(find);
+        GSimpleAction* encoding = g_simple_action_new("encoding", G_VARIANT_TYPE_STRING);
+        g_signal_connect(encoding, "activate",
+                         G_CALLBACK(+[](GSimpleAction*, GVariant* value, gpointer self) {
+                             guarded([&] {
+                                 static_cast<WebKitBrowser*>(self)->choose_encoding(
+                                     g_variant_get_string(value, nullptr));
+                             });
+                         }),
+                         this);
+        g_action_map_add_action(G_ACTION_MAP(actions_.get()), G_ACTION(encoding));
+        g_object_unref(encoding);
+    }
+    GAction* find = g_action_map_lookup_action(G_ACTION_MAP(actions_.get()), "find");
+    GAction* encoding = g_action_map_lookup_action(G_ACTION_MAP(actions_.get()), "encoding");
+    webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
+    webkit_context_menu_append(
+        menu, webkit_context_menu_item_new_from_gaction(find, "ページ内を検索(_F)...", nullptr));
+    WebKitContextMenu* encodings = webkit_context_menu_new();
+    const std::string chosen = chosen_encoding();
+    for (const EncodingChoice& choice : kEncodings) {
+        const std::string label =
+            std::string(chosen == choice.encoding ? "● " : "　 ") + choice.label;
+        webkit_context_menu_append(encodings, webkit_context_menu_item_new_from_gaction(
+                                                  encoding, label.c_str(),
+                                                  g_variant_new_string(choice.encoding)));
+    }
+    webkit_context_menu_append(menu,
+                               webkit_context_menu_item_new_with_submenu("エンコード", encodings));
+    return false;
+}
+
+}  // namespace qm

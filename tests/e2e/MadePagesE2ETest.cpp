@@ -1,0 +1,336 @@
+// The program's own pages for local files, on the real engine: text in each encoding, the head of
+// a large file and the rest on demand, Markdown, code, JSON, CSV, archives and media.
+#include "BrowserHarness.h"
+
+#include "base/GHandles.h"
+#include "browser/engine/FindBar.h"
+#include "support/GuiEvents.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <gdkmm/pixbuf.h>
+#include <glib.h>
+
+#include <algorithm>
+#include <fstream>
+
+using qmtest::BrowserHarness;
+using qmtest::TempDir;
+using qmtest::write_file;
+
+namespace {
+
+const std::string kJapanese =
+    "吾輩は猫である。名前はまだ無い。\nどこで生れたかとんと見当がつかぬ。"
+    "何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは記憶している。\n"
+    "ＡＢＣ１２３、カタカナとひらがなと漢字。\n";
+
+std::string encode(const std::string& utf8, const char* encoding) {
+    gsize written = 0;
+    qm::GCharPtr bytes(g_convert(utf8.data(), static_cast<gssize>(utf8.size()), encoding, "UTF-8",
+                                 nullptr, &written, nullptr));
+    return bytes ? std::string(bytes.get(), written) : std::string();
+}
+
+class MadePagesE2E : public ::testing::Test {
+protected:
+    // Shows the file and waits until its document has finished under the file's own path.
+    void show(const std::string& path) {
+        ASSERT_TRUE(web.load(path));
+        EXPECT_EQ(web.of("Finished").back().text, path);
+        EXPECT_EQ(web.browser.location(), path);
+    }
+    std::string text_of(const std::string& selector) {
+        return web.evaluate("(document.querySelector('" + selector +
+                            "') || {innerText: 'none'}).innerText");
+    }
+    TempDir dir;
+    BrowserHarness web;
+};
+
+TEST_F(MadePagesE2E, EachEncodingComesOutRight) {
+    const struct {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"utf8.txt", kJapanese},
+        {"sjis.txt", encode(kJapanese, "SHIFT_JIS")},
+        {"eucjp.txt", encode(kJapanese, "EUC-JP")},
+        {"jis.txt", encode(kJapanese, "ISO-2022-JP")},
+        {"utf16le-bom.txt", "\xFF\xFE" + encode(kJapanese, "UTF-16LE")},
+        {"utf16be-bom.txt", "\xFE\xFF" + encode(kJapanese, "UTF-16BE")},
+        {"utf16le.txt", encode(kJapanese, "UTF-16LE")},
+        {"utf16be.log", encode(kJapanese, "UTF-16BE")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        write_file(dir / c.file, c.bytes);
+        show(dir / c.file);
+        EXPECT_EQ(text_of("pre"), kJapanese);
+        EXPECT_EQ(text_of(".bar"), "none") << "a whole file has no bar";
+    }
+}
+
+TEST_F(MadePagesE2E, ALargeFileShowsItsHeadAtOnceAndTheRestOnDemand) {
+    std::string text;
+    for (int i = 0; text.size() < 600 * 1024; ++i)
+        text += "行 " + std::to_string(i) + " ログの一行です。 some log text\n";
+    const std::string lastLine = text.substr(text.rfind('\n', text.size() - 2) + 1);
+    write_file(dir / "big.log", encode(text, "SHIFT_JIS"));
+    show(dir / "big.log");
+    const std::string bar = text_of(".bar");
+    EXPECT_NE(bar.find("先頭 "), std::string::npos) << bar;
+    EXPECT_NE(bar.find(" KB / 全 "), std::string::npos) << bar;
+    EXPECT_NE(bar.find("を表示しています"), std::string::npos) << bar;
+    EXPECT_NE(bar.find("すべて表示"), std::string::npos) << bar;
+    const std::string head = text_of("pre");
+    EXPECT_LT(head.size(), text.size());
+    EXPECT_EQ(text.substr(0, head.size()), head) << "the head ends at a line end";
+
+    web.browser.open_find_bar();
+    EXPECT_TRUE(web.browser.find_bar().searches_head_only());
+
+    // "すべて表示" streams the whole file, in the encoding found, still under the file's path.
+    const std::size_t before = web.of("Finished").size();
+    web.evaluate("document.querySelector('.bar a').click(); 0");
+    ASSERT_TRUE(web.wait_for_documents(before + 1));
+    web.browser.open_find_bar();
+    EXPECT_FALSE(web.browser.find_bar().searches_head_only());
+    EXPECT_EQ(web.of("Finished").back().text, dir / "big.log");
+    EXPECT_EQ(web.browser.location(), dir / "big.log");
+    EXPECT_EQ(web.evaluate("document.body.innerText.length"),
+              std::to_string(g_utf8_strlen(text.data(), -1)));
+    EXPECT_NE(web.evaluate("document.body.innerText").find(lastLine), std::string::npos);
+}
+
+TEST_F(MadePagesE2E, AnotherFileChosenWhileTheWholeTextStreamsInIsShownAtOnce) {
+    std::string text;
+    for (int i = 0; text.size() < 8 << 20; ++i) text += "line " + std::to_string(i) + " 日本語\n";
+    write_file(dir / "big.log", text);
+    write_file(dir / "small.txt", "small\n");
+    show(dir / "big.log");
+    web.evaluate("document.querySelector('.bar a').click(); 0");
+    ASSERT_TRUE(qmtest::run_until([&] { return web.of("Status").back().text == "読み込み中..."; }));
+    web.browser.navigate(dir / "small.txt");
+    ASSERT_TRUE(qmtest::run_until([&] {
+        return web.of("Finished").back().text == dir / "small.txt";
+    })) << ::testing::PrintToString(web.of("Finished"));
+    EXPECT_EQ(web.browser.location(), dir / "small.txt");
+    EXPECT_EQ(text_of("pre"), "small\n");
+}
+
+TEST_F(MadePagesE2E, ReloadingShowsWhatAGrowingFileHasGained) {
+    write_file(dir / "growing.log", "first line\n");
+    show(dir / "growing.log");
+    {
+        std::ofstream out(dir / "growing.log", std::ios::app);
+        out << "second line\n";
+    }
+    const std::size_t before = web.of("Finished").size();
+    web.browser.refresh();
+    ASSERT_TRUE(web.wait_for_documents(before + 1));
+    EXPECT_EQ(text_of("pre"), "first line\nsecond line\n");
+    EXPECT_EQ(web.browser.location(), dir / "growing.log");
+}
+
+TEST_F(MadePagesE2E, MarkdownIsRenderedWithItsPicturesAndLinksAndNoScript) {
+    std::filesystem::create_directory(dir / "img");
+    auto picture = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, false, 8, 16, 12);
+    picture->fill(0x3366ccff);
+    picture->save(dir / "img/pic.png", "png");
+    write_file(dir / "other.md", "# 別のノート\n");
+    write_file(
+        dir / "note.md",
+        "# ノート\n\n| 名前 | 値 |\n|---|---|\n| りんご | 3 |\n\n- [x] 買った\n- [ ] 食べる\n\n"
+        "~~古い~~ ![図](img/pic.png) [次へ](other.md)\n\n"
+        "<script>document.title = 'scripted'</script>\n");
+    show(dir / "note.md");
+    EXPECT_EQ(text_of("article table td"), "りんご");
+    EXPECT_EQ(web.evaluate("document.querySelectorAll('li input[type=checkbox]').length"), "2");
+    EXPECT_EQ(web.evaluate("document.querySelector('li input').checked"), "true");
+    EXPECT_EQ(text_of("del"), "古い");
+    ASSERT_TRUE(
+        qmtest::run_until([&] { return web.evaluate("document.images[0].naturalWidth") == "16"; }));
+    EXPECT_EQ(web.evaluate("document.title"), "note.md");
+
+    const std::size_t before = web.of("Finished").size();
+    web.evaluate("document.querySelector('a[href=\"other.md\"]').click(); 0");
+    ASSERT_TRUE(web.wait_for_documents(before + 1));
+    EXPECT_EQ(web.browser.location(), dir / "other.md");
+    EXPECT_EQ(text_of("h1"), "別のノート");
+}
+
+TEST_F(MadePagesE2E, CodeIsHighlightedWithLineNumbers) {
+    const struct {
+        const char* file;
+        const char* code;
+    } cases[] = {
+        {"main.c", "#include <stdio.h>\nint main(void) { return 0; } /* 終わり */\n"},
+        {"tool.py", "def main():\n    return 'こんにちは'  # 挨拶\n"},
+        {"run.sh", "#!/bin/sh\nfor f in *; do echo \"$f\"; done\n"},
+        {"lib.rs", "fn main() {\n    let x: u32 = 1;\n}\n"},
+        {"conf.yaml", "name: quillmere\nitems:\n  - 1\n"},
+        {"Makefile", "all: build\n\ttouch out\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        write_file(dir / c.file, c.code);
+        show(dir / c.file);
+        const std::string code = c.code;
+        EXPECT_EQ(web.evaluate("document.querySelectorAll('.code .l').length"),
+                  std::to_string(std::count(code.begin(), code.end(), '\n')))
+            << "one numbered line each";
+        EXPECT_NE(web.evaluate("document.querySelectorAll('.code span[style]').length"), "0")
+            << "coloured";
+        EXPECT_EQ(web.evaluate("document.querySelector('.code').innerText") + "\n", code);
+    }
+}
+
+TEST_F(MadePagesE2E, JsonIsPrettyAndCsvIsATableWithItsHeaderKept) {
+    write_file(dir / "data.json", R"({"名前":"値","list":[1,2]})");
+    show(dir / "data.json");
+    EXPECT_EQ(text_of("pre"), "{\n  \"名前\": \"値\",\n  \"list\": [\n    1,\n    2\n  ]\n}");
+
+    std::string csv = "名前,数\n";
+    for (int i = 0; i < 200; ++i)
+        csv += "\"品物, " + std::to_string(i) + "\"," + std::to_string(i) + "\n";
+    write_file(dir / "table.csv", csv);
+    show(dir / "table.csv");
+    EXPECT_EQ(web.evaluate("document.querySelectorAll('tbody tr').length"), "200");
+    EXPECT_EQ(text_of("tbody td"), "品物, 0");
+    EXPECT_EQ(web.evaluate("getComputedStyle(document.querySelector('th')).position"), "sticky");
+    web.evaluate("window.scrollTo(0, 3000); 0");
+    EXPECT_TRUE(qmtest::run_until([&] {
+        return web.evaluate("document.querySelector('th').getBoundingClientRect().top") == "0";
+    })) << "the header stays in view";
+}
+
+void write_zip(const std::string& path, int entries) {
+    std::unique_ptr<archive, int (*)(archive*)> out(archive_write_new(), &archive_write_free);
+    archive_write_set_format_zip(out.get());
+    archive_write_open_filename(out.get(), path.c_str());
+    for (int i = 0; i < entries; ++i) {
+        const std::string name = "docs/note" + std::to_string(i) + ".txt";
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, name.c_str());
+        archive_entry_set_size(entry, 5);
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_write_header(out.get(), entry);
+        archive_write_data(out.get(), "hello", 5);
+        archive_entry_free(entry);
+    }
+    archive_write_close(out.get());
+}
+
+TEST_F(MadePagesE2E, AnArchiveIsListedAndADamagedOneSaysSo) {
+    write_zip(dir / "notes.zip", 3);
+    show(dir / "notes.zip");
+    EXPECT_EQ(text_of("h1"), "notes.zip");
+    EXPECT_EQ(web.evaluate("document.querySelectorAll('table.entries tr').length"), "4");
+    EXPECT_EQ(text_of("table.entries td"), "docs/note0.txt");
+
+    const std::string bytes = qmtest::read_file(dir / "notes.zip");
+    write_file(dir / "broken.zip", bytes.substr(0, 60) + std::string(40, 'x') + bytes.substr(100));
+    show(dir / "broken.zip");
+    EXPECT_NE(web.evaluate("document.body.innerText").find("壊れています"), std::string::npos)
+        << web.evaluate("document.body.innerText");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2)
+        << "nothing is extracted";
+}
+
+TEST_F(MadePagesE2E, FindCountsStepsWrapsAndGivesTheKeyboardBack) {
+    write_file(dir / "fruit.txt", "りんご Apple\nみかん apple\nりんご APPLE\n");
+    show(dir / "fruit.txt");
+    auto& window = dynamic_cast<Gtk::Window&>(*web.browser.widget().get_toplevel());
+    GtkWidget* view = GTK_WIDGET(web.browser.view());
+    web.browser.grab_focus();
+    qmtest::send_key(window, GDK_KEY_f, GDK_CONTROL_MASK);
+    qm::FindBar& bar = web.browser.find_bar();
+    ASSERT_TRUE(bar.get_visible());
+    EXPECT_TRUE(bar.entry().has_focus());
+
+    // Where the selected match starts in the page's text.
+    auto selected = [&] {
+        return web.evaluate(
+            "getSelection().toString() + '@' + getSelection().getRangeAt(0).startOffset");
+    };
+    bar.entry().set_text("apple");
+    ASSERT_TRUE(qmtest::run_until([&] { return bar.count_text() == "3 件"; })) << bar.count_text();
+    ASSERT_TRUE(qmtest::run_until([&] { return selected() == "Apple@4"; })) << selected();
+    qmtest::send_key(window, GDK_KEY_Return);
+    EXPECT_TRUE(qmtest::run_until([&] { return selected() == "apple@14"; })) << selected();
+    qmtest::send_key(window, GDK_KEY_Return);
+    qmtest::send_key(window, GDK_KEY_Return);
+    EXPECT_TRUE(qmtest::run_until([&] { return selected() == "Apple@4"; })) << "wraps round";
+    qmtest::send_key(window, GDK_KEY_Return, GDK_SHIFT_MASK);
+    EXPECT_TRUE(qmtest::run_until([&] { return selected() == "APPLE@24"; })) << selected();
+
+    bar.entry().set_text("りんご");
+    EXPECT_TRUE(qmtest::run_until([&] { return bar.count_text() == "2 件"; })) << bar.count_text();
+    bar.entry().set_text("ぶどう");
+    EXPECT_TRUE(qmtest::run_until([&] { return bar.count_text() == "見つかりません"; }));
+
+    qmtest::send_key(window, GDK_KEY_Escape);
+    EXPECT_FALSE(bar.get_visible());
+    EXPECT_TRUE(gtk_widget_has_focus(view));
+}
+
+TEST_F(MadePagesE2E, AnEncodingChosenByHandHoldsForItsFile) {
+    write_file(dir / "note.txt", encode(kJapanese, "EUC-JP"));
+    write_file(dir / "other.txt", kJapanese);
+    write_file(dir / "page.html",
+               "<!DOCTYPE html><title>t</title><p>" + encode("日本語のページです。", "SHIFT_JIS"));
+    show(dir / "note.txt");
+    auto reshow = [&](const std::string& encoding) {
+        const std::size_t before = web.of("Finished").size();
+        web.browser.choose_encoding(encoding);
+        ASSERT_TRUE(web.wait_for_documents(before + 1));
+        EXPECT_EQ(web.browser.location(), dir / "note.txt");
+    };
+    reshow("SHIFT_JIS");
+    EXPECT_NE(text_of("pre"), kJapanese);
+    EXPECT_EQ(web.evaluate("document.body.dataset.encoding"), "SHIFT_JIS");
+    show(dir / "other.txt");
+    EXPECT_EQ(text_of("pre"), kJapanese) << "another file is read in its own encoding";
+    show(dir / "note.txt");
+    EXPECT_EQ(web.evaluate("document.body.dataset.encoding"), "SHIFT_JIS") << "the choice holds";
+    reshow("");
+    EXPECT_EQ(text_of("pre"), kJapanese);
+
+    // A page the engine shows is read again by the engine, in the encoding chosen.
+    show(dir / "page.html");
+    const std::size_t before = web.of("Finished").size();
+    web.browser.choose_encoding("SHIFT_JIS");
+    ASSERT_TRUE(web.wait_for_documents(before + 1));
+    EXPECT_EQ(text_of("p"), "日本語のページです。");
+    show(dir / "other.txt");
+    EXPECT_EQ(text_of("pre"), kJapanese) << "the engine's encoding is not ours";
+}
+
+// One second of silence: 8 kHz, 16-bit, mono.
+std::string wav_file() {
+    auto le = [](std::uint32_t value, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+        return out;
+    };
+    const std::uint32_t data = 16000;
+    return "RIFF" + le(36 + data, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) +
+           le(16000, 4) + le(2, 2) + le(16, 2) + "data" + le(data, 4) + std::string(data, '\0');
+}
+
+TEST_F(MadePagesE2E, AudioIsShownWithControlsAndItsLengthRead) {
+    write_file(dir / "sound.wav", wav_file());
+    show(dir / "sound.wav");
+    EXPECT_EQ(web.evaluate("document.querySelector('video, audio').controls"), "true");
+    // The length is known once the media framework has read the file.
+    EXPECT_TRUE(qmtest::run_until(
+        [&] {
+            return web.evaluate("Math.round(document.querySelector('video, audio').duration)") ==
+                   "1";
+        },
+        std::chrono::seconds(20)));
+}
+
+}  // namespace
