@@ -1,5 +1,6 @@
 #include "ini/IniFile.h"
 
+#include "base/FileSystem.h"
 #include "base/Text.h"
 #include "ini/StaleTempFiles.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace qm {
 namespace {
@@ -64,6 +66,24 @@ bool read_all(const std::string& path, std::string& content, bool& exists) {
     }
     ::close(fd);
     return ok;
+}
+
+// The mode a program's new file gets from open(): 0666 less the process's umask. The umask is
+// read from /proc rather than set and reset, which would race with files other threads create.
+mode_t new_file_mode() {
+    mode_t mask = 022;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            unsigned value = 0;
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = static_cast<mode_t>(value & 0777);
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return 0666 & ~mask;
 }
 
 }  // namespace
@@ -242,21 +262,30 @@ std::string IniFile::text() const {
     return text;
 }
 
+void IniFile::update_file_as(std::string path) {
+    path_ = std::move(path);
+    dirty_ = true;
+    update_file();
+}
+
 void IniFile::update_file() {
     if (unreadable_) fail_write();  // never replace what could not be read
     if (!dirty_) return;
 
-    const std::string dir = parent_folder(path_);
-    remove_stale_temp_files(path_, kStaleTempFileAge);
-    std::string temp = path_ + ".XXXXXX";
+    // A settings file kept elsewhere through a symbolic link stays a link: the new content
+    // replaces the file it points to, beside which the temporary file therefore lies.
+    const std::string target = link_target(path_);
+    const std::string dir = parent_folder(target);
+    remove_stale_temp_files(target, kStaleTempFileAge);
+    std::string temp = temp_file_template(target);
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) fail_write();
 
     struct stat old {};
-    mode_t mode = ::stat(path_.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : new_file_mode();
     bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, text()) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), path_.c_str()) != 0) {
+    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
         ::unlink(temp.c_str());
         fail_write();
     }

@@ -48,6 +48,8 @@ public:
     // and renamed over the old one, so the file on disk is always the old or the new content.
     // Throws IniFileError when the system refuses; the old file is then untouched.
     void update_file();
+    // Commits the whole content to `path` instead, which is this file's name from then on.
+    void update_file_as(std::string path);
 
     // The whole content as it would be written.
     std::string text() const;
