@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <tuple>
@@ -307,6 +308,39 @@ TEST(IniFileCommit, ANewFileGetsTheModeOtherProgramsGive) {
         ::umask(before);
         EXPECT_EQ(mode_of(dir / "new.ini") & 07777, 0666u & ~mask) << std::oct << mask;
     }
+}
+
+// Heap bytes in use, from the C library's allocator; 0 under a sanitizer's own allocator.
+std::size_t heap_in_use() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// A settings file grown to millions of short lines must cost about its own size to read, not a
+// string per field per line: with a few hundred bytes per line, such a file once took gigabytes.
+TEST(IniFile, AHugeFileOfShortLinesCostsAboutItsOwnSize) {
+    TempDir dir;
+    std::string content = "[Window]\r\nHeight=480\r\n[Junk]\r\n";
+    for (int i = 0; i < 300000; ++i) content += "k" + std::to_string(i) + "=v\r\n";
+    content += "[FavoritesFolders]\r\n1=/srv\r\n";
+    write_file(dir / "big.ini", content);
+
+    const std::size_t before = heap_in_use();
+    if (before == 0) GTEST_SKIP() << "the allocator does not report what it holds";
+    IniFile ini(dir / "big.ini");
+    const std::size_t held = heap_in_use() - before;
+    EXPECT_LT(held, 2 * content.size()) << held << " bytes held for a file of " << content.size();
+
+    EXPECT_EQ(ini.read_integer("Window", "Height", 0), 480);
+    EXPECT_EQ(ini.read_string("Junk", "k299999", ""), "v");
+    EXPECT_EQ(ini.read_string("FavoritesFolders", "1", ""), "/srv");
+    ini.write_string("Window", "Width", "640");
+    ini.write_string("FavoritesFolders", "1", "/opt");
+    ini.update_file();
+    const std::string written = read_file(dir / "big.ini");
+    EXPECT_EQ(written.size(), content.size() + std::string("Width=640\r\n").size());
+    EXPECT_TRUE(written.starts_with("[Window]\r\nHeight=480\r\nWidth=640\r\n[Junk]\r\nk0=v\r\n"));
+    EXPECT_TRUE(written.ends_with("[FavoritesFolders]\r\n1=/opt\r\n"));
 }
 
 }  // namespace
