@@ -326,10 +326,11 @@ TEST(IniFile, AHugeFileOfShortLinesCostsAboutItsOwnSize) {
     write_file(dir / "big.ini", content);
 
     const std::size_t before = heap_in_use();
-    if (before == 0) GTEST_SKIP() << "the allocator does not report what it holds";
     IniFile ini(dir / "big.ini");
     const std::size_t held = heap_in_use() - before;
-    EXPECT_LT(held, 2 * content.size()) << held << " bytes held for a file of " << content.size();
+    if (before != 0) {  // a sanitizer's allocator reports nothing; the reads are checked still
+        EXPECT_LT(held, 2 * content.size()) << held << " bytes held for " << content.size();
+    }
 
     EXPECT_EQ(ini.read_integer("Window", "Height", 0), 480);
     EXPECT_EQ(ini.read_string("Junk", "k299999", ""), "v");
