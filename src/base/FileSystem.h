@@ -11,5 +11,9 @@ bool file_exists(const std::string& path);
 bool directory_exists(const std::string& path);
 // Whether a file can be created in `dir`, tried for real (permission bits mean nothing to root).
 bool directory_writable(const std::string& dir);
+// The file that `path` finally names once symbolic links are followed (relative ones from the
+// link's folder), existing or not; `path` itself when it is no link. A loop of links ends after
+// 40 steps at the link reached.
+std::string link_target(const std::string& path);
 
 }  // namespace qm

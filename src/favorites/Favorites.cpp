@@ -19,7 +19,11 @@ Favorites::Favorites(Gtk::Window& owner, Gtk::Menu& menu, Gtk::MenuItem& edit_it
 
 void Favorites::load_menu() {
     if (!file_exists(settings_path_)) return;
-    const IniFile ini(settings_path_);
+    load_menu(IniFile(settings_path_));
+}
+
+void Favorites::load_menu(const IniFile& ini) {
+    if (!ini.exists()) return;
     for (auto& entry : entries_) menu_.remove(*entry);
     entries_.clear();
     for (const std::string& folder : read_favorite_folders(ini)) {

@@ -13,6 +13,7 @@
 namespace qm {
 
 class FavoritesEditor;
+class IniFile;
 
 class Favorites {
 public:
@@ -25,8 +26,9 @@ public:
     // The editor window, made by whoever makes the main window.
     void set_editor(FavoritesEditor* editor) { editor_ = editor; }
 
-    // Rebuilds the menu's entries from the settings file.
+    // Rebuilds the menu's entries from the settings file, or from its content read already.
     void load_menu();
+    void load_menu(const IniFile& settings);
     // Lets the person edit the folders; OK saves them and rebuilds the menu.
     void edit();
     // Replaces the folders kept in the settings file and commits it.

@@ -10,7 +10,8 @@
 namespace qm {
 
 std::string read_shortcut_base_url(const std::string& file) {
-    const IniFile ini(file);
+    // Read with a bound, on the window's thread: a huge file of that name is no shortcut.
+    const IniFile ini(file, kMaxShortcutBytes);
     std::string address = ini.read_string("DEFAULT", "BASEURL", "");
     // Today's browsers write only the [InternetShortcut] address.
     if (address.empty()) address = ini.read_string("InternetShortcut", "URL", "");

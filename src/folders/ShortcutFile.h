@@ -1,12 +1,17 @@
 #pragma once
 // Internet-shortcut files: the address they name, and whether it is safe to follow.
 
+#include <cstddef>
 #include <string>
 
 namespace qm {
 
+// The largest Internet shortcut read; a larger file of that kind is shown as the file itself.
+inline constexpr std::size_t kMaxShortcutBytes = 64 * 1024;
+
 // The address of a shortcut file: key "BASEURL" in section "DEFAULT", else key "URL" in
-// section "InternetShortcut"; empty when the file gives none or cannot be read.
+// section "InternetShortcut"; empty when the file gives none, cannot be read or is larger than
+// kMaxShortcutBytes.
 std::string read_shortcut_base_url(const std::string& file);
 
 // The address a shortcut may lead to, normalised as a URL parser reads it (outer spaces and

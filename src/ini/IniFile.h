@@ -26,10 +26,15 @@ inline constexpr std::size_t kIniMaxValueBytes = 2047;
 class IniFile {
 public:
     // Reads the file now. A missing file reads as empty; an unreadable one too, but such a
-    // file is never overwritten (update_file refuses), so nothing in it can be lost.
-    explicit IniFile(std::string path);
+    // file is never overwritten (update_file refuses), so nothing in it can be lost. A file of
+    // more than `max_bytes` counts as unreadable and is not read at all.
+    explicit IniFile(std::string path, std::size_t max_bytes = kNoLimit);
+
+    static constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
 
     const std::string& file_name() const { return path_; }
+    // Whether a regular file was there, read or not.
+    bool exists() const { return exists_; }
 
     std::string read_string(std::string_view section, std::string_view key,
                             std::string_view def) const;
@@ -48,31 +53,45 @@ public:
     // and renamed over the old one, so the file on disk is always the old or the new content.
     // Throws IniFileError when the system refuses; the old file is then untouched.
     void update_file();
+    // Commits the whole content to `path` instead, which is this file's name from then on.
+    void update_file_as(std::string path);
 
     // The whole content as it would be written.
     std::string text() const;
 
 private:
     enum class Kind { Header, Key, Comment, Other };
-    struct Line {
-        std::string text;
-        std::string eol;
+    // A line of the text: where it starts, where its line end starts and where the next line
+    // starts. Lines are found in the text when needed, never kept one by one, so that a huge
+    // file costs its own size and little more.
+    struct LineSpan {
+        std::size_t start = 0, end = 0, next = 0;
+    };
+    struct LineParts {
         Kind kind = Kind::Other;
-        std::string name;   // section or key name, trimmed
-        std::string value;  // key value, trimmed
+        std::string_view name;   // section or key name, trimmed
+        std::string_view value;  // key value, trimmed
     };
 
-    static Line classify(std::string text, std::string eol);
-    void parse(std::string_view content);
-    // Index of the first header of `section`, or npos; and the end of that section's lines.
+    static LineParts classify(std::string_view text);
+    LineSpan line_at(std::size_t start) const;
+    std::string_view text_of(const LineSpan& line) const;
+    void index_headers();
+    // Index in headers_ of the first header of `section`, or npos; and where that section's
+    // lines end.
     std::size_t find_section(std::string_view section) const;
     std::size_t section_end(std::size_t header) const;
-    std::size_t find_key(std::size_t header, std::string_view key) const;
+    // The key line of `key` in the section of headers_[header]; its start is npos when none.
+    LineSpan find_key(std::size_t header, std::string_view key) const;
+    // Replaces `count` bytes at `at` by `text`, keeping the headers' places right.
+    void splice(std::size_t at, std::size_t count, std::string_view text);
     [[noreturn]] void fail_write() const;
 
     std::string path_;
     std::string bom_;
-    std::vector<Line> lines_;
+    std::string content_;               // everything after the byte-order mark
+    std::vector<std::size_t> headers_;  // where each section header line starts, in order
+    bool exists_ = false;
     bool unreadable_ = false;
     bool dirty_ = false;
 };

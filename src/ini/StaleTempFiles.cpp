@@ -9,10 +9,12 @@
 
 #include <ctime>
 #include <memory>
+#include <string_view>
 
 namespace qm {
 namespace {
 
+constexpr std::string_view kTempMarker = ".quillmere-save-";
 constexpr std::size_t kTempSuffix = 6;  // mkstemp's XXXXXX
 
 bool is_alnum(char c) {
@@ -25,10 +27,18 @@ struct DirCloser {
 
 }  // namespace
 
-bool is_temp_file_of(const std::string& path, const std::string& candidate) {
-    if (candidate.size() != path.size() + 1 + kTempSuffix) return false;
-    if (candidate.compare(0, path.size(), path) != 0 || candidate[path.size()] != '.') return false;
-    for (std::size_t i = path.size() + 1; i < candidate.size(); ++i)
+std::string temp_file_template(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, name) + "." + path.substr(name) + std::string(kTempMarker) +
+           std::string(kTempSuffix, 'X');
+}
+
+bool is_temp_file_of(const std::string& name, const std::string& candidate) {
+    const std::string prefix = "." + name + std::string(kTempMarker);
+    if (name.empty() || candidate.size() != prefix.size() + kTempSuffix) return false;
+    if (candidate.compare(0, prefix.size(), prefix) != 0) return false;
+    for (std::size_t i = prefix.size(); i < candidate.size(); ++i)
         if (!is_alnum(candidate[i])) return false;
     return true;
 }

@@ -7,9 +7,14 @@
 
 namespace qm {
 
-// The temporary file beside `path` that a save writes first: `path` followed by "." and six
-// letters or digits, as mkstemp fills them in.
-bool is_temp_file_of(const std::string& path, const std::string& candidate);
+// The mkstemp template of the temporary file that a save of `path` writes first, beside it:
+// a hidden name with this program's marker, "." + the file's name + ".quillmere-save-XXXXXX",
+// so that no file a person names is ever taken for one.
+std::string temp_file_template(const std::string& path);
+
+// Whether the file name `candidate` is such a temporary file of the file named `name` (both
+// names without folders), with the six letters or digits that mkstemp fills in.
+bool is_temp_file_of(const std::string& name, const std::string& candidate);
 
 // Removes the temporary files of `path` that this user owns and that were last written more
 // than `age` ago: long enough that no save still running, in this program or another copy of

@@ -1,3 +1,4 @@
+#include "ini/IniFile.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StartLocation.h"
 
@@ -17,15 +18,16 @@ void MainWindow::start_up() {
         [this](std::exception_ptr error) { on_application_error(error); });
     quietly([&] {
         std::string remembered;
+        // Read once for the layout and the favourites: the file may have grown large.
+        const IniFile settings(settings_file_path());
         quietly([&] {
             const Gdk::Rectangle screen = screen_size();
-            const Layout layout =
-                read_layout(settings_file_path(),
-                            {screen.get_width(), screen.get_height(), menu_and_bars_height()});
+            const Layout layout = read_layout(settings, {screen.get_width(), screen.get_height(),
+                                                         menu_and_bars_height()});
             apply_layout(layout);
             remembered = layout.last_folder;
         });
-        favorites_.load_menu();
+        favorites_.load_menu(settings);
         StartLocation start = resolve_start_location(environment_.args, remembered,
                                                      environment_.documents_folder, home_folder());
         if (start.is_file) folder_panes_.list().set_sensitive(true);

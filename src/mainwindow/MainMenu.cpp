@@ -1,6 +1,8 @@
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/MainWindow.h"
 
+#include <atkmm/object.h>
+
 namespace qm {
 namespace {
 
@@ -86,6 +88,7 @@ MainMenu::MainMenu() {
          {&text_size_largest_item, &text_size_larger_item, &text_size_medium_item,
           &text_size_smaller_item, &text_size_smallest_item}) {
         font->set_draw_as_radio(true);
+        font->get_accessible()->set_role(Atk::ROLE_RADIO_MENU_ITEM);  // one of five, as drawn
     }
 }
 

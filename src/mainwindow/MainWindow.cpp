@@ -51,13 +51,14 @@ void MainWindow::build_controls() {
     // Left side: folder tree above the file list; browser pane on the right.
     main_paned.get_style_context()->add_class("qm-splmain");
     left_paned.get_style_context()->add_class("qm-splleft");
-    // The panes may shrink below their children's wishes; the layout rules hold them at 30.
-    main_paned.pack1(left_panel, false, true);
+    // The left panes never shrink below their minimum of 30, so that GTK's own drag of the
+    // handle stops there; the layout rules hold settings values to 30 as well.
+    main_paned.pack1(left_panel, false, false);
     main_paned.pack2(browser_panel, true, false);
     left_panel.set_size_request(30, -1);
     browser_panel.set_size_request(30, -1);
     left_panel.pack_start(left_paned, Gtk::PACK_EXPAND_WIDGET);
-    left_paned.pack1(tree_panel, false, true);
+    left_paned.pack1(tree_panel, false, false);
     left_paned.pack2(folder_panes_.list(), true, true);
     tree_panel.set_size_request(-1, 30);
     folder_panes_.list().set_size_request(-1, 30);

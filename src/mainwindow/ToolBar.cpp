@@ -2,6 +2,7 @@
 
 #include "resources/Pictures.h"
 
+#include <atkmm/object.h>
 #include <gtkmm/image.h>
 
 #include <algorithm>
@@ -63,6 +64,7 @@ ToolBar::ToolBar() {
         def.button.set_size_request(23, 22);
         def.button.get_style_context()->add_class("qm-tool");
         def.button.set_tooltip_text(def.hint);
+        def.button.get_accessible()->set_name(def.hint);  // a picture alone says nothing
         def.button.set_sensitive(def.enabled);
         def.bar.pack_start(def.button, Gtk::PACK_SHRINK);
     }

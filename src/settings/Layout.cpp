@@ -15,16 +15,19 @@ constexpr int kDesignedHeight = 600;
 }  // namespace
 
 Layout read_layout(const std::string& path, const LayoutLimits& limits) {
+    return read_layout(IniFile(path), limits);
+}
+
+Layout read_layout(const IniFile& ini, const LayoutLimits& limits) {
     Layout layout;
     RestoreContext context{limits.screen_width, limits.screen_height};
-    if (!file_exists(path)) {
+    if (!ini.exists()) {
         const int width = std::min(kDesignedWidth, context.screen_width);
         const int height = std::min(kDesignedHeight, context.screen_height);
         layout.bounds = {(context.screen_width - width) / 2, (context.screen_height - height) / 2,
                          width, height};
         return layout;
     }
-    const IniFile ini(path);
     auto value = [&](SettingKey key) { return read_restored(ini, key, context); };
     layout.bounds.height = value(SettingKey::height);
     layout.bounds.width = value(SettingKey::width);

@@ -7,6 +7,8 @@
 
 namespace qm {
 
+class IniFile;
+
 struct Bounds {
     int left = 0, top = 0, width = 0, height = 0;
     bool operator==(const Bounds&) const = default;
@@ -33,6 +35,8 @@ struct LayoutLimits {
 // The layout kept in `path`, each value clamped by its restore rule. Without a file, the
 // designed layout centred on the screen. The last folder is kept only if it still exists.
 Layout read_layout(const std::string& path, const LayoutLimits& limits);
+// The same from the file's content, read already.
+Layout read_layout(const IniFile& ini, const LayoutLimits& limits);
 
 // Writes the layout's keys into `path` and commits the file; the favourite folders and any
 // other section are kept. A folder name that holds a line break cannot be stored and is left

@@ -2,6 +2,7 @@
 
 #include "base/FileSystem.h"
 #include "base/Text.h"
+#include "ini/IniFile.h"
 
 #include <glib.h>
 #include <sys/stat.h>
@@ -10,12 +11,50 @@
 #include <vector>
 
 namespace qm {
+namespace {
 
-std::string settings_file_path_for(const std::string& exeDir, const std::string& userConfigDir) {
-    std::string beside = join_path(exeDir, kSettingsFileName);
+// Whether a save by this user can replace `path`: the file it finally names (through links)
+// can be written, and so can its folder, where the save's temporary file is made.
+bool can_save(const std::string& path) {
+    const std::string target = link_target(path);
     struct stat st {};
-    if (::lstat(beside.c_str(), &st) == 0 || directory_writable(exeDir)) return beside;
-    return join_path(join_path(userConfigDir, "quillmere"), kSettingsFileName);
+    if (::stat(target.c_str(), &st) == 0 && ::access(target.c_str(), W_OK) != 0) return false;
+    return directory_writable(parent_folder(target));
+}
+
+}  // namespace
+
+SettingsLocation settings_location_for(const std::string& exeDir,
+                                       const std::string& userConfigDir) {
+    const std::string beside = join_path(exeDir, kSettingsFileName);
+    const std::string perUser = join_path(join_path(userConfigDir, "quillmere"), kSettingsFileName);
+    struct stat st {};
+    if (::lstat(beside.c_str(), &st) == 0) {
+        if (can_save(beside)) return {beside, ""};
+        return {perUser, beside};
+    }
+    if (directory_writable(exeDir)) return {beside, ""};
+    return {perUser, ""};
+}
+
+std::string prepare_settings_file(const SettingsLocation& location) {
+    const std::string folder = parent_folder(location.path);
+    struct stat st {};
+    if (location.starting_point.empty()) {
+        if (::stat(folder.c_str(), &st) != 0) g_mkdir_with_parents(folder.c_str(), 0700);
+        return location.path;
+    }
+    if (::lstat(location.path.c_str(), &st) == 0) return location.path;
+    try {
+        g_mkdir_with_parents(folder.c_str(), 0700);
+        IniFile seed(location.starting_point);
+        seed.update_file_as(location.path);
+        return location.path;
+    } catch (const IniFileError&) {
+        // A starting point that cannot be read gives an empty start; a per-user folder that
+        // cannot be written leaves only the shared file to read.
+        return directory_writable(folder) ? location.path : location.starting_point;
+    }
 }
 
 std::string executable_dir() {
@@ -31,13 +70,7 @@ std::string executable_dir() {
 }
 
 std::string settings_file_path() {
-    std::string exeDir = executable_dir();
-    std::string configDir = g_get_user_config_dir();
-    std::string path = settings_file_path_for(exeDir, configDir);
-    if (path != join_path(exeDir, kSettingsFileName)) {
-        g_mkdir_with_parents(join_path(configDir, "quillmere").c_str(), 0700);
-    }
-    return path;
+    return prepare_settings_file(settings_location_for(executable_dir(), g_get_user_config_dir()));
 }
 
 }  // namespace qm

@@ -20,10 +20,12 @@ public:
         label_.set_margin_start(4);
         label_.set_margin_end(4);
         add(label_);
+        get_accessible()->set_role(Atk::ROLE_STATUSBAR);
     }
     void set_simple_text(const std::string& text) {
         text_ = text;
         label_.set_text(display_text(text));
+        get_accessible()->set_name(display_text(text));  // what a screen reader announces
     }
     const std::string& simple_text() const { return text_; }
 

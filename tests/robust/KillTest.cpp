@@ -132,7 +132,8 @@ TEST(KilledSaves, TheFileIsAlwaysOneWholeSaveAndLeftoversAreClearedLater) {
 
     // A later save clears away what killed saves left, once it is old enough to be nobody's.
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        if (qm::is_temp_file_of(settings, entry.path().string()))
+        if (qm::is_temp_file_of(std::filesystem::path(settings).filename().string(),
+                                entry.path().filename().string()))
             age_an_hour(entry.path().string());
     std::filesystem::create_directory(records);
     ASSERT_TRUE(run_to_end({save_loop_program(), settings, documents, "1", records}));

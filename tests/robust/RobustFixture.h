@@ -32,7 +32,9 @@ inline int temp_files_beside(const std::string& path) {
     int count = 0;
     for (const auto& entry :
          std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
-        if (qm::is_temp_file_of(path, entry.path().string())) ++count;
+        if (qm::is_temp_file_of(std::filesystem::path(path).filename().string(),
+                                entry.path().filename().string()))
+            ++count;
     return count;
 }
 

@@ -1,6 +1,6 @@
 // Internet-shortcut files that are binary, huge, without sections, with a very long address or
 // with one that would run script: the preview follows a web or file address and otherwise
-// shows the shortcut file itself.
+// shows the shortcut file itself, as it does for one too large to be a shortcut.
 #include "RobustFixture.h"
 
 #include <random>
@@ -37,8 +37,11 @@ const std::string kLongAddress = "http://example.com/" + std::string(2981, 'a');
 const ShortcutCase kCases[] = {
     {"Binary", binary(), kOwnPath},
     {"Empty", "", kOwnPath},
+    // Far beyond the size of any shortcut: the file itself, not read whole.
+    {"TenMegabytesWithTheAddressFirst",
+     "[DEFAULT]\r\nBASEURL=http://example.com/near\r\n" + ten_megabytes(""), kOwnPath},
     {"TenMegabytesWithTheAddressLast",
-     ten_megabytes("[DEFAULT]\r\nBASEURL=http://example.com/far\r\n"), "http://example.com/far"},
+     ten_megabytes("[DEFAULT]\r\nBASEURL=http://example.com/far\r\n"), kOwnPath},
     {"TenMegabytesOfNothing", ten_megabytes(""), kOwnPath},
     {"WithoutSections", "BASEURL=http://example.com/\r\nURL=http://example.com/\r\n", kOwnPath},
     {"BaseUrlOf3000Bytes", "[DEFAULT]\r\nBASEURL=" + kLongAddress + "\r\n",

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <malloc.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <tuple>
 
 using qm::IniFile;
@@ -252,6 +254,94 @@ TEST(IniFileCommit, KeepsTheFilesPermissions) {
     ini.write_string("a", "k", "v");
     ini.update_file();
     EXPECT_EQ(std::filesystem::status(dir / "f.ini").permissions(), std::filesystem::perms(0600));
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_mode;
+}
+
+TEST(IniFileCommit, ALinkStaysALinkAndItsTargetIsWritten) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "dotfiles/qm");
+    write_file(dir / "dotfiles/qm/Quillmere.ini", "; mine\r\n[a]\r\nk=1\r\n");
+    std::filesystem::permissions(dir / "dotfiles/qm/Quillmere.ini", std::filesystem::perms(0640));
+    std::filesystem::create_directory(dir / "app");
+    // A relative link, through a second one, as a dotfiles manager makes them.
+    std::filesystem::create_symlink("../dotfiles/qm/Quillmere.ini", dir / "app/middle.ini");
+    std::filesystem::create_symlink("middle.ini", dir / "app/Quillmere.ini");
+
+    IniFile ini(dir / "app/Quillmere.ini");
+    EXPECT_EQ(ini.read_string("a", "k", ""), "1");
+    ini.write_string("a", "k", "2");
+    ini.update_file();
+
+    EXPECT_TRUE(S_ISLNK(mode_of(dir / "app/Quillmere.ini")));
+    EXPECT_TRUE(S_ISLNK(mode_of(dir / "app/middle.ini")));
+    EXPECT_EQ(read_file(dir / "dotfiles/qm/Quillmere.ini"), "; mine\r\n[a]\r\nk=2\r\n");
+    EXPECT_EQ(mode_of(dir / "dotfiles/qm/Quillmere.ini") & 07777, 0640u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "app"),
+                            std::filesystem::directory_iterator()),
+              2)
+        << "the temporary file lies beside the target, and is gone";
+}
+
+TEST(IniFileCommit, ALinkToAFileNotYetMadeCreatesItThere) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "store");
+    std::filesystem::create_symlink(dir / "store/Quillmere.ini", dir / "Quillmere.ini");
+    IniFile ini(dir / "Quillmere.ini");
+    ini.write_string("a", "k", "v");
+    ini.update_file();
+    EXPECT_TRUE(S_ISLNK(mode_of(dir / "Quillmere.ini")));
+    EXPECT_EQ(read_file(dir / "store/Quillmere.ini"), "[a]\r\nk=v\r\n");
+}
+
+TEST(IniFileCommit, ANewFileGetsTheModeOtherProgramsGive) {
+    for (mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
+        TempDir dir;
+        const mode_t before = ::umask(mask);
+        IniFile ini(dir / "new.ini");
+        ini.write_string("a", "k", "v");
+        ini.update_file();
+        ::umask(before);
+        EXPECT_EQ(mode_of(dir / "new.ini") & 07777, 0666u & ~mask) << std::oct << mask;
+    }
+}
+
+// Heap bytes in use, from the C library's allocator; 0 under a sanitizer's own allocator.
+std::size_t heap_in_use() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// A settings file grown to millions of short lines must cost about its own size to read, not a
+// string per field per line: with a few hundred bytes per line, such a file once took gigabytes.
+TEST(IniFile, AHugeFileOfShortLinesCostsAboutItsOwnSize) {
+    TempDir dir;
+    std::string content = "[Window]\r\nHeight=480\r\n[Junk]\r\n";
+    for (int i = 0; i < 300000; ++i) content += "k" + std::to_string(i) + "=v\r\n";
+    content += "[FavoritesFolders]\r\n1=/srv\r\n";
+    write_file(dir / "big.ini", content);
+
+    const std::size_t before = heap_in_use();
+    IniFile ini(dir / "big.ini");
+    const std::size_t held = heap_in_use() - before;
+    if (before != 0) {  // a sanitizer's allocator reports nothing; the reads are checked still
+        EXPECT_LT(held, 2 * content.size()) << held << " bytes held for " << content.size();
+    }
+
+    EXPECT_EQ(ini.read_integer("Window", "Height", 0), 480);
+    EXPECT_EQ(ini.read_string("Junk", "k299999", ""), "v");
+    EXPECT_EQ(ini.read_string("FavoritesFolders", "1", ""), "/srv");
+    ini.write_string("Window", "Width", "640");
+    ini.write_string("FavoritesFolders", "1", "/opt");
+    ini.update_file();
+    const std::string written = read_file(dir / "big.ini");
+    EXPECT_EQ(written.size(), content.size() + std::string("Width=640\r\n").size());
+    EXPECT_TRUE(written.starts_with("[Window]\r\nHeight=480\r\nWidth=640\r\n[Junk]\r\nk0=v\r\n"));
+    EXPECT_TRUE(written.ends_with("[FavoritesFolders]\r\n1=/opt\r\n"));
 }
 
 }  // namespace

@@ -1,34 +1,76 @@
+#include "ini/IniFile.h"
 #include "settings/SettingsPath.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 using qmtest::TempDir;
 
+using qm::SettingsLocation;
+
 TEST(settings_path, BesideTheExecutableWhenThatFolderIsWritable) {
     TempDir exe, config;
-    EXPECT_EQ(qm::settings_file_path_for(exe.path(), config.path()), exe / "Quillmere.ini");
-    EXPECT_EQ(qm::settings_file_path_for("/", config.path()), "/Quillmere.ini")
-        << "a root folder keeps its one separator";
+    EXPECT_EQ(qm::settings_location_for(exe.path(), config.path()),
+              (SettingsLocation{exe / "Quillmere.ini", ""}));
+    qmtest::write_file(exe / "Quillmere.ini", "[Window]\r\n");
+    EXPECT_EQ(qm::settings_location_for(exe.path(), config.path()),
+              (SettingsLocation{exe / "Quillmere.ini", ""}));
 }
 
 TEST(settings_path, PerUserFolderWhenTheExecutablesFolderCannotBeWritten) {
     TempDir config;
-    EXPECT_EQ(qm::settings_file_path_for("/proc/self", config.path()),
+    EXPECT_EQ(qm::settings_location_for("/proc/self", config.path()),
+              (SettingsLocation{config / "quillmere/Quillmere.ini", ""}));
+    EXPECT_EQ(qm::prepare_settings_file({config / "quillmere/Quillmere.ini", ""}),
               config / "quillmere/Quillmere.ini");
+    EXPECT_TRUE(std::filesystem::is_directory(config / "quillmere")) << "made for the first save";
 }
 
-TEST(settings_path, AnExistingFileBesideAnUnwritableExecutableIsStillUsed) {
-    TempDir exe, config;
-    qmtest::write_file(exe / "Quillmere.ini", "[Window]\r\n");
-    if (std::system(("chattr +i '" + exe.path() + "' 2>/dev/null").c_str()) != 0) {
-        GTEST_SKIP() << "this file system cannot make a folder immutable";
+// Makes a file or folder unwritable even for root while it lives.
+class Immutable {
+public:
+    explicit Immutable(std::string path) : path_(std::move(path)) {
+        active_ = std::system(("chattr +i '" + path_ + "' 2>/dev/null").c_str()) == 0;
     }
-    std::string path = qm::settings_file_path_for(exe.path(), config.path());
-    std::system(("chattr -i '" + exe.path() + "'").c_str());
-    EXPECT_EQ(path, exe / "Quillmere.ini");
+    ~Immutable() {
+        if (active_) std::system(("chattr -i '" + path_ + "'").c_str());
+    }
+    bool active() const { return active_; }
+
+private:
+    std::string path_;
+    bool active_ = false;
+};
+
+// A shared file this user cannot save (an administrator's, or another user's) is only where the
+// user's own file starts from; once that exists, it alone is read and saved.
+TEST(settings_path, ASharedFileThisUserCannotSaveIsOnlyAStartingPoint) {
+    const std::string shared = "[FavoritesFolders]\r\n1=/srv/shared\r\n[Window]\r\nHeight=500\r\n";
+    for (bool lockFolder : {false, true}) {
+        SCOPED_TRACE(lockFolder ? "folder cannot be written" : "file cannot be written");
+        TempDir exe, config;
+        const std::string beside = exe / "Quillmere.ini";
+        const std::string own = config / "quillmere/Quillmere.ini";
+        qmtest::write_file(beside, shared);
+        Immutable lock(lockFolder ? exe.path() : beside);
+        if (!lock.active()) GTEST_SKIP() << "this file system cannot make a file immutable";
+
+        const SettingsLocation location = qm::settings_location_for(exe.path(), config.path());
+        EXPECT_EQ(location, (SettingsLocation{own, beside}));
+        ASSERT_EQ(qm::prepare_settings_file(location), own);
+        EXPECT_EQ(qmtest::read_file(own), shared);
+
+        qm::IniFile saved(own);
+        saved.write_string("Window", "Height", "321");
+        saved.update_file();
+        EXPECT_EQ(qmtest::read_file(beside), shared);
+        EXPECT_EQ(qm::prepare_settings_file(location), own);
+        EXPECT_EQ(qm::IniFile(own).read_string("Window", "Height", ""), "321")
+            << "the user's own file is not started again from the shared one";
+    }
 }
 
 TEST(settings_path, TheRunningProgramsFolder) {

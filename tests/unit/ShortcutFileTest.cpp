@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 struct AddressCase {
@@ -62,6 +64,24 @@ TEST(ShortcutFile, ReadsBaseUrlElseTheInternetShortcutUrl) {
     }
     EXPECT_EQ(qm::read_shortcut_base_url(dir / "missing.url"), "");
     EXPECT_EQ(qm::read_shortcut_base_url(dir.path()), "") << "a folder reads as nothing";
+}
+
+// A shortcut is a few lines; a huge file that only bears the name is shown as itself, and is
+// never read whole on the window's thread.
+TEST(ShortcutFile, AFileOverSixtyFourKilobytesIsNoShortcut) {
+    qmtest::TempDir dir;
+    const std::string head = "[DEFAULT]\r\nBASEURL=http://a/\r\n";
+    for (std::size_t size : {qm::kMaxShortcutBytes, qm::kMaxShortcutBytes + 1}) {
+        const std::string file = dir / (std::to_string(size) + ".url");
+        qmtest::write_file(file, head + ";" + std::string(size - head.size() - 3, 'x') + "\r\n");
+        ASSERT_EQ(std::filesystem::file_size(file), size);
+        EXPECT_EQ(qm::preview_address(file), size == qm::kMaxShortcutBytes ? "http://a/" : file);
+    }
+    const std::string huge = dir / "huge.url";
+    qmtest::write_file(huge, head);
+    std::filesystem::resize_file(huge, 16 << 20);
+    EXPECT_EQ(qm::read_shortcut_base_url(huge), "");
+    EXPECT_EQ(qm::preview_address(huge), huge);
 }
 
 TEST(ShortcutFile, ExtensionTestIgnoresAsciiCaseOnly) {

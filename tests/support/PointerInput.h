@@ -1,0 +1,92 @@
+#pragma once
+// Pointer input through the X server (XTest), reaching GTK as a person's mouse does: through its
+// input devices, pointer grabs and gestures, not by calling a widget's handlers.
+
+#include "support/MainLoop.h"
+
+#include <gdk/gdkx.h>
+#include <gtkmm.h>
+
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+
+namespace qmtest {
+
+// A point of `widget` (in its own coordinates) on the screen.
+inline Gdk::Point screen_point(Gtk::Widget& widget, int x, int y) {
+    Gtk::Widget* top = widget.get_toplevel();
+    int inTop_x = 0, inTop_y = 0, origin_x = 0, origin_y = 0;
+    widget.translate_coordinates(*top, x, y, inTop_x, inTop_y);
+    top->get_window()->get_origin(origin_x, origin_y);
+    return Gdk::Point(origin_x + inTop_x, origin_y + inTop_y);
+}
+
+// Sees every event GTK dispatches while it lives, so that a test can wait until GTK has taken
+// the input it faked.
+class EventWatch {
+public:
+    EventWatch() { gdk_event_handler_set(&EventWatch::handle, this, nullptr); }
+    ~EventWatch() {
+        // GTK's own handler again, as gtk_init installed it.
+        gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr,
+                              nullptr);
+    }
+    EventWatch(const EventWatch&) = delete;
+    EventWatch& operator=(const EventWatch&) = delete;
+
+    // Waits until GTK has dispatched an event of `type` at screen point `at`. A move may come
+    // as a crossing instead of a motion: into the window, or off a splitter's handle that has
+    // not followed the pointer yet.
+    bool wait_for(GdkEventType type, Gdk::Point at) {
+        return run_until([&] {
+            const bool arrived = last_type_ == type ||
+                                 (type == GDK_MOTION_NOTIFY && (last_type_ == GDK_ENTER_NOTIFY ||
+                                                                last_type_ == GDK_LEAVE_NOTIFY));
+            return arrived && last_at_.get_x() == at.get_x() && last_at_.get_y() == at.get_y();
+        });
+    }
+
+private:
+    static void handle(GdkEvent* event, gpointer self) {
+        auto* watch = static_cast<EventWatch*>(self);
+        double x = 0, y = 0;
+        if (gdk_event_get_root_coords(event, &x, &y)) {
+            watch->last_type_ = event->type;
+            watch->last_at_ = Gdk::Point(static_cast<int>(x), static_cast<int>(y));
+        }
+        gtk_main_do_event(event);
+    }
+
+    GdkEventType last_type_ = GDK_NOTHING;
+    Gdk::Point last_at_{-1, -1};
+};
+
+// Presses the first button at `from`, moves to `to` in `steps` moves and, after `at_end` has
+// looked at the state there (the button still held), releases it. Each step waits until GTK
+// has dispatched it; false when one never arrives.
+template <typename AtEnd>
+bool drag_pointer(Gdk::Point from, Gdk::Point to, int steps, AtEnd at_end) {
+    Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    EventWatch watch;
+    auto move = [&](Gdk::Point p) {
+        XTestFakeMotionEvent(x, -1, p.get_x(), p.get_y(), CurrentTime);
+        XSync(x, False);
+        return watch.wait_for(GDK_MOTION_NOTIFY, p);
+    };
+    auto button = [&](bool press, Gdk::Point p) {
+        XTestFakeButtonEvent(x, 1, press ? True : False, CurrentTime);
+        XSync(x, False);
+        return watch.wait_for(press ? GDK_BUTTON_PRESS : GDK_BUTTON_RELEASE, p);
+    };
+    if (!move(from) || !button(true, from)) return false;
+    for (int i = 1; i <= steps; ++i) {
+        const Gdk::Point p(from.get_x() + (to.get_x() - from.get_x()) * i / steps,
+                           from.get_y() + (to.get_y() - from.get_y()) * i / steps);
+        if (!move(p)) return false;
+    }
+    at_end();
+    return button(false, to);
+}
+
+}  // namespace qmtest
