@@ -1,6 +1,7 @@
 // The real engine on local files: loading and its events, text encodings, history, and the
 // page commands that need no dialog.
 #include "BrowserHarness.h"
+#include "browser/engine/BrowserContext.h"
 
 #include "base/Errors.h"
 #include "base/GHandles.h"
@@ -164,7 +165,7 @@ TEST(WebKitBrowser, AnAddressAskedForBeforeThePageFinishesStillLoadsAndIsReporte
 class DownloadCounter {
 public:
     DownloadCounter()
-        : started_(webkit_web_context_get_default(), "download-started",
+        : started_(qm::browser_context(), "download-started",
                    G_CALLBACK(+[](WebKitWebContext*, WebKitDownload*, gpointer count) {
                        ++*static_cast<int*>(count);
                    }),
@@ -274,7 +275,8 @@ TEST(WebKitBrowser, AWebDownloadIsNamedNotSaved) {
         EXPECT_EQ(h.browser.location(), address);
         EXPECT_EQ(h.evaluate("document.querySelector('h1').textContent"), c.heading);
         std::string text = h.evaluate("document.body.innerText");
-        EXPECT_NE(text.find("ダウンロードはしていません。"), std::string::npos) << text;
+        EXPECT_NE(text.find("表示できません"), std::string::npos) << text;
+        EXPECT_EQ(text.find("ダウンロード"), std::string::npos) << text;
         EXPECT_NE(text.find(address), std::string::npos) << text;
     }
     qmtest::drain(std::chrono::milliseconds(300));

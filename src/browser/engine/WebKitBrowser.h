@@ -5,9 +5,11 @@
 #include "base/GHandles.h"
 #include "browser/Browser.h"
 #include "browser/engine/OwnedWindows.h"
+#include "browser/engine/PageBar.h"
 #include "browser/engine/PageSave.h"
 
 #include <gtk/gtk.h>
+#include <gtkmm/overlay.h>
 
 #include <exception>
 #include <functional>
@@ -18,10 +20,16 @@
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitSettings WebKitSettings;
 typedef struct _WebKitResponsePolicyDecision WebKitResponsePolicyDecision;
+typedef struct _WebKitNavigationAction WebKitNavigationAction;
+typedef struct _WebKitContextMenu WebKitContextMenu;
+typedef struct _WebKitHitTestResult WebKitHitTestResult;
 
 namespace qm {
 
+class DownloadHandler;
+class PagePolicy;
 class PagePrintJob;
+enum class StopReason;
 
 // The engine settings of every browser pane; the preview benchmark's bare view takes them too.
 GObjectRef<WebKitSettings> browser_settings();
@@ -88,6 +96,10 @@ public:
     void print_to_pdf(const std::string& path, std::function<void(std::exception_ptr)> done);
     // The windows this browser opened on its own (pop-ups, previews, dialogs) still alive.
     std::size_t own_window_count() const { return windows_.count(); }
+    // Saves what `uri` names through the save dialog, as the page's context menu does.
+    void save_linked_file(const std::string& uri);
+    // What the pane says about the page over it (its alerts, what was kept from it).
+    PageBar& page_bar() { return bar_; }
 
 private:
     friend struct WebKitBrowserEvents;
@@ -99,8 +111,12 @@ private:
     bool on_response(WebKitResponsePolicyDecision* decision);
     void on_mouse_target_changed(const std::string& linkUri);
     void on_history_changed();
-    GtkWidget* on_create(WebKitWebView* opener);
+    GtkWidget* on_create(WebKitWebView* opener, WebKitNavigationAction* action);
     GtkWidget* open_popup(WebKitWebView* opener);
+    void on_context_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit);
+    void on_page_stopped(StopReason reason);
+    // The person's new request wins over a page that does not answer.
+    void request(const std::string& uri);
 
     // page commands.
     void require_document() const;
@@ -115,6 +131,11 @@ private:
     GObjectRef<WebKitSettings> settings_;
     GObjectRef<WebKitWebView> view_;
     Gtk::Widget* widget_ = nullptr;
+    Gtk::Overlay overlay_;
+    PageBar bar_;
+    std::unique_ptr<PagePolicy> policy_;
+    std::unique_ptr<DownloadHandler> downloads_;
+    std::string requested_uri_;  // the load asked for last, while it has not started
     GObjectRef<GCancellable> cancellable_;
     GObjectRef<GtkPageSetup> page_setup_;
     GObjectRef<GtkPrintSettings> print_settings_;

@@ -1,0 +1,57 @@
+#include "browser/engine/BrowserContext.h"
+
+#include "base/GHandles.h"
+#include "browser/engine/PageGuardMessages.h"
+
+#include <glib/gstdio.h>
+#include <webkit2/webkit2.h>
+
+namespace qm {
+namespace {
+
+bool is_inside(const std::string& path, const std::string& folder) {
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           path[folder.size()] == '/';
+}
+
+GObjectRef<WebKitWebContext> make_context() {
+    WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(memory, kWebProcessMemoryLimitMb);
+    webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
+    webkit_memory_pressure_settings_set_poll_interval(memory, 1.0);
+    // An ephemeral data manager: storage, cookies and cache live in memory and go with us.
+    auto data = GObjectRef<WebKitWebsiteDataManager>::adopt(
+        webkit_website_data_manager_new_ephemeral());
+    auto context = GObjectRef<WebKitWebContext>::adopt(WEBKIT_WEB_CONTEXT(
+        g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
+                     "memory-pressure-settings", memory, nullptr)));
+    webkit_memory_pressure_settings_free(memory);
+    webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
+    webkit_web_context_set_web_extensions_directory(context.get(), page_guard_folder().c_str());
+    webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    return context;
+}
+
+}  // namespace
+
+WebKitWebContext* browser_context() {
+    static GObjectRef<WebKitWebContext> context = make_context();
+    return context.get();
+}
+
+WebKitWebsitePolicies* browser_website_policies() {
+    static auto policies = GObjectRef<WebKitWebsitePolicies>::adopt(WEBKIT_WEBSITE_POLICIES(
+        g_object_new(WEBKIT_TYPE_WEBSITE_POLICIES, "autoplay", WEBKIT_AUTOPLAY_DENY, nullptr)));
+    return policies.get();
+}
+
+std::string page_guard_folder() {
+    GCharPtr program(g_file_read_link("/proc/self/exe", nullptr));
+    if (program && is_inside(program.get(), QM_BUILD_DIR) &&
+        g_file_test((std::string(QM_BUILD_PAGE_GUARD_DIR) + "/" + kPageGuardModule).c_str(),
+                    G_FILE_TEST_EXISTS))
+        return QM_BUILD_PAGE_GUARD_DIR;
+    return QM_INSTALLED_PAGE_GUARD_DIR;
+}
+
+}  // namespace qm

@@ -1,0 +1,14 @@
+#pragma once
+// The messages between the window and its page guard in the engine's web process.
+
+namespace qm {
+
+// To a page: the person allows it the network until another document is shown.
+inline constexpr const char* kAllowNetworkMessage = "quillmere.allow-network";
+// From a page: it asked for the network and was refused.
+inline constexpr const char* kNetworkRefusedMessage = "quillmere.network-refused";
+
+// The file name of the page guard in its folder.
+inline constexpr const char* kPageGuardModule = "libquillmere-page-guard.so";
+
+}  // namespace qm
