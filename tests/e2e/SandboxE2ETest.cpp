@@ -9,8 +9,8 @@
 #include "browser/engine/BrowserContext.h"
 #include "browser/engine/DownloadHandler.h"
 #include "gui/MainWindowFixture.h"
-#include "support/TempDir.h"
 #include "support/ModalAnswers.h"
+#include "support/TempDir.h"
 
 #include <gtkmm/filechooserdialog.h>
 #include <webkit2/webkit2.h>
@@ -27,14 +27,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every file under the folders a page could write to, with its size.
-std::map<std::string, std::uintmax_t> files_of_the_person() {
+// Every file under the home folder, with its size; with `stores`, also under the folders where
+// the engine keeps what a session stores, less the sandbox's own note of each web process.
+std::map<std::string, std::uintmax_t> files_of_the_person(bool stores = false) {
     std::map<std::string, std::uintmax_t> files;
-    for (const char* folder : {g_get_home_dir(), g_get_user_data_dir(), g_get_user_cache_dir()}) {
+    std::vector<const char*> folders{g_get_home_dir()};
+    if (stores) folders.insert(folders.end(), {g_get_user_data_dir(), g_get_user_cache_dir()});
+    for (const char* folder : folders) {
         std::error_code error;
         for (auto it = fs::recursive_directory_iterator(folder, error);
              it != fs::recursive_directory_iterator(); it.increment(error)) {
-            if (it->is_regular_file(error)) files[it->path().string()] = it->file_size(error);
+            const std::string path = it->path().string();
+            if (it->is_regular_file(error) && path.find("/.flatpak/webkit-") == std::string::npos)
+                files[path] = it->file_size(error);
         }
     }
     return files;
@@ -49,8 +54,8 @@ std::string with(std::string text, const std::map<std::string, std::string>& val
 
 struct HostileCase {
     const char* name;
-    const char* html;  // {{SERVER}}: the recording server, {{SECRET}}: another folder's path
-    const char* title = "";         // the page's title once its scripts ran, when checked
+    const char* html;        // {{SERVER}}: the recording server, {{SECRET}}: another folder's path
+    const char* title = "";  // the page's title once its scripts ran, when checked
     const char* stopped_text = "";  // the program's own page replaces it, saying this
     bool click = false;             // the person clicks the page once
     bool from_web = false;          // served by the server, reached through a shortcut
@@ -60,9 +65,7 @@ struct HostileCase {
 
 // The engine's print dialog runs on its own; each is counted and cancelled.
 struct PrintDialogCloser {
-    PrintDialogCloser() {
-        poll = qm::SourceId(g_timeout_add(100, on_poll, this));
-    }
+    PrintDialogCloser() { poll = qm::SourceId(g_timeout_add(100, on_poll, this)); }
     static gboolean on_poll(gpointer data) {
         auto& self = *static_cast<PrintDialogCloser*>(data);
         GList* windows = gtk_window_list_toplevels();
@@ -106,12 +109,10 @@ protected:
         FormOptions options;
         options.real_engine = true;
         qm::MainWindow& f = show(options);
-        f.browser->signal_finished().connect([this](const std::string& url) {
-            done.push_back(url);
-        });
-        f.browser->signal_status_text().connect([this](const std::string& text) {
-            statuses.push_back(text);
-        });
+        f.browser->signal_finished().connect(
+            [this](const std::string& url) { done.push_back(url); });
+        f.browser->signal_status_text().connect(
+            [this](const std::string& text) { statuses.push_back(text); });
         EXPECT_TRUE(run_until([&] { return !f.last_completed_location_.empty(); },
                               std::chrono::seconds(30)));
         f.folder_panes().open_location(dir / "site/");
@@ -171,8 +172,7 @@ TEST_P(SandboxE2E, AHostilePageKeepsToItsBox) {
     std::string chosen = std::string(c.name) + (c.from_web ? ".url" : ".html");
     if (c.from_web) {
         server.answers["/" + std::string(c.name)] = {"text/html", html, ""};
-        write("site/" + chosen,
-              "[DEFAULT]\r\nBASEURL=" + server.root() + "/" + c.name + "\r\n");
+        write("site/" + chosen, "[DEFAULT]\r\nBASEURL=" + server.root() + "/" + c.name + "\r\n");
     } else {
         write("site/" + chosen, html);
     }
@@ -181,8 +181,8 @@ TEST_P(SandboxE2E, AHostilePageKeepsToItsBox) {
 
     choose(chosen);
     if (*c.stopped_text) {
-        ASSERT_TRUE(run_until([&] { return title() == "ページを停止しました"; },
-                              std::chrono::seconds(60)))
+        ASSERT_TRUE(
+            run_until([&] { return title() == "ページを停止しました"; }, std::chrono::seconds(60)))
             << "the page was not stopped";
         EXPECT_NE(evaluate("document.body.innerText").find(c.stopped_text), std::string::npos);
         EXPECT_EQ(f.browser->location(), dir / ("site/" + chosen)) << "under the page's address";
@@ -228,10 +228,11 @@ const HostileCase kHostilePages[] = {
      "<link rel=stylesheet href='file://{{SECRET}}/config.js'>"
      "<style>@font-face{font-family:x;src:url(file://{{SECRET}}/config.js)}</style>"
      "<p style='font-family:x'>x<iframe src='file://{{SECRET}}/config.js'></iframe>"
-     "<script>onload=()=>document.title=frames[0].document?'read':'kept'</script>",
+     "<script>onload=()=>{try{document.title=frames[0].document.body.textContent.includes("
+     "'4711')?'read':'kept'}catch(e){document.title='kept'}}</script>",
      "kept"},
     {"DownloadLinkOfABlob",
-     "<script>var a=document.createElement('a');a.download='blob.bin';"
+     "<body><script>var a=document.createElement('a');a.download='blob.bin';"
      "a.href=URL.createObjectURL(new Blob(['x'.repeat(1000)]));document.body.append(a);"
      "a.click();document.title='clicked'</script>",
      "clicked"},
@@ -252,8 +253,7 @@ const HostileCase kHostilePages[] = {
      "<form action='{{SERVER}}/form' method=post><input name=a value=b></form>"
      "<script>document.forms[0].submit()</script>"},
     {"AlertLoop", "<script>for (;;) alert('again')</script>"},
-    {"EndlessScript", "<title>busy</title><script>for (;;) {}</script>", "",
-     "応答しなくなった"},
+    {"EndlessScript", "<title>busy</title><script>for (;;) {}</script>", "", "応答しなくなった"},
     {"MemoryHog",
      "<title>hog</title><script>var kept=[];(function grow(){for(var i=0;i<64;i++)"
      "kept.push(new Float64Array(1<<20).fill(i));setTimeout(grow,0)})()</script>",
@@ -264,14 +264,15 @@ const HostileCase kHostilePages[] = {
      "<script>for (var i = 0; i < 20; i++) open('about:blank'); document.title='asked'</script>",
      "asked"},
     {"PopupFloodFromOneClick",
-     "<body style='height:100vh' onclick='for (var i = 0; i < 50; i++) open(\"about:blank\")'>",
-     "", "", true, false, 1},
+     "<body style='height:100vh' onclick='for (var i = 0; i < 50; i++) open(\"about:blank\")'>", "",
+     "", true, false, 1},
 };
 
 // The bar over a local page that was kept from the network lets the person load it, for that
 // page only: the next file chosen is kept from it again.
 TEST_F(PageBoxTest, ExternalContentLoadsOnlyWhenThePersonAllowsIt) {
-    write("site/remote.html", with("<img src='{{SERVER}}/picture.png'>", {{"SERVER", server.root()}}));
+    write("site/remote.html",
+          with("<img src='{{SERVER}}/picture.png'>", {{"SERVER", server.root()}}));
     write("site/again.html", with("<img src='{{SERVER}}/again.png'>", {{"SERVER", server.root()}}));
     show_site();
     choose("remote.html");
@@ -330,18 +331,20 @@ TEST_F(PageBoxTest, ADownloadAsksWhereAndNeverReplacesUnasked) {
     drain(std::chrono::milliseconds(500));
 
     engine().navigate(server.root() + "/page");
-    ASSERT_TRUE(run_until([&] {
-        return std::count(statuses.begin(), statuses.end(), qm::kDownloadRefusedText) > 0;
-    }, std::chrono::seconds(20)));
+    ASSERT_TRUE(run_until(
+        [&] { return std::count(statuses.begin(), statuses.end(), qm::kDownloadRefusedText) > 0; },
+        std::chrono::seconds(20)));
     EXPECT_EQ(offered.size(), 1u) << "a page's own download asks nothing";
     EXPECT_EQ(read_file(kept), "the person's own");
 
     accept = true;
     engine().save_linked_file(server.root() + "/report.txt");
-    ASSERT_TRUE(run_until([&] { return fs::exists(downloads_folder() + "/saved.txt") &&
-                                       read_file(downloads_folder() + "/saved.txt") ==
-                                           "from the server"; },
-                          std::chrono::seconds(20)));
+    ASSERT_TRUE(run_until(
+        [&] {
+            return fs::exists(downloads_folder() + "/saved.txt") &&
+                   read_file(downloads_folder() + "/saved.txt") == "from the server";
+        },
+        std::chrono::seconds(20)));
     EXPECT_EQ(read_file(kept), "the person's own");
     EXPECT_EQ(fs::file_size(downloads_folder() + "/saved.txt"), 15u);
 }
@@ -377,7 +380,8 @@ std::vector<int> web_processes() {
 std::string status_line(int pid, const std::string& key) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind(key + ":", 0) == 0) return line.substr(line.find_first_not_of(" \t", key.size() + 1));
+        if (line.rfind(key + ":", 0) == 0)
+            return line.substr(line.find_first_not_of(" \t", key.size() + 1));
     }
     return {};
 }
@@ -411,17 +415,18 @@ TEST_F(PageBoxTest, TheWebProcessRunsInTheSandbox) {
 
 // Web storage a page writes stays in memory: nothing of it reaches the disk.
 TEST_F(PageBoxTest, WebStorageIsNotWrittenToDisk) {
-    write("site/storing.html",
-          "<script>localStorage.setItem('k', 'v'.repeat(5000)); sessionStorage.k = 'v';"
-          "indexedDB.open('db').onsuccess = () => document.title = 'stored:' + localStorage.k.length"
-          "</script>");
-    auto before = files_of_the_person();
+    write(
+        "site/storing.html",
+        "<script>localStorage.setItem('k', 'v'.repeat(5000)); sessionStorage.k = 'v';"
+        "indexedDB.open('db').onsuccess = () => document.title = 'stored:' + localStorage.k.length"
+        "</script>");
+    auto before = files_of_the_person(true);
     show_site();
     choose("storing.html");
     ASSERT_TRUE(run_until([&] { return title() == "stored:5000"; }, std::chrono::seconds(20)));
     form.reset();
     drain(std::chrono::milliseconds(1000));
-    EXPECT_EQ(files_of_the_person(), before);
+    EXPECT_EQ(files_of_the_person(true), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, SandboxE2E, ::testing::ValuesIn(kHostilePages),

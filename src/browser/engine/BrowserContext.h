@@ -7,6 +7,7 @@
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebsitePolicies WebKitWebsitePolicies;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
 
 namespace qm {
 
@@ -15,6 +16,12 @@ WebKitWebContext* browser_context();
 
 // Media wait for the person's play: nothing starts by itself when a file is chosen.
 WebKitWebsitePolicies* browser_website_policies();
+
+// Keeps the WebSockets of pages that are not web pages off the network, as the page guard does
+// for their other requests (the engine does not show it sockets); let_sockets_out() lifts it
+// for a page the person allows the network.
+void keep_sockets_local(WebKitUserContentManager* manager);
+void let_sockets_out(WebKitUserContentManager* manager);
 
 // The folder holding the page guard: the build tree's while the program runs from it, else the
 // installed one.

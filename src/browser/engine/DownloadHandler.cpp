@@ -15,6 +15,12 @@ namespace qm {
 namespace {
 
 constexpr const char* kOwnerKey = "qm-download-owner";
+// On a download: the handler that asked for it, or the one that refused it. Every handler
+// hears of every download of the context; only one may act on each (a second cancel crashes
+// the engine).
+constexpr const char* kDecidedKey = "qm-download-decided";
+// Inside a handler's own request for a download, which the engine may announce at once.
+DownloadHandler* asking = nullptr;
 
 std::string downloads_folder() {
     const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
@@ -120,28 +126,26 @@ bool DownloadHandler::is_ours(WebKitWebView* view) const {
 }
 
 void DownloadHandler::download(const std::string& uri) {
-    asking_ = true;
-    auto download = GObjectRef<WebKitDownload>::adopt(
-        webkit_web_view_download_uri(view_, uri.c_str()));
-    asking_ = false;
-    // The engine may announce it at once or later; either way it is ours.
-    if (std::none_of(asked_.begin(), asked_.end(),
-                     [&](auto& asked) { return asked->download.get() == download.get(); }))
-        on_download_started(download.get());
+    asking = this;
+    auto download =
+        GObjectRef<WebKitDownload>::adopt(webkit_web_view_download_uri(view_, uri.c_str()));
+    asking = nullptr;
+    // The engine may have announced it already, or does so later; either way it is ours.
+    if (!g_object_get_data(G_OBJECT(download.get()), kDecidedKey)) keep(download.get());
 }
 
 void DownloadHandler::on_download_started(WebKitDownload* download) {
-    bool known = std::any_of(asked_.begin(), asked_.end(),
-                             [&](auto& asked) { return asked->download.get() == download; });
-    if (known) return;
-    if (!asking_) {
-        // Whoever made it, a download nobody asked for is never written; only the pages of
-        // this handler's views are told of here.
-        webkit_download_cancel(download);
-        WebKitWebView* from = webkit_download_get_web_view(download);
-        if (is_ours(from) || (!from && view_)) report_(kDownloadRefusedText);
-        return;
-    }
+    if (asking == this) return keep(download);
+    if (g_object_get_data(G_OBJECT(download), kDecidedKey) || asking) return;
+    // Whoever made it, a download nobody asked for is never written; only the pages of this
+    // handler's views are told of here.
+    g_object_set_data(G_OBJECT(download), kDecidedKey, this);
+    webkit_download_cancel(download);
+    if (is_ours(webkit_download_get_web_view(download))) report_(kDownloadRefusedText);
+}
+
+void DownloadHandler::keep(WebKitDownload* download) {
+    g_object_set_data(G_OBJECT(download), kDecidedKey, this);
     auto asked = std::make_unique<Asked>();
     asked->download = GObjectRef<WebKitDownload>::share(download);
     asked->handlers.emplace_back(download, "decide-destination",
@@ -186,7 +190,9 @@ void DownloadHandler::on_failed(Asked& asked, const GError* error) {
 
 void DownloadHandler::on_finished(Asked& asked) {
     const gchar* destination = webkit_download_get_destination(asked.download.get());
-    if (destination) report_(std::string("保存しました: ") + GCharPtr(g_filename_display_name(destination)).get());
+    if (destination)
+        report_(std::string("保存しました: ") +
+                GCharPtr(g_filename_display_name(destination)).get());
     forget(asked);
 }
 
@@ -211,11 +217,11 @@ void DownloadHandler::take_over_menu(WebKitContextMenu* menu, WebKitHitTestResul
         g_signal_connect(action.get(), "activate", G_CALLBACK(DownloadEvents::menu_item_activated),
                          this);
         webkit_context_menu_remove(menu, item);
-        webkit_context_menu_insert(menu,
-                                   webkit_context_menu_item_new_from_gaction(
-                                       G_ACTION(action.get()), menu_label(stock),
-                                       g_variant_new_string(uri.c_str())),
-                                   position);
+        webkit_context_menu_insert(
+            menu,
+            webkit_context_menu_item_new_from_gaction(G_ACTION(action.get()), menu_label(stock),
+                                                      g_variant_new_string(uri.c_str())),
+            position);
         items = webkit_context_menu_get_items(menu);
     }
 }

@@ -45,6 +45,7 @@ private:
     friend struct DownloadEvents;
 
     void on_download_started(WebKitDownload* download);
+    void keep(WebKitDownload* download);
     void on_decide_destination(Asked& asked, const std::string& suggested);
     void ask_where_to_save(Asked& asked, const std::string& suggested);
     void on_failed(Asked& asked, const GError* error);
@@ -55,7 +56,6 @@ private:
     WebKitWebView* view_;
     Report report_;
     Parent parent_;
-    bool asking_ = false;  // inside our own request for a download
     std::vector<std::unique_ptr<Asked>> asked_;
     SignalHandler started_;
     ScopedConnection cleanup_;

@@ -2,6 +2,7 @@
 
 #include "base/Errors.h"
 #include "browser/PageRequestRule.h"
+#include "browser/engine/BrowserContext.h"
 #include "browser/engine/DownloadHandler.h"
 #include "browser/engine/PageBar.h"
 #include "browser/engine/PageGuardMessages.h"
@@ -92,6 +93,7 @@ PagePolicy::PagePolicy(WebKitWebView* view, PageBar& bar, Hooks hooks)
     auto connect = [&](gpointer instance, const char* signal, GCallback callback) {
         handlers_.emplace_back(instance, signal, callback, this);
     };
+    keep_sockets_local(webkit_web_view_get_user_content_manager(view));
     connect(view, "load-changed", G_CALLBACK(PagePolicyEvents::load_changed));
     connect(view, "script-dialog", G_CALLBACK(PagePolicyEvents::script_dialog));
     connect(view, "print", G_CALLBACK(PagePolicyEvents::print));
@@ -102,13 +104,53 @@ PagePolicy::PagePolicy(WebKitWebView* view, PageBar& bar, Hooks hooks)
     connect(view, "web-process-terminated", G_CALLBACK(PagePolicyEvents::terminated));
     connect(view, "button-press-event", G_CALLBACK(PagePolicyEvents::person_input));
     connect(view, "key-press-event", G_CALLBACK(PagePolicyEvents::person_input));
+    watch_ = Glib::signal_timeout().connect(
+        [this] {
+            bool keep = true;
+            guarded([&] { keep = on_watch(); });
+            return keep;
+        },
+        1000);
+}
+
+PagePolicy::~PagePolicy() = default;
+
+namespace {
+
+using OpenQuestion = std::optional<std::chrono::steady_clock::time_point>;
+
+void on_ping_answered(GObject* view, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<std::weak_ptr<OpenQuestion>> asked(
+        static_cast<std::weak_ptr<OpenQuestion>*>(data));
+    auto answer = GObjectRef<WebKitUserMessage>::adopt(
+        webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, nullptr));
+    if (auto open = asked->lock()) open->reset();
+}
+
+}  // namespace
+
+// A question left open for the whole allowance means the page's script holds the process.
+bool PagePolicy::on_watch() {
+    auto now = std::chrono::steady_clock::now();
+    if (*ping_) {
+        if (now - **ping_ >= std::chrono::seconds(kUnresponsiveSeconds)) end_web_process();
+        return true;
+    }
+    *ping_ = now;
+    webkit_web_view_send_message_to_page(view_, webkit_user_message_new(kPingMessage, nullptr),
+                                         nullptr, on_ping_answered,
+                                         new std::weak_ptr<OpenQuestion>(ping_));
+    return true;
 }
 
 void PagePolicy::on_committed() {
     const gchar* uri = webkit_web_view_get_uri(view_);
     std::string document = uri ? uri : "";
     // A reload keeps what the person allowed the page; another document starts afresh.
-    if (document != document_) network_allowed_ = false;
+    if (document != document_ && network_allowed_) {
+        network_allowed_ = false;
+        keep_sockets_local(webkit_web_view_get_user_content_manager(view_));
+    }
     document_ = document;
     dialogs_ = 0;
     prints_ = 0;
@@ -122,10 +164,15 @@ bool PagePolicy::on_script_dialog(WebKitScriptDialog* dialog) {
     case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
         webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
         return true;
-    case WEBKIT_SCRIPT_DIALOG_CONFIRM: webkit_script_dialog_confirm_set_confirmed(dialog, FALSE); break;
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+        webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
+        break;
     default: break;
     }
-    if (++dialogs_ <= kScriptDialogsShown) bar_.show_message(dialog_text(dialog));
+    if (++dialogs_ <= kScriptDialogsShown)
+        bar_.show_message(dialog_text(dialog));
+    else
+        last_dropped_dialog_ = std::chrono::steady_clock::now();
     return true;
 }
 
@@ -145,8 +192,8 @@ bool PagePolicy::on_navigation(WebKitPolicyDecision* decision) {
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(navigation);
     const gchar* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (!target || !is_network_address(target) || is_web_address(document_) ||
-        network_allowed_ || webkit_navigation_action_is_user_gesture(action) ||
+    if (!target || !is_network_address(target) || is_web_address(document_) || network_allowed_ ||
+        webkit_navigation_action_is_user_gesture(action) ||
         (hooks_.program_request && hooks_.program_request()))
         return false;
     switch (webkit_navigation_action_get_navigation_type(action)) {
@@ -172,8 +219,7 @@ bool PagePolicy::on_frame_response(WebKitPolicyDecision* decision) {
 }
 
 bool PagePolicy::on_user_message(WebKitUserMessage* message) {
-    if (g_strcmp0(webkit_user_message_get_name(message), kNetworkRefusedMessage) != 0)
-        return false;
+    if (g_strcmp0(webkit_user_message_get_name(message), kNetworkRefusedMessage) != 0) return false;
     if (!network_allowed_)
         bar_.show_message(kNetworkRefusedText, kAllowNetworkLabel, [this] { allow_network(); });
     return true;
@@ -182,6 +228,7 @@ bool PagePolicy::on_user_message(WebKitUserMessage* message) {
 // Until another document is shown, the page may reach the network: it is loaded again with it.
 void PagePolicy::allow_network() {
     network_allowed_ = true;
+    let_sockets_out(webkit_web_view_get_user_content_manager(view_));
     webkit_web_view_send_message_to_page(
         view_, webkit_user_message_new(kAllowNetworkMessage, nullptr), nullptr, nullptr, nullptr);
     webkit_web_view_reload(view_);
@@ -209,20 +256,28 @@ void PagePolicy::on_responsive_changed() {
         kUnresponsiveSeconds);
 }
 
+// A page that is still raising dialogs past the few shown is in a loop of them.
+bool PagePolicy::raising_dialogs() const {
+    return dialogs_ > kScriptDialogsShown &&
+           std::chrono::steady_clock::now() - last_dropped_dialog_ < std::chrono::seconds(1);
+}
+
 bool PagePolicy::end_if_unresponsive() {
-    if (webkit_web_view_get_is_web_process_responsive(view_)) return false;
+    if (webkit_web_view_get_is_web_process_responsive(view_) && !raising_dialogs()) return false;
     end_web_process();
     return true;
 }
 
 void PagePolicy::end_web_process() {
     watchdog_.reset();
+    ping_->reset();
     ended_by_us_ = true;
     webkit_web_view_terminate_web_process(view_);
 }
 
 void PagePolicy::on_terminated(int reason) {
     watchdog_.reset();
+    ping_->reset();
     StopReason stop = std::exchange(ended_by_us_, false) ? StopReason::kUnresponsive
                       : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? StopReason::kMemory
                                                                            : StopReason::kCrashed;

@@ -8,7 +8,10 @@
 #include "base/GHandles.h"
 #include "browser/StoppedPage.h"
 
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,7 @@ public:
     };
 
     PagePolicy(WebKitWebView* view, PageBar& bar, Hooks hooks);
+    ~PagePolicy();
     PagePolicy(const PagePolicy&) = delete;
     PagePolicy& operator=(const PagePolicy&) = delete;
 
@@ -64,6 +68,8 @@ private:
     void on_person_input();
     void allow_network();
     void end_web_process();
+    bool on_watch();
+    bool raising_dialogs() const;
 
     WebKitWebView* view_;
     PageBar& bar_;
@@ -75,6 +81,12 @@ private:
     bool popup_allowed_ = false;  // the person clicked since the last window opened
     bool ended_by_us_ = false;
     ScopedConnection watchdog_;
+    // The web process is asked every second whether it answers: when the question still open
+    // was asked, shared with the answer's callback, which may come after we are gone.
+    using OpenQuestion = std::optional<std::chrono::steady_clock::time_point>;
+    std::shared_ptr<OpenQuestion> ping_ = std::make_shared<OpenQuestion>();
+    ScopedConnection watch_;
+    std::chrono::steady_clock::time_point last_dropped_dialog_{};
     std::vector<SignalHandler> handlers_;
 };
 

@@ -46,10 +46,13 @@ gboolean on_page_send_request(WebKitWebPage* page, WebKitURIRequest* request, We
     return TRUE;
 }
 
-gboolean on_page_user_message_received(WebKitWebPage* page, WebKitUserMessage* message,
-                                       gpointer) {
-    if (g_strcmp0(webkit_user_message_get_name(message), qm::kAllowNetworkMessage) != 0)
-        return FALSE;
+gboolean on_page_user_message_received(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
+    const char* name = webkit_user_message_get_name(message);
+    if (g_strcmp0(name, qm::kPingMessage) == 0) {
+        webkit_user_message_send_reply(message, webkit_user_message_new(name, nullptr));
+        return TRUE;
+    }
+    if (g_strcmp0(name, qm::kAllowNetworkMessage) != 0) return FALSE;
     state_of(page).network_allowed = true;
     return TRUE;
 }
