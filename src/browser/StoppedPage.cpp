@@ -13,10 +13,8 @@ constexpr const char* kStyle =
 
 const char* lead_for(StopReason reason) {
     switch (reason) {
-    case StopReason::kUnresponsive:
-        return "このページは応答しなくなったため、停止しました。";
-    case StopReason::kMemory:
-        return "このページはメモリを使いすぎたため、停止しました。";
+    case StopReason::kUnresponsive: return "このページは応答しなくなったため、停止しました。";
+    case StopReason::kMemory: return "このページはメモリを使いすぎたため、停止しました。";
     case StopReason::kCrashed: break;
     }
     return "このページを表示していたプロセスが終了しました。";
@@ -25,8 +23,9 @@ const char* lead_for(StopReason reason) {
 }  // namespace
 
 std::string stopped_page(const std::string& address, StopReason reason) {
-    return std::string("<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">\n"
-                       "<title>ページを停止しました</title>\n<style>") +
+    return std::string(
+               "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">\n"
+               "<title>ページを停止しました</title>\n<style>") +
            kStyle + "</style></head>\n<body>\n<h1>ページを停止しました</h1>\n<p>" +
            lead_for(reason) + "</p>\n<p>" + escape_html(display_text(address)) +
            "</p>\n<p>もう一度表示するには、最新の情報に更新してください。</p>\n</body></html>\n";

@@ -45,12 +45,13 @@ public:
     std::map<std::string, Answer> answers;
 
 private:
-    static void on_request(SoupServer*, SoupServerMessage* message, const char* path,
-                           GHashTable*, gpointer data) {
+    static void on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
+                           gpointer data) {
         auto& self = *static_cast<RecordingServer*>(data);
         self.requests_.push_back(path);
         auto found = self.answers.find(path);
-        Answer answer = found != self.answers.end() ? found->second : Answer{"text/plain", "ok", ""};
+        Answer answer =
+            found != self.answers.end() ? found->second : Answer{"text/plain", "ok", ""};
         soup_server_message_set_status(message, 200, nullptr);
         if (!answer.disposition.empty())
             soup_message_headers_append(soup_server_message_get_response_headers(message),

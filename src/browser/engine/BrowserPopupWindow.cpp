@@ -19,21 +19,21 @@ struct BrowserPopupEvents {
     static void title_changed(GObject*, GParamSpec*, gpointer window) {
         guarded([&] { static_cast<BrowserPopupWindow*>(window)->on_title_changed(); });
     }
-    static GtkWidget* create(WebKitWebView* view, WebKitNavigationAction* action,
-                             gpointer window) {
+    static GtkWidget* create(WebKitWebView* view, WebKitNavigationAction* action, gpointer window) {
         GtkWidget* created = nullptr;
-        guarded([&] { created = static_cast<BrowserPopupWindow*>(window)->on_create(view, action); });
+        guarded(
+            [&] { created = static_cast<BrowserPopupWindow*>(window)->on_create(view, action); });
         return created;
     }
 };
 
 BrowserPopupWindow::BrowserPopupWindow(WebKitWebView* opener, DownloadHandler& downloads,
                                        Opener openAnother)
-    : view_(GObjectRef<WebKitWebView>::sink(WEBKIT_WEB_VIEW(g_object_new(
-          WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings",
-          webkit_web_view_get_settings(opener), "user-content-manager",
-          webkit_web_view_get_user_content_manager(opener), "website-policies",
-          browser_website_policies(), nullptr)))),
+    : view_(GObjectRef<WebKitWebView>::sink(
+          WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings",
+                                       webkit_web_view_get_settings(opener), "user-content-manager",
+                                       webkit_web_view_get_user_content_manager(opener),
+                                       "website-policies", browser_website_policies(), nullptr)))),
       open_another_(std::move(openAnother)),
       ready_to_show_(view_.get(), "ready-to-show", G_CALLBACK(BrowserPopupEvents::ready_to_show),
                      this),

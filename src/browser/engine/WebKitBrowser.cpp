@@ -2,11 +2,11 @@
 
 #include "base/Errors.h"
 #include "browser/BrowserAddress.h"
+#include "browser/StoppedPage.h"
 #include "browser/TextZoom.h"
 #include "browser/engine/BrowserContext.h"
 #include "browser/engine/DownloadHandler.h"
 #include "browser/engine/PagePolicy.h"
-#include "browser/StoppedPage.h"
 #include "browser/engine/PagePrintJob.h"
 
 #include <glibmm/miscutils.h>

@@ -42,9 +42,8 @@ GtkWidget* WebKitBrowser::on_create(WebKitWebView* opener, WebKitNavigationActio
 
 // Pages in pop-up windows open theirs the same way, without telling the program.
 GtkWidget* WebKitBrowser::open_popup(WebKitWebView* opener) {
-    auto& popup = windows_.add<BrowserPopupWindow>(opener, *downloads_, [this](WebKitWebView* view) {
-        return open_popup(view);
-    });
+    auto& popup = windows_.add<BrowserPopupWindow>(
+        opener, *downloads_, [this](WebKitWebView* view) { return open_popup(view); });
     return GTK_WIDGET(popup.view());
 }
 
