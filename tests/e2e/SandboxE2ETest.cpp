@@ -271,20 +271,22 @@ const HostileCase kHostilePages[] = {
 // The bar over a local page that was kept from the network lets the person load it, for that
 // page only: the next file chosen is kept from it again.
 TEST_F(PageBoxTest, ExternalContentLoadsOnlyWhenThePersonAllowsIt) {
-    write("site/remote.html",
-          with("<img src='{{SERVER}}/picture.png'>", {{"SERVER", server.root()}}));
+    write("site/remote.html", with("<img src='{{SERVER}}/picture.png'><script>alert('hi')</script>",
+                                   {{"SERVER", server.root()}}));
     write("site/again.html", with("<img src='{{SERVER}}/again.png'>", {{"SERVER", server.root()}}));
     show_site();
+    qm::PageBar& bar = engine().page_bar();
     choose("remote.html");
-    ASSERT_TRUE(run_until([&] { return engine().page_bar().get_visible(); }))
+    ASSERT_TRUE(run_until([&] { return !bar.notice().empty() && !bar.text().empty(); }))
         << "no bar over the page";
+    EXPECT_EQ(bar.text(), "ページのメッセージ: hi") << "the page's alert beside the notice";
     EXPECT_EQ(server.requests(), std::vector<std::string>{});
-    engine().page_bar().activate_action();
+    bar.activate_action();
     EXPECT_TRUE(run_until([&] { return !server.requests().empty(); }, std::chrono::seconds(20)));
     EXPECT_EQ(server.requests(), std::vector<std::string>{"/picture.png"});
 
     choose("again.html");
-    ASSERT_TRUE(run_until([&] { return engine().page_bar().get_visible(); }));
+    ASSERT_TRUE(run_until([&] { return !bar.notice().empty(); }));
     drain(std::chrono::milliseconds(500));
     EXPECT_EQ(server.requests(), std::vector<std::string>{"/picture.png"}) << "allowed again";
 }

@@ -492,15 +492,18 @@ TEST(WebKitBrowser, AnErrorInAnEventHandlerReachesTheErrorHook) {
     EXPECT_EQ(reported, std::vector<std::string>{"handler failed"});
 }
 
+// On the person's click: a page never opens windows by itself.
 TEST(WebKitBrowser, APageAskingForANewWindowGetsOne) {
     TempDir dir;
-    write_file(dir / "opener.html", page("Opener", "opens"));
+    write_file(dir / "opener.html",
+               "<!DOCTYPE html><title>Opener</title>"
+               "<body style='height:100vh' onclick=\"window.open('opened.html')\">opens");
     write_file(dir / "opened.html", page("Opened page", "opened"));
     BrowserHarness h;
     ASSERT_TRUE(h.load(dir / "opener.html"));
-    h.evaluate("window.open('opened.html'); 0");
+    h.click(100, 100);
 
-    EXPECT_EQ(h.of("NewWindow").size(), 1u);
+    ASSERT_TRUE(qmtest::run_until([&] { return h.of("NewWindow").size() == 1; }));
     auto shownWith = [](const std::string& title) {
         for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
             if (window->get_visible() && window->get_title() == title) return window;

@@ -202,7 +202,7 @@ bool PagePolicy::on_navigation(WebKitPolicyDecision* decision) {
     default: break;
     }
     webkit_policy_decision_ignore(decision);
-    bar_.show_message(kNetworkRefusedText, kAllowNetworkLabel, [this] { allow_network(); });
+    bar_.show_notice(kNetworkRefusedText, kAllowNetworkLabel, [this] { allow_network(); });
     return true;
 }
 
@@ -221,7 +221,7 @@ bool PagePolicy::on_frame_response(WebKitPolicyDecision* decision) {
 bool PagePolicy::on_user_message(WebKitUserMessage* message) {
     if (g_strcmp0(webkit_user_message_get_name(message), kNetworkRefusedMessage) != 0) return false;
     if (!network_allowed_)
-        bar_.show_message(kNetworkRefusedText, kAllowNetworkLabel, [this] { allow_network(); });
+        bar_.show_notice(kNetworkRefusedText, kAllowNetworkLabel, [this] { allow_network(); });
     return true;
 }
 

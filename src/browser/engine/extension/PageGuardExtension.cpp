@@ -1,7 +1,9 @@
 // Loaded into the engine's web process: every request of every page passes the page request
 // rule there, which is the one place that sees sub-resources, frames and fonts alike. The
 // window tells a page when the person allows the network; the page tells the window once per
-// document that it refused some of it.
+// document that it refused some of it. A compiled content filter could not follow each page's
+// own folder without a list compiled per page, nor say what it refused; it is kept for the
+// WebSockets that never pass here (BrowserContext.cpp).
 #include "browser/PageRequestRule.h"
 #include "browser/engine/PageGuardMessages.h"
 
