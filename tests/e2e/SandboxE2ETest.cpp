@@ -422,8 +422,8 @@ TEST_F(PageBoxTest, WebStorageIsNotWrittenToDisk) {
         "<script>localStorage.setItem('k', 'v'.repeat(5000)); sessionStorage.k = 'v';"
         "indexedDB.open('db').onsuccess = () => document.title = 'stored:' + localStorage.k.length"
         "</script>");
+    show_site();  // the engine's own start-up files come before
     auto before = files_of_the_person(true);
-    show_site();
     choose("storing.html");
     ASSERT_TRUE(run_until([&] { return title() == "stored:5000"; }, std::chrono::seconds(20)));
     form.reset();
