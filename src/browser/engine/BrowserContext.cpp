@@ -33,7 +33,6 @@ GObjectRef<WebKitWebContext> make_context() {
     webkit_memory_pressure_settings_free(memory);
     webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
     webkit_web_context_set_web_extensions_directory(context.get(), page_guard_folder().c_str());
-    webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     return context;
 }
 
