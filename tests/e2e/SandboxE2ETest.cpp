@@ -351,6 +351,47 @@ TEST_F(PageBoxTest, ADownloadAsksWhereAndNeverReplacesUnasked) {
     EXPECT_EQ(fs::file_size(downloads_folder() + "/saved.txt"), 15u);
 }
 
+// The engine's own "download" entries of the page's menu are replaced by ours, which go
+// through the save dialog above.
+TEST_F(PageBoxTest, ThePagesMenuDownloadsThroughTheHandler) {
+    write("site/linked.html",
+          "<a href='next.html' style='display:block;height:100vh;font-size:80px'>link</a>");
+    show_site();
+    choose("linked.html");
+    ASSERT_TRUE(run_until([&] { return !done.empty() && done.back() == dir / "site/linked.html"; },
+                          std::chrono::seconds(20)));
+    std::vector<int> actions;
+    qm::SignalHandler menu_shown(engine().view(), "context-menu",
+                                 G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
+                                                WebKitHitTestResult*, gpointer found) {
+                                     for (GList* item = webkit_context_menu_get_items(menu); item;
+                                          item = item->next) {
+                                         static_cast<std::vector<int>*>(found)->push_back(
+                                             webkit_context_menu_item_get_stock_action(
+                                                 WEBKIT_CONTEXT_MENU_ITEM(item->data)));
+                                     }
+                                     return TRUE;  // no menu on the screen
+                                 }),
+                                 &actions);
+    GtkWidget* view = GTK_WIDGET(engine().view());
+    GdkEvent* event = gdk_event_new(GDK_BUTTON_PRESS);
+    event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
+    event->button.x = 60;
+    event->button.y = 60;
+    event->button.button = GDK_BUTTON_SECONDARY;
+    event->button.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(
+        event, gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view))));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+    ASSERT_TRUE(run_until([&] { return !actions.empty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(std::count(actions.begin(), actions.end(),
+                         WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK),
+              0);
+    EXPECT_GE(std::count(actions.begin(), actions.end(), WEBKIT_CONTEXT_MENU_ACTION_CUSTOM), 1)
+        << "our entry in its place";
+}
+
 // The id of the engine's web process started for this program, found by its name among our
 // descendants (WebKit's sandbox starts it under bubblewrap).
 std::vector<int> web_processes() {
