@@ -392,6 +392,18 @@ TEST_F(PageBoxTest, ThePagesMenuDownloadsThroughTheHandler) {
         << "our entry in its place";
 }
 
+// A shortcut to a file on another machine is not followed: the shortcut itself is shown, never
+// this machine's file of the same path.
+TEST_F(PageBoxTest, AShortcutToAnotherHostsFileShowsTheShortcut) {
+    write("site/other.url",
+          "[DEFAULT]\r\nBASEURL=file://otherhost" + dir / "secret/config.js" + "\r\n");
+    show_site();
+    choose("other.url");
+    ASSERT_TRUE(run_until([&] { return !done.empty() && done.back() == dir / "site/other.url"; },
+                          std::chrono::seconds(20)));
+    EXPECT_EQ(evaluate("document.documentElement.textContent.includes('tok-4711')"), "false");
+}
+
 // The id of the engine's web process started for this program, found by its name among our
 // descendants (WebKit's sandbox starts it under bubblewrap).
 std::vector<int> web_processes() {
