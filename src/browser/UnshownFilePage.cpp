@@ -118,7 +118,7 @@ std::string unshown_file_page(const UnshownResource& resource) {
         name = display_text(resource.suggested_name.empty() ? name_in_address(resource.location)
                                                             : resource.suggested_name);
         if (name.empty()) name = display_text(resource.location);
-        lead = "この種類の内容はここには表示できません。ダウンロードはしていません。";
+        lead = "この種類の内容はここには表示できません。";
         rows = entry_at("種類", type_html(resource));
         if (resource.size) rows += entry_at("サイズ", escape_html(shown_file_size(*resource.size)));
         rows += entry_at("アドレス", escape_html(display_text(resource.location)));

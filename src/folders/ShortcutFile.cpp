@@ -4,10 +4,27 @@
 #include "folders/PathRules.h"
 #include "ini/IniFile.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <iterator>
 
 namespace qm {
+namespace {
+
+// A file address naming another machine: the engine would show this machine's file of the
+// same path in its place, as if it were the other's.
+bool names_another_host(const std::string& url) {
+    gchar* host = nullptr;
+    bool parsed = g_uri_split(url.c_str(), G_URI_FLAGS_PARSE_RELAXED, nullptr, nullptr, &host,
+                              nullptr, nullptr, nullptr, nullptr, nullptr);
+    bool other = !parsed || (host && *host && g_ascii_strcasecmp(host, "localhost") != 0 &&
+                             g_strcmp0(host, g_get_host_name()) != 0);
+    g_free(host);
+    return other;
+}
+
+}  // namespace
 
 std::string read_shortcut_base_url(const std::string& file) {
     // Read with a bound, on the window's thread: a huge file of that name is no shortcut.
@@ -34,6 +51,7 @@ std::string safe_shortcut_address(const std::string& address) {
                                    return equal_ignoring_ascii_case(scheme, followed);
                                }) ||
                    equal_ignoring_ascii_case(url, "about:blank");
+    if (allowed && equal_ignoring_ascii_case(scheme, "file") && names_another_host(url)) return {};
     return allowed ? url : std::string();
 }
 

@@ -17,8 +17,8 @@ std::string read_shortcut_base_url(const std::string& file);
 // The address a shortcut may lead to, normalised as a URL parser reads it (outer spaces and
 // control characters removed, tabs and line breaks removed inside), or empty when it must
 // not be followed: only http, https, ftp and file addresses, absolute paths and about:blank
-// are. A shortcut is outside input, and the engine would run a javascript: address inside the
-// page shown.
+// are, a file address only on this machine. A shortcut is outside input, and the engine would
+// run a javascript: address inside the page shown.
 std::string safe_shortcut_address(const std::string& address);
 
 // Whether a path's extension is ".url", ignoring the case of the letters A to Z only.

@@ -121,6 +121,23 @@ public:
         gdk_event_free(motion);
     }
 
+    // Clicks the page with the first button, as the display server would report it.
+    void click(double x, double y) {
+        GtkWidget* view = GTK_WIDGET(browser.view());
+        for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+            GdkEvent* event = gdk_event_new(type);
+            event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
+            event->button.x = x;
+            event->button.y = y;
+            event->button.button = GDK_BUTTON_PRIMARY;
+            event->button.time = GDK_CURRENT_TIME;
+            gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(
+                                            gtk_widget_get_display(view))));
+            gtk_main_do_event(event);
+            gdk_event_free(event);
+        }
+    }
+
     // Runs a script in the page and gives its result as text.
     std::string evaluate(const std::string& script) {
         return evaluate_script(browser.view(), script);

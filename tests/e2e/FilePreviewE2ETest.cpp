@@ -4,6 +4,7 @@
 #include "BrowserHarness.h"
 #include "TestDesktop.h"
 #include "base/GHandles.h"
+#include "browser/engine/BrowserContext.h"
 #include "gui/MainWindowFixture.h"
 #include "support/GuiEvents.h"
 
@@ -88,7 +89,7 @@ TEST_F(FilePreviewE2E, EachKindOfLocalFileIsShownOnceAndNothingIsDownloaded) {
          false},
     };
     int downloads = 0;
-    qm::SignalHandler started(webkit_web_context_get_default(), "download-started",
+    qm::SignalHandler started(qm::browser_context(), "download-started",
                               G_CALLBACK(+[](WebKitWebContext*, WebKitDownload*, gpointer count) {
                                   ++*static_cast<int*>(count);
                               }),

@@ -1,6 +1,7 @@
 // The real engine on local files: loading and its events, text encodings, history, and the
 // page commands that need no dialog.
 #include "BrowserHarness.h"
+#include "browser/engine/BrowserContext.h"
 
 #include "base/Errors.h"
 #include "base/GHandles.h"
@@ -252,7 +253,7 @@ TEST(WebKitBrowser, AnAddressAskedForBeforeThePageFinishesStillLoadsAndIsReporte
 class DownloadCounter {
 public:
     DownloadCounter()
-        : started_(webkit_web_context_get_default(), "download-started",
+        : started_(qm::browser_context(), "download-started",
                    G_CALLBACK(+[](WebKitWebContext*, WebKitDownload*, gpointer count) {
                        ++*static_cast<int*>(count);
                    }),
@@ -397,7 +398,8 @@ TEST(WebKitBrowser, AWebDownloadIsNamedNotSaved) {
         EXPECT_EQ(h.browser.location(), address);
         EXPECT_EQ(h.evaluate("document.querySelector('h1').textContent"), c.heading);
         std::string text = h.evaluate("document.body.innerText");
-        EXPECT_NE(text.find("ダウンロードはしていません。"), std::string::npos) << text;
+        EXPECT_NE(text.find("表示できません"), std::string::npos) << text;
+        EXPECT_EQ(text.find("ダウンロード"), std::string::npos) << text;
         EXPECT_NE(text.find(address), std::string::npos) << text;
     }
     qmtest::drain(std::chrono::milliseconds(300));
@@ -766,15 +768,18 @@ TEST(WebKitBrowser, AnErrorInAnEventHandlerReachesTheErrorHook) {
     EXPECT_EQ(reported, std::vector<std::string>{"handler failed"});
 }
 
+// On the person's click: a page never opens windows by itself.
 TEST(WebKitBrowser, APageAskingForANewWindowGetsOne) {
     TempDir dir;
-    write_file(dir / "opener.html", page("Opener", "opens"));
+    write_file(dir / "opener.html",
+               "<!DOCTYPE html><title>Opener</title>"
+               "<body style='height:100vh' onclick=\"window.open('opened.html')\">opens");
     write_file(dir / "opened.html", page("Opened page", "opened"));
     BrowserHarness h;
     ASSERT_TRUE(h.load(dir / "opener.html"));
-    h.evaluate("window.open('opened.html'); 0");
+    h.click(100, 100);
 
-    EXPECT_EQ(h.of("NewWindow").size(), 1u);
+    ASSERT_TRUE(qmtest::run_until([&] { return h.of("NewWindow").size() == 1; }));
     auto shownWith = [](const std::string& title) {
         for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
             if (window->get_visible() && window->get_title() == title) return window;

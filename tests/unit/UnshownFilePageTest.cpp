@@ -67,7 +67,9 @@ TEST(unshown_file_page, AWebResourceIsNamedByItsAddressAndNothingIsSaved) {
     EXPECT_TRUE(contains(
         page,
         "<th>アドレス</th><td>http://example.org/files/%E8%B3%87%E6%96%99%3Cv%3E.zip?a=1&amp;b=&lt;2&gt;</td>"));
-    EXPECT_TRUE(contains(page, "ダウンロードはしていません。"));
+    EXPECT_TRUE(contains(page, "この種類の内容はここには表示できません。"));
+    EXPECT_FALSE(contains(page, "ダウンロード"))
+        << "whether the engine saved it is not ours to say";
     EXPECT_FALSE(contains(page, "サイズ")) << "the server gave no length";
     EXPECT_FALSE(contains(page, "場所"));
 

@@ -1,6 +1,9 @@
 #include "browser/engine/BrowserPopupWindow.h"
 
 #include "base/Errors.h"
+#include "browser/engine/BrowserContext.h"
+#include "browser/engine/DownloadHandler.h"
+#include "browser/engine/PagePolicy.h"
 
 #include <webkit2/webkit2.h>
 
@@ -16,16 +19,21 @@ struct BrowserPopupEvents {
     static void title_changed(GObject*, GParamSpec*, gpointer window) {
         guarded([&] { static_cast<BrowserPopupWindow*>(window)->on_title_changed(); });
     }
-    static GtkWidget* create(WebKitWebView* view, WebKitNavigationAction*, gpointer window) {
+    static GtkWidget* create(WebKitWebView* view, WebKitNavigationAction* action, gpointer window) {
         GtkWidget* created = nullptr;
-        guarded([&] { created = static_cast<BrowserPopupWindow*>(window)->open_another_(view); });
+        guarded(
+            [&] { created = static_cast<BrowserPopupWindow*>(window)->on_create(view, action); });
         return created;
     }
 };
 
-BrowserPopupWindow::BrowserPopupWindow(WebKitWebView* opener, Opener openAnother)
+BrowserPopupWindow::BrowserPopupWindow(WebKitWebView* opener, DownloadHandler& downloads,
+                                       Opener openAnother)
     : view_(GObjectRef<WebKitWebView>::sink(
-          WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener)))),
+          WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings",
+                                       webkit_web_view_get_settings(opener), "user-content-manager",
+                                       webkit_web_view_get_user_content_manager(opener),
+                                       "website-policies", browser_website_policies(), nullptr)))),
       open_another_(std::move(openAnother)),
       ready_to_show_(view_.get(), "ready-to-show", G_CALLBACK(BrowserPopupEvents::ready_to_show),
                      this),
@@ -33,7 +41,20 @@ BrowserPopupWindow::BrowserPopupWindow(WebKitWebView* opener, Opener openAnother
       title_(view_.get(), "notify::title", G_CALLBACK(BrowserPopupEvents::title_changed), this),
       create_(view_.get(), "create", G_CALLBACK(BrowserPopupEvents::create), this) {
     set_default_size(800, 600);
-    add(*Glib::wrap(GTK_WIDGET(view_.get())));
+    downloads.adopt_view(view_.get());
+    PagePolicy::Hooks hooks;
+    hooks.stopped = [this](StopReason) { hide(); };
+    policy_ = std::make_unique<PagePolicy>(view_.get(), bar_, std::move(hooks));
+    overlay_.add(*Glib::wrap(GTK_WIDGET(view_.get())));
+    overlay_.add_overlay(bar_);
+    overlay_.show();
+    add(overlay_);
+}
+
+BrowserPopupWindow::~BrowserPopupWindow() = default;
+
+GtkWidget* BrowserPopupWindow::on_create(WebKitWebView* view, WebKitNavigationAction* action) {
+    return policy_->allow_popup(action) ? open_another_(view) : nullptr;
 }
 
 // The page may ask for a size; anything it leaves open keeps the default.

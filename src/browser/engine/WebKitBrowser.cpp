@@ -2,8 +2,12 @@
 
 #include "base/Errors.h"
 #include "browser/BrowserAddress.h"
+#include "browser/StoppedPage.h"
 #include "browser/TextZoom.h"
+#include "browser/engine/BrowserContext.h"
+#include "browser/engine/DownloadHandler.h"
 #include "browser/engine/FindBar.h"
+#include "browser/engine/PagePolicy.h"
 #include "browser/engine/PagePrintJob.h"
 
 #include <glibmm/miscutils.h>
@@ -92,23 +96,24 @@ struct WebKitBrowserEvents {
         guarded([&] { handled = of(data).on_view_key_press(event); });
         return handled;
     }
-    static gboolean context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
-                                 WebKitHitTestResult*, gpointer data) {
-        gboolean handled = FALSE;
-        guarded([&] { handled = of(data).on_context_menu(menu); });
-        return handled;
-    }
-    static GtkWidget* create(WebKitWebView* view, WebKitNavigationAction*, gpointer data) {
+    static GtkWidget* create(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
         GtkWidget* created = nullptr;
-        guarded([&] { created = of(data).on_create(view); });
+        guarded([&] { created = of(data).on_create(view, action); });
         return created;
+    }
+    static gboolean context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
+                                 WebKitHitTestResult* hit, gpointer data) {
+        gboolean handled = FALSE;
+        guarded([&] { handled = of(data).on_context_menu(menu, hit); });
+        return handled;
     }
 };
 
 WebKitBrowser::WebKitBrowser()
     : settings_(browser_settings()),
-      view_(GObjectRef<WebKitWebView>::sink(
-          WEBKIT_WEB_VIEW(webkit_web_view_new_with_settings(settings_.get())))),
+      view_(GObjectRef<WebKitWebView>::sink(WEBKIT_WEB_VIEW(
+          g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", browser_context(), "settings",
+                       settings_.get(), "website-policies", browser_website_policies(), nullptr)))),
       widget_(Glib::wrap(GTK_WIDGET(view_.get()))),
       cancellable_(GObjectRef<GCancellable>::adopt(g_cancellable_new())) {
     WebKitWebView* view = view_.get();
@@ -127,9 +132,21 @@ WebKitBrowser::WebKitBrowser()
                            this);
     handlers_.emplace_back(webkit_web_view_get_back_forward_list(view), "changed",
                            G_CALLBACK(WebKitBrowserEvents::history_changed), this);
+    auto status = [this](const std::string& text) { deliver(signal_status_text(), text); };
+    downloads_ = std::make_unique<DownloadHandler>(view, status, [this] { return toplevel(); });
+    PagePolicy::Hooks hooks;
+    hooks.print = [this] {
+        if (has_document_) print();
+        return true;
+    };
+    hooks.stopped = [this](StopReason reason) { on_page_stopped(reason); };
+    hooks.program_request = [this] { return request_unstarted_; };
+    hooks.status = status;
+    policy_ = std::make_unique<PagePolicy>(view, bar_, std::move(hooks));
     widget_->show();
     find_bar_ = std::make_unique<FindBar>(view, [this] { show_whole_text(); });
     overlay_.add(*widget_);
+    overlay_.add_overlay(bar_);
     overlay_.add_overlay(*find_bar_);
     overlay_.show();
     // Starts the web process now, without loading a page: it takes most of a second, which
@@ -141,6 +158,8 @@ WebKitBrowser::WebKitBrowser()
 WebKitBrowser::~WebKitBrowser() {
     g_cancellable_cancel(cancellable_.get());
     handlers_.clear();
+    policy_.reset();
+    downloads_.reset();
 }
 
 bool WebKitBrowser::has_document() const { return has_document_; }
@@ -152,10 +171,42 @@ std::string WebKitBrowser::location() const {
 
 void WebKitBrowser::navigate(const std::string& url) {
     ++made_page_request_;
-    request_unstarted_ = true;
     own_page_pending_ = false;
     const std::string uri = address_to_uri(url, Glib::get_current_dir());
-    if (!show_special_file(uri)) webkit_web_view_load_uri(view_.get(), uri.c_str());
+    if (show_special_file(uri)) {
+        request_unstarted_ = true;
+        return;
+    }
+    request(uri);
+}
+
+void WebKitBrowser::request(const std::string& uri) {
+    request_unstarted_ = true;
+    requested_uri_ = uri;
+    policy_->end_if_unresponsive();
+    webkit_web_view_load_uri(view_.get(), uri.c_str());
+}
+
+// A page that was ended leaves our page in its place, under its own address, unless the
+// person has asked for another meanwhile.
+void WebKitBrowser::on_page_stopped(StopReason reason) {
+    if (request_unstarted_ && !requested_uri_.empty()) {
+        webkit_web_view_load_uri(view_.get(), requested_uri_.c_str());
+        return;
+    }
+    const gchar* uri = webkit_web_view_get_uri(view_.get());
+    std::string address = uri ? uri : "about:blank";
+    request_unstarted_ = true;
+    webkit_web_view_load_alternate_html(view_.get(),
+                                        stopped_page(uri_to_location(address), reason).c_str(),
+                                        address.c_str(), address.c_str());
+}
+
+void WebKitBrowser::save_linked_file(const std::string& uri) { downloads_->download(uri); }
+
+bool WebKitBrowser::on_context_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit) {
+    downloads_->take_over_menu(menu, hit);
+    return add_own_menu_entries(menu);
 }
 
 void WebKitBrowser::go_back() {
@@ -163,6 +214,8 @@ void WebKitBrowser::go_back() {
     ++made_page_request_;
     request_unstarted_ = true;
     own_page_pending_ = false;
+    requested_uri_.clear();
+    policy_->end_if_unresponsive();
     webkit_web_view_go_back(view_.get());
 }
 
@@ -171,20 +224,23 @@ void WebKitBrowser::go_forward() {
     ++made_page_request_;
     request_unstarted_ = true;
     own_page_pending_ = false;
+    requested_uri_.clear();
+    policy_->end_if_unresponsive();
     webkit_web_view_go_forward(view_.get());
 }
 
 void WebKitBrowser::go_home() {
     ++made_page_request_;
-    request_unstarted_ = true;
     own_page_pending_ = false;
-    webkit_web_view_load_uri(view_.get(), kHomePage);
+    request(kHomePage);
 }
 
 void WebKitBrowser::refresh() {
     ++made_page_request_;
     request_unstarted_ = true;
     own_page_pending_ = false;
+    requested_uri_.clear();
+    if (policy_->end_if_unresponsive()) return;
     // A page of our own is made anew from the file, which may have grown since.
     const gchar* uri = webkit_web_view_get_uri(view_.get());
     if (uri && made_page_uri_ == uri) {
@@ -194,7 +250,10 @@ void WebKitBrowser::refresh() {
     webkit_web_view_reload(view_.get());
 }
 
-void WebKitBrowser::stop() { webkit_web_view_stop_loading(view_.get()); }
+void WebKitBrowser::stop() {
+    if (policy_->end_if_unresponsive()) return;
+    webkit_web_view_stop_loading(view_.get());
+}
 
 bool WebKitBrowser::can_go_back() const { return webkit_web_view_can_go_back(view_.get()); }
 

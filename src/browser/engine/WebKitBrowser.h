@@ -5,6 +5,7 @@
 #include "base/GHandles.h"
 #include "browser/Browser.h"
 #include "browser/engine/OwnedWindows.h"
+#include "browser/engine/PageBar.h"
 #include "browser/engine/PageSave.h"
 
 #include <gtk/gtk.h>
@@ -21,12 +22,17 @@ typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitSettings WebKitSettings;
 typedef struct _WebKitResponsePolicyDecision WebKitResponsePolicyDecision;
 typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitNavigationAction WebKitNavigationAction;
 typedef struct _WebKitContextMenu WebKitContextMenu;
+typedef struct _WebKitHitTestResult WebKitHitTestResult;
 
 namespace qm {
 
+class DownloadHandler;
 class FindBar;
+class PagePolicy;
 class PagePrintJob;
+enum class StopReason;
 
 // The engine settings of every browser pane; the preview benchmark's bare view takes them too.
 GObjectRef<WebKitSettings> browser_settings();
@@ -111,6 +117,10 @@ public:
     void print_to_pdf(const std::string& path, std::function<void(std::exception_ptr)> done);
     // The windows this browser opened on its own (pop-ups, previews, dialogs) still alive.
     std::size_t own_window_count() const { return windows_.count(); }
+    // Saves what `uri` names through the save dialog, as the page's context menu does.
+    void save_linked_file(const std::string& uri);
+    // What the pane says about the page over it (its alerts, what was kept from it).
+    PageBar& page_bar() { return bar_; }
 
 private:
     friend struct WebKitBrowserEvents;
@@ -130,11 +140,16 @@ private:
     static void on_made_page_built(GObject* source, GAsyncResult* result, gpointer self);
     void on_mouse_target_changed(const std::string& linkUri);
     bool on_view_key_press(GdkEventKey* event);
-    bool on_context_menu(WebKitContextMenu* menu);
     void show_whole_text();
     void on_history_changed();
-    GtkWidget* on_create(WebKitWebView* opener);
+    GtkWidget* on_create(WebKitWebView* opener, WebKitNavigationAction* action);
     GtkWidget* open_popup(WebKitWebView* opener);
+    // The pane's own entries and the download handler's take the engine's menu over.
+    bool on_context_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit);
+    bool add_own_menu_entries(WebKitContextMenu* menu);
+    void on_page_stopped(StopReason reason);
+    // The person's new request wins over a page that does not answer.
+    void request(const std::string& uri);
 
     // page commands.
     void require_document() const;
@@ -149,6 +164,11 @@ private:
     GObjectRef<WebKitSettings> settings_;
     GObjectRef<WebKitWebView> view_;
     Gtk::Widget* widget_ = nullptr;
+    Gtk::Overlay overlay_;  // the view with the page's bar and the find bar over it
+    PageBar bar_;
+    std::unique_ptr<PagePolicy> policy_;
+    std::unique_ptr<DownloadHandler> downloads_;
+    std::string requested_uri_;  // the load asked for last, while it has not started
     GObjectRef<GCancellable> cancellable_;
     GObjectRef<GtkPageSetup> page_setup_;
     GObjectRef<GtkPrintSettings> print_settings_;
@@ -166,7 +186,6 @@ private:
     std::string made_page_whole_address_;  // its whole text, when it shows only the head
     std::map<std::string, std::string> encodings_;  // chosen by hand, by file
     std::vector<std::unique_ptr<PagePrintJob>> print_jobs_;
-    Gtk::Overlay overlay_;  // the view with the find bar over it
     std::unique_ptr<FindBar> find_bar_;
     GObjectRef<GSimpleActionGroup> actions_;  // the context menu's own entries
     OwnedWindows windows_;

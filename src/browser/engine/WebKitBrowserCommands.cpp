@@ -7,6 +7,8 @@
 #include "browser/SavedPageName.h"
 #include "browser/UnshownFilePage.h"
 #include "browser/engine/BrowserPopupWindow.h"
+#include "browser/engine/DownloadHandler.h"
+#include "browser/engine/PagePolicy.h"
 #include "browser/engine/PagePrintJob.h"
 #include "browser/engine/PagePropertiesDialog.h"
 #include "browser/engine/PageSaveDialog.h"
@@ -47,16 +49,17 @@ std::string downloads_folder() {
 
 }  // namespace
 
-GtkWidget* WebKitBrowser::on_create(WebKitWebView* opener) {
+// A window is opened only for the person's click, one for each.
+GtkWidget* WebKitBrowser::on_create(WebKitWebView* opener, WebKitNavigationAction* action) {
+    if (!policy_->allow_popup(action)) return nullptr;
     guarded([&] { signal_new_window().emit(); });
     return open_popup(opener);
 }
 
 // Pages in pop-up windows open theirs the same way, without telling the program.
 GtkWidget* WebKitBrowser::open_popup(WebKitWebView* opener) {
-    auto& popup = windows_.add<BrowserPopupWindow>(opener, [this](WebKitWebView* view) {
-        return open_popup(view);
-    });
+    auto& popup = windows_.add<BrowserPopupWindow>(
+        opener, *downloads_, [this](WebKitWebView* view) { return open_popup(view); });
     return GTK_WIDGET(popup.view());
 }
 

@@ -297,7 +297,7 @@ void WebKitBrowser::choose_encoding(const std::string& encoding) {
 }
 
 // The page's own menu gains the find bar and the choice of encoding.
-bool WebKitBrowser::on_context_menu(WebKitContextMenu* menu) {
+bool WebKitBrowser::add_own_menu_entries(WebKitContextMenu* menu) {
     if (!actions_) {
         actions_ = GObjectRef<GSimpleActionGroup>::adopt(g_simple_action_group_new());
         GSimpleAction* find = g_simple_action_new("find", nullptr);

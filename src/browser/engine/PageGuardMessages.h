@@ -1,0 +1,17 @@
+#pragma once
+// The messages between the window and its page guard in the engine's web process.
+
+namespace qm {
+
+// To a page: the person allows it the network until another document is shown.
+inline constexpr const char* kAllowNetworkMessage = "quillmere.allow-network";
+// From a page: it asked for the network and was refused.
+inline constexpr const char* kNetworkRefusedMessage = "quillmere.network-refused";
+
+// To a page, answered at once by the guard: a web process that leaves it unanswered is busy.
+inline constexpr const char* kPingMessage = "quillmere.ping";
+
+// The file name of the page guard in its folder.
+inline constexpr const char* kPageGuardModule = "libquillmere-page-guard.so";
+
+}  // namespace qm
