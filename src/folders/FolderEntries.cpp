@@ -2,8 +2,10 @@
 
 #include "base/GHandles.h"
 #include "base/Text.h"
+#include "folders/LocalFolder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <numeric>
@@ -101,6 +103,10 @@ void drop_sort_keys(std::vector<FolderEntry>& entries) {
 }
 
 FolderListing read_subfolders_now(const std::string& folder) {
+    if (is_local_file_system(folder)) {
+        std::atomic<bool> never(false);
+        return read_local_folder(folder, {ItemKind::folders, ItemKind::hidden}, never);
+    }
     auto file = GObjectRef<GFile>::adopt(g_file_new_for_path(folder.c_str()));
     auto children = GObjectRef<GFileEnumerator>::adopt(g_file_enumerate_children(
         file.get(), kSubfolderAttributes, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));

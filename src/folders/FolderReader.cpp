@@ -22,6 +22,7 @@ struct FolderReadJob {
 
     std::string folder;
     ItemKinds types;
+    FolderReader::Done first;
     std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
     FolderReader::Done done;  // emptied when the read is abandoned
     GObjectRef<GCancellable> cancellable;
@@ -186,13 +187,38 @@ void read_with_gio(const JobRef& job) {
                                     hand_over(job));
 }
 
+// The first items of a large folder, passed from the worker to the main loop.
+struct FirstItems {
+    JobRef job;
+    FolderListing listing;
+};
+
+gboolean on_first_items(gpointer data) {
+    std::unique_ptr<FirstItems> items(static_cast<FirstItems*>(data));
+    guarded([&] {
+        // Never after the whole read has been delivered, nor after the read was abandoned.
+        if (items->job->done && items->job->first)
+            std::exchange(items->job->first, nullptr)(std::move(items->listing));
+    });
+    return G_SOURCE_REMOVE;
+}
+
 // The whole read of a local folder; any other is handed to GIO from the main loop.
 struct LocalReadWork {
-    LocalReadWork(const JobRef& job) : folder(job->folder), types(job->types), stop(job->stop) {}
+    LocalReadWork(const JobRef& job)
+        : folder(job->folder), types(job->types), stop(job->stop), self(job) {}
 
     void run() {
         local = is_local_file_system(folder);
-        if (local) listing = read_local_folder(folder, types, *stop);
+        if (!local) return;
+        std::function<void(FolderListing)> first;
+        if (self->first)
+            first = [this](FolderListing part) {
+                // Only the shared pointer's count is touched here, never the job itself.
+                auto* items = new FirstItems{self, std::move(part)};
+                g_main_context_invoke(nullptr, on_first_items, items);
+            };
+        listing = read_local_folder(folder, types, *stop, first);
     }
     void finish(const JobRef& job) {
         if (!job->done) return;
@@ -205,6 +231,7 @@ struct LocalReadWork {
     std::string folder;
     ItemKinds types;
     std::shared_ptr<std::atomic<bool>> stop;
+    JobRef self;
     bool local = false;
     FolderListing listing;
 };
@@ -223,13 +250,15 @@ struct ItemsWork {
 
 FolderReader::~FolderReader() { cancel(); }
 
-void FolderReader::start(const std::string& folder, ItemKinds types, Done done, ReadWith with) {
+void FolderReader::start(const std::string& folder, ItemKinds types, Done done, ReadWith with,
+                         Done first) {
     cancel();
     job_ = std::make_shared<FolderReadJob>(folder, types,
                                            [this, done = std::move(done)](FolderListing listing) {
                                                job_.reset();
                                                done(std::move(listing));
                                            });
+    job_->first = std::move(first);
     if (with == ReadWith::gio)
         read_with_gio(job_);
     else

@@ -32,8 +32,10 @@ public:
     // Starts reading `folder`, abandoning any read in progress. `done` runs once, from the
     // main loop, with the sorted items (an unreadable folder gives no items); never after
     // cancel() or the reader's end.
+    // `first`, when given, may run once before `done` with a few of a large folder's items,
+    // sorted among themselves, to show while the rest are read.
     void start(const std::string& folder, ItemKinds types, Done done,
-               ReadWith with = ReadWith::fastest);
+               ReadWith with = ReadWith::fastest, Done first = nullptr);
     // Reads the present state of some items of `folder` (see read_folder_items), with the
     // same promise about `done`.
     void start_items(const std::string& folder, std::set<std::string> names, ItemKinds types,

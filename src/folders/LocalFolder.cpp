@@ -163,7 +163,8 @@ FolderListing read_folder_items(const std::string& folder, const std::set<std::s
 }
 
 FolderListing read_local_folder(const std::string& folder, ItemKinds types,
-                                const std::atomic<bool>& stop) {
+                                const std::atomic<bool>& stop,
+                                const std::function<void(FolderListing)>& first) {
     FolderListing listing;
     // Every entry is read relative to this one open folder: a folder replaced at the same path
     // meanwhile never mixes its entries with the first one's.
@@ -186,6 +187,12 @@ FolderListing read_local_folder(const std::string& folder, ItemKinds types,
     }
     std::set<std::string> hidden;
     if (!types.contains(ItemKind::hidden)) hidden = read_hidden_names(fd);
+    if (first && raw.size() > 2 * kFirstEntries) {
+        FolderListing part =
+            collect(fd, raw.data(), raw.data() + kFirstEntries, types, hidden, stop);
+        drop_sort_keys(part.entries);
+        first(std::move(part));
+    }
 
     // The status calls, type guesses and collation keys spread over the cores, each share
     // sorted where it was made, then merged.

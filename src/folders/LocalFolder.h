@@ -10,6 +10,10 @@
 #include "folders/ItemKinds.h"
 
 #include <atomic>
+#include <cstddef>
+#include <functional>
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,9 +26,15 @@ bool is_local_file_system(const std::string& folder);
 
 // Reads and sorts a folder's entries of the wanted kinds. Sets `readable` false and `error` to
 // the errno when the folder itself cannot be opened. Entries that vanish between the listing
-// and their status are left out. Stops early, with what it has, once `stop` is set.
+// and their status are left out. Stops early, with what it has, once `stop` is set. For a
+// large folder, `first` (when set) is given the first few thousand entries read, sorted among
+// themselves, before the rest are read: enough to show at once.
 FolderListing read_local_folder(const std::string& folder, ItemKinds types,
-                                const std::atomic<bool>& stop);
+                                const std::atomic<bool>& stop,
+                                const std::function<void(FolderListing)>& first = nullptr);
+
+// Entries handed to `first`.
+inline constexpr std::size_t kFirstEntries = 2000;
 
 // The present state of some of a folder's items, by name: those that exist and are wanted, in
 // no particular order, their sort keys kept. Any file system.

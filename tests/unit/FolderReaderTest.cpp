@@ -46,6 +46,37 @@ TEST(FolderReader, ReadsEveryBatchSorted) {
     EXPECT_FALSE(reader.busy());
 }
 
+TEST(FolderReader, LargeFolderGivesItsFirstItemsSortedBeforeTheRest) {
+    qmtest::TempDir dir;
+    const int count = static_cast<int>(qm::kFirstEntries) * 2 + 100;
+    for (int i = 0; i < count; ++i) qmtest::write_file(dir / ("f" + std::to_string(i)), "");
+    std::vector<std::string> calls;
+    std::optional<qm::FolderListing> first, all;
+    qm::FolderReader reader;
+    reader.start(
+        dir.path(), {qm::ItemKind::non_folders},
+        [&](qm::FolderListing l) {
+            calls.push_back("done");
+            all = std::move(l);
+        },
+        qm::FolderReader::ReadWith::fastest,
+        [&](qm::FolderListing l) {
+            calls.push_back("first");
+            first = std::move(l);
+        });
+    ASSERT_TRUE(qmtest::run_until([&] { return all.has_value(); }));
+    qmtest::drain(std::chrono::milliseconds(100));
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "done"}));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->entries.size(), qm::kFirstEntries);
+    EXPECT_TRUE(std::is_sorted(first->entries.begin(), first->entries.end(),
+                               [](const qm::FolderEntry& a, const qm::FolderEntry& b) {
+                                   return qm::file_name_sort_key(a.shown_name) <
+                                          qm::file_name_sort_key(b.shown_name);
+                               }));
+    EXPECT_EQ(all->entries.size(), static_cast<size_t>(count));
+}
+
 TEST(FolderReader, MissingFolderIsUnreadableAndEmpty) {
     qmtest::TempDir dir;
     qm::FolderReader reader;

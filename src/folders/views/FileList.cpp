@@ -20,12 +20,17 @@ GObjectRef<GtkListStore> new_row_store() {
     return GObjectRef<GtkListStore>::adopt(gtk_list_store_new(1, G_TYPE_INT));
 }
 
-// Lets go of the rows of a large folder in a later idle call, apart from the work that
-// replaced them, so that the two never add up to one long stall.
+// Lets go of the rows of a large folder (or a store no view shows any more) on a worker
+// thread: freeing 100,000 rows costs the main loop tens of milliseconds it need not spend.
 template <class T>
 void release_later(T&& rows) {
-    auto held = std::make_shared<T>(std::forward<T>(rows));
-    Glib::signal_idle().connect_once([held] {}, Glib::PRIORITY_LOW);
+    auto* held = new T(std::forward<T>(rows));
+    auto task = GObjectRef<GTask>::adopt(g_task_new(nullptr, nullptr, nullptr, nullptr));
+    g_task_set_task_data(task.get(), held, nullptr);
+    g_task_run_in_thread(task.get(), [](GTask* self, gpointer, gpointer data, GCancellable*) {
+        delete static_cast<T*>(data);
+        g_task_return_boolean(self, TRUE);
+    });
 }
 
 }  // namespace
@@ -115,8 +120,25 @@ void FileList::read() {
         return;
     }
     loaded_ = false;
-    reader_.start(folder_, object_types_,
-                  [this](FolderListing listing) { show_listing(std::move(listing)); });
+    // A folder shown afresh shows its first rows at once; one read again keeps its rows
+    // until the new ones are all there.
+    FolderReader::Done first;
+    if (rows_.empty()) first = [this](FolderListing part) { show_first_rows(std::move(part)); };
+    reader_.start(
+        folder_, object_types_, [this](FolderListing listing) { show_listing(std::move(listing)); },
+        FolderReader::ReadWith::fastest, std::move(first));
+}
+
+void FileList::show_first_rows(FolderListing part) {
+    if (!rows_.empty() || loaded_) return;
+    release_later(std::exchange(rows_, std::move(part.entries)));
+    content_type_names_ = std::move(part.content_types);
+    content_types_.assign(content_type_names_.size(), std::nullopt);
+    GObjectRef<GtkListStore> store = new_row_store();
+    filled_ = 0;
+    for (; filled_ < rows_.size(); ++filled_)
+        gtk_list_store_insert_with_values(store.get(), nullptr, -1, -1);
+    set_store(std::move(store));
 }
 
 void FileList::report_unreadable(int error) { unreadable_.emit(folder_, error); }

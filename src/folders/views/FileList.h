@@ -88,6 +88,7 @@ private:
     void read();
     void read_again();
     void show_listing(FolderListing listing);
+    void show_first_rows(FolderListing part);
     void report_unreadable(int error);
     void fill_rows(GtkListStore* store);
     bool fill_some_rows();

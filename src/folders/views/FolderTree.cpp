@@ -152,15 +152,16 @@ void FolderTree::add_placeholder(const Gtk::TreeIter& node) {
     (*store_->append(node->children()))[columns_.placeholder] = true;
 }
 
-void FolderTree::insert_child(const Gtk::TreeIter& node, GtkTreeIter* before,
-                              const FolderEntry& entry) {
+void FolderTree::insert_child(const Gtk::TreeIter& node, int position, const FolderEntry& entry) {
+    // Straight into the C store, name and caption in one call: each further call or signal
+    // per child shows when a folder holds 10,000.
     GtkTreeStore* store = store_->gobj();
     GtkTreeIter parent = *node.get_gobject_if_not_end();
     GtkTreeIter child, childPlaceholder;
-    gtk_tree_store_insert_before(store, &child, &parent, before);
-    gtk_tree_store_set(store, &child, columns_.name.index(), entry.name.c_str(), -1);
-    if (entry.shown_name != entry.name)
-        gtk_tree_store_set(store, &child, columns_.caption.index(), entry.shown_name.c_str(), -1);
+    gtk_tree_store_insert_with_values(
+        store, &child, &parent, position, columns_.name.index(), entry.name.c_str(),
+        columns_.caption.index(), entry.shown_name != entry.name ? entry.shown_name.c_str() : "",
+        -1);
     gtk_tree_store_insert_with_values(store, &childPlaceholder, &child, 0,
                                       columns_.placeholder.index(), TRUE, -1);
 }
@@ -171,9 +172,9 @@ void FolderTree::fill_children(const Gtk::TreeIter& node) {
     Gtk::TreeIter placeholder = children.begin();
     FolderListing listing = read_subfolders_now(node_path(node));
 
-    // Each child put before the placeholder, so that no insert walks its siblings.
-    GtkTreeIter before = *placeholder.get_gobject_if_not_end();
-    for (const FolderEntry& entry : listing.entries) insert_child(node, &before, entry);
+    // Each child put in front, last first, so that no insert walks its siblings.
+    for (auto entry = listing.entries.rbegin(); entry != listing.entries.rend(); ++entry)
+        insert_child(node, 0, *entry);
     store_->erase(placeholder);
 }
 
@@ -201,20 +202,12 @@ void FolderTree::apply_children(const Gtk::TreeIter& node, const FolderListing& 
             child = store_->erase(child);
         }
     }
-    // The children and the listing are both in name order: walk them side by side.
-    GtkTreeModel* model = GTK_TREE_MODEL(store_->gobj());
-    GtkTreeIter next;
-    GtkTreeIter parent = *node.get_gobject_if_not_end();
-    bool more = gtk_tree_model_iter_children(model, &next, &parent);
+    // The children and the listing are both in name order: a new child goes where the
+    // listing has it.
+    int position = 0;
     for (const FolderEntry& entry : listing.entries) {
-        if (kept.count(entry.name) > 0) {
-            gchar* name = nullptr;
-            if (more) gtk_tree_model_get(model, &next, columns_.name.index(), &name, -1);
-            if (name && entry.name == name) more = gtk_tree_model_iter_next(model, &next);
-            g_free(name);
-            continue;
-        }
-        insert_child(node, more ? &next : nullptr, entry);
+        if (kept.count(entry.name) == 0) insert_child(node, position, entry);
+        ++position;
     }
 }
 

@@ -70,7 +70,8 @@ private:
     // Reads an expanded node's subfolders again and brings its children in line with them.
     void refresh_children(const Gtk::TreeIter& node);
     void apply_children(const Gtk::TreeIter& node, const FolderListing& listing);
-    void insert_child(const Gtk::TreeIter& node, GtkTreeIter* before, const FolderEntry& entry);
+    // A child with its placeholder at `position` among the node's children.
+    void insert_child(const Gtk::TreeIter& node, int position, const FolderEntry& entry);
     // Collapsing a node collapses its descendants without telling: their arrows follow.
     void forget_expanded_below(const Gtk::TreeIter& node);
     void on_list_unreadable(const std::string& folder, int error);
