@@ -148,6 +148,21 @@ double kernel_floor_run(const std::string& folder) {
     return seconds(Clock::now() - start);
 }
 
+// Runs the main loop for a while without polling it, so that only the list's own work costs
+// CPU time meanwhile.
+void sleep_in_main_loop(std::chrono::milliseconds time) {
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    g_timeout_add(
+        static_cast<guint>(time.count()),
+        [](gpointer data) {
+            g_main_loop_quit(static_cast<GMainLoop*>(data));
+            return G_SOURCE_REMOVE;
+        },
+        loop);
+    g_main_loop_run(loop);
+    g_main_loop_unref(loop);
+}
+
 // Heap bytes in use: what rows cost, whatever holds them.
 long heap_in_use() {
     ::malloc_trim(0);
@@ -339,9 +354,9 @@ void phases(qm::FileList& list, const std::string& folder, const std::string& em
         std::string name = folder + "/busy.txt";
         int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0644);
         if (fd < 0 || ::close(fd) != 0) std::abort();
-        qmtest::drain(std::chrono::milliseconds(100));
+        sleep_in_main_loop(std::chrono::milliseconds(100));
         ::unlink(name.c_str());
-        qmtest::drain(std::chrono::milliseconds(100));
+        sleep_in_main_loop(std::chrono::milliseconds(100));
     }
     double wall = seconds(Clock::now() - start);
     double used = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
