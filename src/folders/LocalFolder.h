@@ -12,8 +12,6 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
-#include <cstddef>
-#include <functional>
 #include <optional>
 #include <set>
 #include <string>
