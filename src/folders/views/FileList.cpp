@@ -79,6 +79,7 @@ void FileList::set_tree_view(FolderTree* tree) {
 void FileList::set_folder(const std::string& folder) {
     if (folder == folder_) return;
     folder_ = folder;
+    read_afresh_ = true;
     clear_rows();
     if (folder_.empty())
         watch_.stop();
@@ -141,10 +142,13 @@ void FileList::show_first_rows(FolderListing part) {
     set_store(std::move(store));
 }
 
-void FileList::report_unreadable(int error) { unreadable_.emit(folder_, error); }
+void FileList::report_unreadable(int error, bool afresh) {
+    unreadable_.emit(folder_, error, afresh);
+}
 
 void FileList::show_listing(FolderListing listing) {
     const bool readable = listing.readable;
+    const bool afresh = std::exchange(read_afresh_, false);
     clear_selection();
     release_later(std::exchange(rows_, std::move(listing.entries)));
     content_type_names_ = std::move(listing.content_types);
@@ -161,7 +165,7 @@ void FileList::show_listing(FolderListing listing) {
         fill_idle_ = Glib::signal_idle().connect(sigc::mem_fun(*this, &FileList::fill_some_rows));
     else
         finish_loading();
-    if (!readable) report_unreadable(listing.error);
+    if (!readable) report_unreadable(listing.error, afresh);
 }
 
 void FileList::fill_rows(GtkListStore* store) {

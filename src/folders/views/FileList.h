@@ -56,9 +56,10 @@ public:
     // unselected.
     sigc::signal<void(int, RowChange)> signal_change() { return change_; }
     sigc::signal<void()> signal_dbl_click() { return dbl_click_; }
-    // The shown folder could not be read: its path and why (an errno value). Raised from one
-    // place, report_unreadable().
-    sigc::signal<void(const std::string&, int)> signal_unreadable() { return unreadable_; }
+    // The shown folder could not be read: its path, why (an errno value), and whether it was
+    // its first reading since it was set (not a reading again). Raised from one place,
+    // report_unreadable().
+    sigc::signal<void(const std::string&, int, bool)> signal_unreadable() { return unreadable_; }
 
     // Set by the tree's set_list_view: the tree whose path follows this list's re-reads.
     void set_tree_view(FolderTree* tree);
@@ -89,7 +90,7 @@ private:
     void read_again();
     void show_listing(FolderListing listing);
     void show_first_rows(FolderListing part);
-    void report_unreadable(int error);
+    void report_unreadable(int error, bool afresh);
     void fill_rows(GtkListStore* store);
     bool fill_some_rows();
     void finish_loading();
@@ -143,6 +144,7 @@ private:
     FolderReader items_reader_;
     std::set<std::string> changed_names_;
     bool loaded_ = true;
+    bool read_afresh_ = false;  // the folder has not been read since it was set
     bool read_again_after_this_ = false;
     std::vector<std::function<void()>> when_loaded_;
 
@@ -153,7 +155,7 @@ private:
     FolderTree* tree_ = nullptr;
     sigc::signal<void(int, RowChange)> change_;
     sigc::signal<void()> dbl_click_;
-    sigc::signal<void(const std::string&, int)> unreadable_;
+    sigc::signal<void(const std::string&, int, bool)> unreadable_;
 };
 
 }  // namespace qm

@@ -219,8 +219,9 @@ void FolderTree::forget_expanded_below(const Gtk::TreeIter& node) {
     }
 }
 
-void FolderTree::on_list_unreadable(const std::string& folder, int error) {
-    if (error != ENOENT && error != ENOTDIR) return;
+void FolderTree::on_list_unreadable(const std::string& folder, int error, bool afresh) {
+    // Only a folder just chosen: one that goes while shown stays chosen, its list empty.
+    if (!afresh || (error != ENOENT && error != ENOTDIR)) return;
     Gtk::TreeIter node = selected_node();
     if (!node || is_top_node(node) || node_path(node) != folder) return;
     // The list stays on the gone folder, empty; nothing else is chosen in its place.
@@ -230,7 +231,7 @@ void FolderTree::on_list_unreadable(const std::string& folder, int error) {
     removing_node_ = false;
     selected_node_ = nullptr;
     report_error(std::make_exception_ptr(
-        InvalidPathError(display_file_name(folder) + ": フォルダが見つかりません。")));
+        InvalidOperationError(display_file_name(folder) + ": フォルダが見つかりません。")));
 }
 
 void FolderTree::expand_one_level(const Gtk::TreeIter& node) {

@@ -74,7 +74,7 @@ private:
     void insert_child(const Gtk::TreeIter& node, int position, const FolderEntry& entry);
     // Collapsing a node collapses its descendants without telling: their arrows follow.
     void forget_expanded_below(const Gtk::TreeIter& node);
-    void on_list_unreadable(const std::string& folder, int error);
+    void on_list_unreadable(const std::string& folder, int error, bool afresh);
     Gtk::TreeIter find_child(const Gtk::TreeIter& node, const std::string& name) const;
     void select(const Gtk::TreeIter& node);
 
