@@ -14,7 +14,7 @@ namespace qm {
 namespace {
 
 // Main-loop time given to filling rows per idle call, so that the window stays responsive.
-constexpr auto kFillSlice = std::chrono::milliseconds(8);
+constexpr auto kFillSlice = std::chrono::milliseconds(20);
 
 GObjectRef<GtkListStore> new_row_store() {
     return GObjectRef<GtkListStore>::adopt(gtk_list_store_new(1, G_TYPE_INT));
