@@ -1,7 +1,9 @@
-// folder panes benchmark: the file list opening a folder of 100,000 files against GIO's own
-// asynchronous enumeration of the same attributes in the same run, and the folder tree
-// expanding a node of 10,000 subfolders against a plain enumeration of them. Prints times,
-// their median ratio and the longest time the main loop went without running.
+// folder panes benchmark: the file list opening folders of 10,000, 100,000 (and on request
+// 1,000,000) files on a tmpfs against two floors in the same run, GIO's own asynchronous
+// enumeration of the same attributes and a bare getdents64 + statx loop; the time to the first
+// rows and to all rows present and sorted, the longest main-loop stall in each phase (opening,
+// leaving, the hidden-files toggle, a burst of 1,000 files made), memory per row; and the
+// folder tree expanding a node of 10,000 subfolders. Pairs alternate which side goes first.
 #include "Statistics.h"
 #include "base/GHandles.h"
 #include "folders/FolderEntries.h"
@@ -18,12 +20,26 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
+#include <filesystem>
+#include <malloc.h>
+#include <memory>
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
+
+// The kernel's record, its name following the fixed part.
+struct linux_dirent64 {
+    ino64_t d_ino;
+    off64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[1];
+};
 
 namespace {
 
@@ -60,6 +76,7 @@ struct Run {
     double seconds;
     double stall;
     double leaveStall = 0;  // the list: moving on to another folder afterwards
+    double firstRows = 0;   // the list: until the first rows are in the view
 };
 
 void make_files(const std::string& folder, int count) {
@@ -106,6 +123,52 @@ void on_floor_enumerating(GObject* source, GAsyncResult* result, gpointer data) 
                                        G_PRIORITY_DEFAULT, nullptr, on_floor_files, state);
 }
 
+// The kernel's pace: names in 32 KiB batches straight from getdents64, one statx per entry for
+// what the columns need, nothing kept.
+double kernel_floor_run(const std::string& folder) {
+    auto start = Clock::now();
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) std::abort();
+    alignas(8) char buffer[32768];
+    long entries = 0;
+    for (;;) {
+        long got = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (got <= 0) break;
+        for (long at = 0; at < got;) {
+            auto* entry = reinterpret_cast<linux_dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            struct statx info {};
+            if (::statx(fd, entry->d_name, AT_NO_AUTOMOUNT, STATX_TYPE | STATX_SIZE | STATX_MTIME,
+                        &info) == 0)
+                ++entries;
+        }
+    }
+    ::close(fd);
+    if (entries == 0) std::abort();
+    return seconds(Clock::now() - start);
+}
+
+// Runs the main loop for a while without polling it, so that only the list's own work costs
+// CPU time meanwhile.
+void sleep_in_main_loop(std::chrono::milliseconds time) {
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    g_timeout_add(
+        static_cast<guint>(time.count()),
+        [](gpointer data) {
+            g_main_loop_quit(static_cast<GMainLoop*>(data));
+            return G_SOURCE_REMOVE;
+        },
+        loop);
+    g_main_loop_run(loop);
+    g_main_loop_unref(loop);
+}
+
+// Heap bytes in use: what rows cost, whatever holds them.
+long heap_in_use() {
+    ::malloc_trim(0);
+    return static_cast<long>(::mallinfo2().uordblks);
+}
+
 Run floor_run(const std::string& folder, StallMeter& meter) {
     FloorState state;
     meter.reset();
@@ -139,8 +202,15 @@ Run list_run(qm::FileList& list, const std::string& folder, const std::string& e
     meter.reset();
     auto start = Clock::now();
     list.set_folder(folder);
-    qmtest::run_until([&] { return list.loaded(); }, std::chrono::minutes(5));
+    double firstRows = 0;
+    qmtest::run_until(
+        [&] {
+            if (firstRows == 0 && list.row_count() > 0) firstRows = seconds(Clock::now() - start);
+            return list.loaded();
+        },
+        std::chrono::minutes(5));
     Run run{seconds(Clock::now() - start), 0};
+    run.firstRows = firstRows;
     qmtest::drain(std::chrono::milliseconds(300));  // the rows drawn after they arrive count too
     run.stall = meter.longest();
     run.leaveStall = leaveStall;
@@ -180,6 +250,129 @@ double read_now_run(const std::string& folder) {
     return seconds(Clock::now() - start);
 }
 
+// One folder size: pairs of (GIO, kernel floor, the list), alternating which goes first.
+bool list_scale(qm::FileList& list, const std::string& folder, const std::string& empty, int count,
+                int pairs) {
+    StallMeter floorMeter;
+    floor_run(folder, floorMeter);  // warm the caches; not counted
+    kernel_floor_run(folder);
+    list_run(list, folder, empty, count);
+    std::vector<double> gio, kernel, all, first, ratios;
+    double openStall = 0, leaveStall = 0;
+    long heapBefore = 0, heapAfter = 0;
+    for (int i = 0; i < pairs; ++i) {
+        Run floor{}, listed{};
+        double bare = 0;
+        if (i % 2 == 0) {
+            floor = floor_run(folder, floorMeter);
+            bare = kernel_floor_run(folder);
+            list.set_folder(empty);
+            qmtest::run_until([&] { return list.loaded(); });
+            qmtest::drain(std::chrono::milliseconds(500));  // the rows are freed on a worker
+            heapBefore = heap_in_use();
+            listed = list_run(list, folder, empty, count);
+            heapAfter = heap_in_use();
+        } else {
+            listed = list_run(list, folder, empty, count);
+            floor = floor_run(folder, floorMeter);
+            bare = kernel_floor_run(folder);
+        }
+        gio.push_back(floor.seconds);
+        kernel.push_back(bare);
+        all.push_back(listed.seconds);
+        first.push_back(listed.firstRows);
+        ratios.push_back(listed.seconds / floor.seconds);
+        openStall = std::max(openStall, listed.stall);
+        leaveStall = std::max(leaveStall, listed.leaveStall);
+        std::printf(
+            "  pair %d: GIO %.3f s  getdents+statx %.3f s | list: first rows %.3f s, all "
+            "sorted %.3f s  ratio to GIO %.2f  stall open %.0f ms, leave %.0f ms\n",
+            i + 1, floor.seconds, bare, listed.firstRows, listed.seconds, ratios.back(),
+            listed.stall * 1000, listed.leaveStall * 1000);
+    }
+    // Leaving the big folder is measured as the next pair's first step; once more here.
+    list.set_folder(folder);
+    qmtest::run_until([&] { return list.loaded(); }, std::chrono::minutes(5));
+    Run last = list_run(list, empty, empty, 0);
+    leaveStall = std::max(leaveStall, last.leaveStall);
+    double perRow = static_cast<double>(heapAfter - heapBefore) / count;
+    bool met =
+        median(ratios) <= 0.5 && median(first) <= 0.1 && openStall < 0.05 && leaveStall < 0.05;
+    std::printf(
+        "%d files: median GIO %.3f s, getdents+statx %.3f s, list first rows %.3f s, "
+        "all sorted %.3f s; ratio to GIO %.2f (goal <= 0.50), first rows goal <= 0.100 s; "
+        "longest stall opening %.0f ms, leaving %.0f ms (goal < 50 ms); heap %.0f bytes "
+        "per row -> %s\n",
+        count, median(gio), median(kernel), median(first), median(all), median(ratios),
+        openStall * 1000, leaveStall * 1000, perRow, met ? "met" : "NOT met");
+    return met;
+}
+
+// The longest stall while the list toggles hidden files on a 100,000-file folder and while
+// 1,000 files are made in it within a second.
+void phases(qm::FileList& list, const std::string& folder, const std::string& empty) {
+    ::mkdir(folder.c_str(), 0755);
+    make_files(folder, 100000);
+    list.set_folder(folder);
+    qmtest::run_until([&] { return list.loaded(); }, std::chrono::minutes(5));
+    qmtest::drain(std::chrono::milliseconds(300));
+    auto meter = std::make_unique<StallMeter>();
+
+    meter->reset();
+    auto start = Clock::now();
+    list.set_object_types({qm::ItemKind::non_folders, qm::ItemKind::hidden});
+    qmtest::run_until([&] { return list.loaded(); }, std::chrono::minutes(5));
+    qmtest::drain(std::chrono::milliseconds(300));
+    std::printf("\nhidden files on, 100,000 files: %.3f s, longest stall %.0f ms\n",
+                seconds(Clock::now() - start), meter->longest() * 1000);
+    list.select_row(50000);
+    list.view().scroll_to_row(Gtk::TreePath("50000"));
+    qmtest::drain(std::chrono::milliseconds(300));
+
+    meter->reset();
+    start = Clock::now();
+    const int before = list.row_count();
+    for (int i = 0; i < 1000; ++i) {
+        std::string name = folder + "/burst " + std::to_string(i) + ".txt";
+        int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0644);
+        if (fd < 0 || ::close(fd) != 0) std::abort();
+        if (i % 20 == 19) qmtest::drain(std::chrono::milliseconds(20));  // 1,000 in about a second
+    }
+    bool all = qmtest::run_until([&] { return list.row_count() == before + 1000; },
+                                 std::chrono::minutes(1));
+    std::printf(
+        "watch burst of 1,000 files made in %.2f s: rows %s after %.3f s, longest stall "
+        "%.0f ms, selection %s\n",
+        seconds(Clock::now() - start), all ? "all in" : "NOT all in", seconds(Clock::now() - start),
+        meter->longest() * 1000, list.selected_row() ? "kept" : "LOST");
+    meter.reset();  // its 1 ms ticks would be counted as the list's work
+
+    // One file made and removed every 100 ms for 5 s: the process's CPU time meanwhile.
+    std::clock_t cpu = std::clock();
+    start = Clock::now();
+    for (int i = 0; i < 25; ++i) {
+        std::string name = folder + "/busy.txt";
+        int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0644);
+        if (fd < 0 || ::close(fd) != 0) std::abort();
+        sleep_in_main_loop(std::chrono::milliseconds(100));
+        ::unlink(name.c_str());
+        sleep_in_main_loop(std::chrono::milliseconds(100));
+    }
+    double wall = seconds(Clock::now() - start);
+    double used = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
+    std::printf(
+        "a file made and removed every 100 ms in 100,000: %.1f %% of a core (goal < 10 %%)\n",
+        100 * used / wall);
+
+    meter = std::make_unique<StallMeter>();
+    meter->reset();
+    list.set_folder(empty);
+    qmtest::run_until([&] { return list.loaded(); });
+    qmtest::drain(std::chrono::milliseconds(500));
+    std::printf("leaving it: longest stall %.0f ms\n", meter->longest() * 1000);
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,15 +381,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     Gtk::Main::init_gtkmm_internals();
-    const int pairs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 7;
-    const int fileCount = 100000, folderCount = 10000;
+    const int pairs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 5;
+    std::vector<int> counts{10000, 100000};
+    if (argc > 2 && std::string(argv[2]) == "--million") counts.push_back(1000000);
+    const int folderCount = 10000;
 
     qmtest::TempDir dir;
-    const std::string files = dir / "files", folders = dir / "folders", empty = dir / "empty";
-    for (const std::string& f : {files, folders, empty}) ::mkdir(f.c_str(), 0755);
-    std::printf("making %d files and %d folders in %s\n", fileCount, folderCount,
-                dir.path().c_str());
-    make_files(files, fileCount);
+    const std::string folders = dir / "folders", empty = dir / "empty";
+    for (const std::string& f : {folders, empty}) ::mkdir(f.c_str(), 0755);
+    std::printf("in %s\n", dir.path().c_str());
     make_folders(folders, folderCount);
 
     Gtk::Window window;
@@ -208,25 +401,18 @@ int main(int argc, char** argv) {
     window.show_all();
     qmtest::drain(std::chrono::milliseconds(300));
 
-    StallMeter floorMeter;
-    floor_run(files, floorMeter);  // warm the caches; not counted
-    list_run(list, files, empty, fileCount);
-    std::vector<double> ratios;
-    double longestStall = 0, leaveStall = 0;
-    std::printf("\nlist of %d files (GIO alone | the list: all rows present and sorted)\n",
-                fileCount);
-    for (int i = 0; i < pairs; ++i) {
-        Run floor = floor_run(files, floorMeter);
-        Run listed = list_run(list, files, empty, fileCount);
-        ratios.push_back(listed.seconds / floor.seconds);
-        longestStall = std::max(longestStall, listed.stall);
-        leaveStall = std::max(leaveStall, listed.leaveStall);
-        std::printf("  pair %d: GIO %.3f s | list %.3f s  ratio %.2f  longest stall %.0f ms\n",
-                    i + 1, floor.seconds, listed.seconds, ratios.back(), listed.stall * 1000);
+    bool met = true;
+    for (int count : counts) {
+        std::string folder = dir / ("files-" + std::to_string(count));
+        ::mkdir(folder.c_str(), 0755);
+        std::printf("\nmaking %d files\n", count);
+        make_files(folder, count);
+        met = list_scale(list, folder, empty, count, count >= 1000000 ? 3 : pairs) && met;
+        list.set_folder(empty);
+        qmtest::run_until([&] { return list.loaded(); });
+        std::filesystem::remove_all(folder);
     }
-    std::printf("list: median ratio %.2f (goal < 2.00), longest stall %.0f ms (goal < 100 ms)\n",
-                median(ratios), longestStall * 1000);
-    std::printf("list: longest stall leaving the folder for another %.0f ms\n", leaveStall * 1000);
+    phases(list, dir / "phases", empty);
 
     std::vector<double> treeTimes, readTimes, treeRatios;
     double treeStall = 0;
@@ -242,10 +428,9 @@ int main(int argc, char** argv) {
             "  run %d: enumeration %.3f s | expand %.3f s  ratio %.2f  longest stall %.0f ms\n",
             i + 1, read, expanded.seconds, treeRatios.back(), expanded.stall * 1000);
     }
-    std::printf("tree: median ratio %.2f, longest stall %.0f ms\n", median(treeRatios),
-                treeStall * 1000);
+    std::printf("tree: median ratio %.2f, longest stall %.0f ms (goal < 50 ms)\n",
+                median(treeRatios), treeStall * 1000);
 
-    bool met = median(ratios) < 2.0 && longestStall < 0.1;
     std::printf("\nlist goals %s\n", met ? "met" : "NOT met");
     return met ? 0 : 2;
 }

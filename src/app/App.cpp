@@ -12,6 +12,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <optional>
 
 namespace qm {
 
@@ -40,10 +41,16 @@ int run_quillmere(int argc, char** argv, const std::function<void(MainWindow&)>&
 
     std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     MainWindow main_form(default_environment(args));
-    AboutDialog about_dialog_;
-    main_form.set_about_dialog(&about_dialog_);
-    FavoritesEditor favorites_editor_;
-    main_form.set_favorites_editor(&favorites_editor_);
+    std::optional<AboutDialog> about_dialog;
+    main_form.set_about_dialog([&]() -> AboutDialog* {
+        if (!about_dialog) about_dialog.emplace();
+        return &*about_dialog;
+    });
+    std::optional<FavoritesEditor> favorites_editor;
+    main_form.set_favorites_editor([&]() -> FavoritesEditor* {
+        if (!favorites_editor) favorites_editor.emplace();
+        return &*favorites_editor;
+    });
     main_form.signal_hide().connect([] { gtk_main_quit(); });
     main_form.show();
     if (started) started(main_form);

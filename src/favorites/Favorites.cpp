@@ -37,14 +37,15 @@ void Favorites::load_menu(const IniFile& ini) {
 }
 
 void Favorites::edit() {
-    if (!editor_) return;
+    FavoritesEditor* editor = editor_ ? editor_() : nullptr;
+    if (!editor) return;
     if (file_exists(settings_path_)) {
         const IniFile ini(settings_path_);
-        editor_->clear_folders();
-        for (const std::string& folder : read_favorite_folders(ini)) editor_->append_folder(folder);
+        editor->clear_folders();
+        for (const std::string& folder : read_favorite_folders(ini)) editor->append_folder(folder);
     }
-    if (run_modal(*editor_, &owner_) != Gtk::RESPONSE_OK) return;
-    save(editor_->folders());
+    if (run_modal(*editor, &owner_) != Gtk::RESPONSE_OK) return;
+    save(editor->folders());
     load_menu();
 }
 

@@ -2,6 +2,7 @@
 // The favourite folders: their entries in the favourites menu, and their editor. Choosing an
 // entry asks for its folder to be shown; the window decides how.
 
+#include <functional>
 #include <gtkmm/menu.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/window.h>
@@ -24,7 +25,10 @@ public:
     Favorites& operator=(const Favorites&) = delete;
 
     // The editor window, made by whoever makes the main window.
-    void set_editor(FavoritesEditor* editor) { editor_ = editor; }
+    void set_editor(FavoritesEditor* editor) {
+        editor_ = [editor] { return editor; };
+    }
+    void set_editor(std::function<FavoritesEditor*()> make) { editor_ = std::move(make); }
 
     // Rebuilds the menu's entries from the settings file, or from its content read already.
     void load_menu();
@@ -42,7 +46,7 @@ private:
     Gtk::Window& owner_;
     Gtk::Menu& menu_;
     std::string settings_path_;
-    FavoritesEditor* editor_ = nullptr;
+    std::function<FavoritesEditor*()> editor_;
     std::vector<std::unique_ptr<Gtk::MenuItem>> entries_;
     sigc::signal<void(const std::string&)> folder_chosen_;
 };

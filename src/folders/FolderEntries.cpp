@@ -2,8 +2,10 @@
 
 #include "base/GHandles.h"
 #include "base/Text.h"
+#include "folders/LocalFolder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <numeric>
@@ -16,13 +18,17 @@ std::string file_name_sort_key(const std::string& shown_name) {
     return key.get();
 }
 
+bool entry_sorts_before(const FolderEntry& a, const FolderEntry& b) {
+    int byKey = std::strcmp(a.sort_key.c_str(), b.sort_key.c_str());
+    return byKey != 0 ? byKey < 0 : a.name < b.name;
+}
+
 void sort_folder_entries(std::vector<FolderEntry>& entries) {
     // Sort positions, not the entries themselves, so each entry moves once.
     std::vector<std::uint32_t> order(entries.size());
     std::iota(order.begin(), order.end(), 0u);
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        int byKey = std::strcmp(entries[a].sort_key.c_str(), entries[b].sort_key.c_str());
-        return byKey != 0 ? byKey < 0 : entries[a].name < entries[b].name;
+        return entry_sorts_before(entries[a], entries[b]);
     });
     std::vector<FolderEntry> sorted;
     sorted.reserve(entries.size());
@@ -37,16 +43,21 @@ void FolderEntryCollector::add(GFileInfo* info) {
 
     FolderEntry entry;
     entry.name = g_file_info_get_name(info);
-    entry.shown_name = display_file_name(entry.name);
-    entry.sort_key = file_name_sort_key(entry.shown_name);
     entry.is_folder = is_folder;
+    const char* type = nullptr;
     if (!is_folder) {
         entry.size = g_file_info_get_size(info);
         entry.modified = static_cast<std::int64_t>(
             g_file_info_get_attribute_uint64(info, G_FILE_ATTRIBUTE_TIME_MODIFIED));
-        entry.content_type = content_type_index(
-            g_file_info_get_attribute_string(info, G_FILE_ATTRIBUTE_STANDARD_FAST_CONTENT_TYPE));
+        type = g_file_info_get_attribute_string(info, G_FILE_ATTRIBUTE_STANDARD_FAST_CONTENT_TYPE);
     }
+    add(std::move(entry), type);
+}
+
+void FolderEntryCollector::add(FolderEntry entry, const char* content_type) {
+    entry.shown_name = display_file_name(entry.name);
+    entry.sort_key = file_name_sort_key(entry.shown_name);
+    entry.content_type = content_type_index(content_type);
     listing_.entries.push_back(std::move(entry));
 }
 
@@ -92,6 +103,10 @@ void drop_sort_keys(std::vector<FolderEntry>& entries) {
 }
 
 FolderListing read_subfolders_now(const std::string& folder) {
+    if (is_local_file_system(folder)) {
+        std::atomic<bool> never(false);
+        return read_local_folder(folder, {ItemKind::folders, ItemKind::hidden}, never);
+    }
     auto file = GObjectRef<GFile>::adopt(g_file_new_for_path(folder.c_str()));
     auto children = GObjectRef<GFileEnumerator>::adopt(g_file_enumerate_children(
         file.get(), kSubfolderAttributes, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));

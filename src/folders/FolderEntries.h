@@ -35,7 +35,9 @@ struct FolderEntry {
 
 // The items of one folder, sorted, with the content types that they refer to by index.
 struct FolderListing {
-    bool readable = true;  // false when the folder could not be read at all
+    bool readable = true;      // false when the folder could not be read at all
+    int error = 0;             // then why, as an errno value
+    bool through_gio = false;  // read by GIO: the folder is not on a local file system
     std::vector<FolderEntry> entries;
     std::vector<std::string> content_types;
 };
@@ -48,6 +50,9 @@ public:
 
     // Takes the item when its kind is wanted; computes its sort key.
     void add(GFileInfo* info);
+    // Takes an entry already filtered, with its name and type set: computes its shown name and
+    // sort key and files its content type (null: none).
+    void add(FolderEntry entry, const char* content_type);
     // Hands over what was collected, in the order collected, sort keys included.
     FolderListing take();
 
@@ -66,6 +71,8 @@ FolderListing merge_folder_listings(std::vector<FolderListing> parts);
 std::string file_name_sort_key(const std::string& shown_name);
 // Sorts by sort key, then by the real bytes so that the order is total.
 void sort_folder_entries(std::vector<FolderEntry>& entries);
+// That order for two entries whose sort keys are set.
+bool entry_sorts_before(const FolderEntry& a, const FolderEntry& b);
 // Frees the sort keys once they have served.
 void drop_sort_keys(std::vector<FolderEntry>& entries);
 

@@ -2,7 +2,10 @@
 
 #include "base/Errors.h"
 #include "base/GHandles.h"
+#include "folders/LocalFolder.h"
 
+#include <atomic>
+#include <cerrno>
 #include <utility>
 #include <vector>
 
@@ -11,12 +14,16 @@ namespace qm {
 // One read, touched only on the main thread. GIO's callbacks each hold a reference, so the job
 // outlives a cancelled reader until GIO has reported back.
 struct FolderReadJob {
-    FolderReadJob(ItemKinds typesWanted, FolderReader::Done doneWith)
-        : types(typesWanted),
+    FolderReadJob(std::string folderToRead, ItemKinds typesWanted, FolderReader::Done doneWith)
+        : folder(std::move(folderToRead)),
+          types(typesWanted),
           done(std::move(doneWith)),
           cancellable(GObjectRef<GCancellable>::adopt(g_cancellable_new())) {}
 
+    std::string folder;
     ItemKinds types;
+    FolderReader::Done first;
+    std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
     FolderReader::Done done;  // emptied when the read is abandoned
     GObjectRef<GCancellable> cancellable;
     GObjectRef<GFileEnumerator> enumerator;
@@ -37,6 +44,17 @@ using JobRef = std::shared_ptr<FolderReadJob>;
 gpointer hand_over(const JobRef& job) { return std::make_unique<JobRef>(job).release(); }
 JobRef take_back(gpointer data) {
     return std::move(*std::unique_ptr<JobRef>(static_cast<JobRef*>(data)));
+}
+
+// GIO's error as the errno value that the local reader would give.
+int errno_of(const GError* error) {
+    if (!error || error->domain != G_IO_ERROR) return EIO;
+    switch (error->code) {
+    case G_IO_ERROR_NOT_FOUND: return ENOENT;
+    case G_IO_ERROR_PERMISSION_DENIED: return EACCES;
+    case G_IO_ERROR_NOT_DIRECTORY: return ENOTDIR;
+    default: return EIO;
+    }
 }
 
 void deliver(const JobRef& job, FolderListing listing) {
@@ -76,6 +94,7 @@ struct MergeWork {
     }
     void finish(const JobRef& job) {
         job->enumerator.reset();
+        merged.through_gio = true;
         deliver(job, std::move(merged));
     }
 };
@@ -152,6 +171,8 @@ void on_enumerating(GObject* source, GAsyncResult* result, gpointer data) {
         if (!job->enumerator) {
             FolderListing unreadable;
             unreadable.readable = false;
+            unreadable.through_gio = true;
+            unreadable.error = errno_of(error.get());
             deliver(job, std::move(unreadable));
             return;
         }
@@ -159,26 +180,110 @@ void on_enumerating(GObject* source, GAsyncResult* result, gpointer data) {
     });
 }
 
+void read_with_gio(const JobRef& job) {
+    auto file = GObjectRef<GFile>::adopt(g_file_new_for_path(job->folder.c_str()));
+    g_file_enumerate_children_async(file.get(), kFolderEntryAttributes, G_FILE_QUERY_INFO_NONE,
+                                    G_PRIORITY_DEFAULT, job->cancellable.get(), on_enumerating,
+                                    hand_over(job));
+}
+
+// The first items of a large folder, passed from the worker to the main loop.
+struct FirstItems {
+    JobRef job;
+    FolderListing listing;
+};
+
+gboolean on_first_items(gpointer data) {
+    std::unique_ptr<FirstItems> items(static_cast<FirstItems*>(data));
+    guarded([&] {
+        // Never after the whole read has been delivered, nor after the read was abandoned.
+        if (items->job->done && items->job->first)
+            std::exchange(items->job->first, nullptr)(std::move(items->listing));
+    });
+    return G_SOURCE_REMOVE;
+}
+
+// The whole read of a local folder; any other is handed to GIO from the main loop.
+struct LocalReadWork {
+    LocalReadWork(const JobRef& job)
+        : folder(job->folder), types(job->types), stop(job->stop), self(job) {}
+
+    void run() {
+        local = is_local_file_system(folder);
+        if (!local) return;
+        std::function<void(FolderListing)> first;
+        if (self->first)
+            first = [this](FolderListing part) {
+                // Only the shared pointer's count is touched here, never the job itself.
+                auto* items = new FirstItems{self, std::move(part)};
+                g_main_context_invoke(nullptr, on_first_items, items);
+            };
+        listing = read_local_folder(folder, types, *stop, first);
+    }
+    void finish(const JobRef& job) {
+        if (!job->done) return;
+        if (local)
+            deliver(job, std::move(listing));
+        else
+            read_with_gio(job);
+    }
+
+    std::string folder;
+    ItemKinds types;
+    std::shared_ptr<std::atomic<bool>> stop;
+    JobRef self;
+    bool local = false;
+    FolderListing listing;
+};
+
+struct ItemsWork {
+    std::string folder;
+    std::set<std::string> names;
+    ItemKinds types;
+    FolderListing listing;
+
+    void run() { listing = read_folder_items(folder, names, types); }
+    void finish(const JobRef& job) { deliver(job, std::move(listing)); }
+};
+
 }  // namespace
 
 FolderReader::~FolderReader() { cancel(); }
 
-void FolderReader::start(const std::string& folder, ItemKinds types, Done done) {
+void FolderReader::start(const std::string& folder, ItemKinds types, Done done, ReadWith with,
+                         Done first) {
     cancel();
-    job_ = std::make_shared<FolderReadJob>(types,
+    job_ = std::make_shared<FolderReadJob>(folder, types,
                                            [this, done = std::move(done)](FolderListing listing) {
                                                job_.reset();
                                                done(std::move(listing));
                                            });
-    auto file = GObjectRef<GFile>::adopt(g_file_new_for_path(folder.c_str()));
-    g_file_enumerate_children_async(file.get(), kFolderEntryAttributes, G_FILE_QUERY_INFO_NONE,
-                                    G_PRIORITY_DEFAULT, job_->cancellable.get(), on_enumerating,
-                                    hand_over(job_));
+    job_->first = std::move(first);
+    if (with == ReadWith::gio)
+        read_with_gio(job_);
+    else
+        run_in_thread(job_, std::make_unique<LocalReadWork>(job_));
+}
+
+void FolderReader::start_items(const std::string& folder, std::set<std::string> names,
+                               ItemKinds types, Done done) {
+    cancel();
+    job_ = std::make_shared<FolderReadJob>(folder, types,
+                                           [this, done = std::move(done)](FolderListing listing) {
+                                               job_.reset();
+                                               done(std::move(listing));
+                                           });
+    auto work = std::make_unique<ItemsWork>();
+    work->folder = folder;
+    work->names = std::move(names);
+    work->types = types;
+    run_in_thread(job_, std::move(work));
 }
 
 void FolderReader::cancel() {
     if (!job_) return;
     job_->done = nullptr;
+    job_->stop->store(true);
     g_cancellable_cancel(job_->cancellable.get());
     job_.reset();
 }

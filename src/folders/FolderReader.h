@@ -1,14 +1,17 @@
 #pragma once
-// Reads a folder's items without blocking the main loop: GIO enumerates on its worker thread
-// in large batches; each batch is filtered and given its sort keys on a worker thread while
-// GIO reads the next one, and the whole is merged and sorted on a worker thread at the end.
-// The main loop only passes batches along.
+// Reads a folder's items without blocking the main loop. A folder of a local file system is
+// read straight from the kernel on a worker thread (see LocalFolder.h). Any other (network and
+// FUSE mounts, /proc) is left to GIO: it enumerates on its worker thread in large batches; each
+// batch is filtered and given its sort keys on a worker thread while GIO reads the next one,
+// and the whole is merged and sorted on a worker thread at the end. The main loop only passes
+// results along, so a slow or hung mount never holds up the window.
 
 #include "folders/FolderEntries.h"
 #include "folders/ItemKinds.h"
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace qm {
@@ -18,6 +21,8 @@ struct FolderReadJob;
 class FolderReader {
 public:
     using Done = std::function<void(FolderListing)>;
+    // `gio` reads every folder through GIO, to compare the two readers.
+    enum class ReadWith { fastest, gio };
 
     FolderReader() = default;
     ~FolderReader();
@@ -27,7 +32,14 @@ public:
     // Starts reading `folder`, abandoning any read in progress. `done` runs once, from the
     // main loop, with the sorted items (an unreadable folder gives no items); never after
     // cancel() or the reader's end.
-    void start(const std::string& folder, ItemKinds types, Done done);
+    // `first`, when given, may run once before `done` with a few of a large folder's items,
+    // sorted among themselves, to show while the rest are read.
+    void start(const std::string& folder, ItemKinds types, Done done,
+               ReadWith with = ReadWith::fastest, Done first = nullptr);
+    // Reads the present state of some items of `folder` (see read_folder_items), with the
+    // same promise about `done`.
+    void start_items(const std::string& folder, std::set<std::string> names, ItemKinds types,
+                     Done done);
     void cancel();
     bool busy() const { return job_ != nullptr; }
 

@@ -2,13 +2,16 @@
 
 #include "base/Errors.h"
 
+#include <cstring>
+#include <utility>
+
 namespace qm {
 
 void FolderWatch::watch(const std::string& folder, Changed changed) {
     stop();
-    auto file = GObjectRef<GFile>::adopt(g_file_new_for_path(folder.c_str()));
+    folder_ = GObjectRef<GFile>::adopt(g_file_new_for_path(folder.c_str()));
     monitor_ = GObjectRef<GFileMonitor>::adopt(
-        g_file_monitor_directory(file.get(), G_FILE_MONITOR_WATCH_MOVES, nullptr, nullptr));
+        g_file_monitor_directory(folder_.get(), G_FILE_MONITOR_WATCH_MOVES, nullptr, nullptr));
     if (!monitor_) return;
     changed_ = std::move(changed);
     monitor_changed_ = SignalHandler(monitor_.get(), "changed", G_CALLBACK(on_monitor_event), this);
@@ -22,21 +25,37 @@ void FolderWatch::stop() {
         monitor_.reset();
     }
     changed_ = nullptr;
+    changes_ = FolderChanges{};
+    folder_.reset();
 }
 
-void FolderWatch::on_monitor_event(GFileMonitor*, GFile*, GFile*, GFileMonitorEvent event,
-                                   gpointer self) {
+void FolderWatch::note(GFile* file) {
+    if (!file) return;
+    GCharPtr name(g_file_get_relative_path(folder_.get(), file));
+    if (name && !std::strchr(name.get(), '/'))
+        changes_.names.insert(name.get());
+    else if (g_file_equal(file, folder_.get()))
+        changes_.whole_folder = true;
+}
+
+void FolderWatch::on_monitor_event(GFileMonitor*, GFile* file, GFile* other,
+                                   GFileMonitorEvent event, gpointer self) {
+    auto* watch = static_cast<FolderWatch*>(self);
     switch (event) {
     case G_FILE_MONITOR_EVENT_CREATED:
     case G_FILE_MONITOR_EVENT_DELETED:
-    case G_FILE_MONITOR_EVENT_RENAMED:
     case G_FILE_MONITOR_EVENT_MOVED_IN:
     case G_FILE_MONITOR_EVENT_MOVED_OUT:
+    case G_FILE_MONITOR_EVENT_CHANGES_DONE_HINT:
+    case G_FILE_MONITOR_EVENT_ATTRIBUTE_CHANGED: watch->note(file); break;
+    case G_FILE_MONITOR_EVENT_RENAMED:
     case G_FILE_MONITOR_EVENT_MOVED:
-    case G_FILE_MONITOR_EVENT_UNMOUNTED: break;
-    default: return;  // contents and attributes: the names are unchanged
+        watch->note(file);
+        watch->note(other);
+        break;
+    case G_FILE_MONITOR_EVENT_UNMOUNTED: watch->changes_.whole_folder = true; break;
+    default: return;  // writes in progress: their end is reported
     }
-    auto* watch = static_cast<FolderWatch*>(self);
     if (!watch->settle_)
         watch->settle_ = SourceId(g_timeout_add(kSettleMilliseconds, on_settled, self));
 }
@@ -44,8 +63,9 @@ void FolderWatch::on_monitor_event(GFileMonitor*, GFile*, GFile*, GFileMonitorEv
 gboolean FolderWatch::on_settled(gpointer self) {
     auto* watch = static_cast<FolderWatch*>(self);
     watch->settle_.release();
+    FolderChanges changes = std::exchange(watch->changes_, FolderChanges{});
     guarded([&] {
-        if (watch->changed_) watch->changed_();
+        if (watch->changed_) watch->changed_(std::move(changes));
     });
     return G_SOURCE_REMOVE;
 }

@@ -79,8 +79,15 @@ public:
     std::string settings_file_path() const { return environment_.settings_path; }
     Gdk::Rectangle screen_size();
     WindowPlacement& placement() { return placement_; }
-    void set_about_dialog(AboutDialog* form) { about_dialog_ = form; }
+    void set_about_dialog(AboutDialog* form) {
+        about_dialog_ = [form] { return form; };
+    }
     void set_favorites_editor(FavoritesEditor* editor) { favorites_.set_editor(editor); }
+    // Dialogs made when first opened, so that none is built while the window starts.
+    void set_about_dialog(std::function<AboutDialog*()> make) { about_dialog_ = std::move(make); }
+    void set_favorites_editor(std::function<FavoritesEditor*()> make) {
+        favorites_.set_editor(std::move(make));
+    }
 
     // --- Layout ------------------------------------------------------------------------------
     // The layout as shown now, and as the settings file is given it at close.
@@ -130,7 +137,7 @@ private:
     MainMenu menu_;
     ToolBar tool_bar_;
     WindowPlacement placement_{*this};
-    AboutDialog* about_dialog_ = nullptr;
+    std::function<AboutDialog*()> about_dialog_;
     FolderPanes folder_panes_;
     Favorites favorites_{*this, menu_.favorites_menu, menu_.edit_favorites_item,
                          environment_.settings_path};

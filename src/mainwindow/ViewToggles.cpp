@@ -27,9 +27,10 @@ void MainWindow::toggle_hidden_files() {
 void MainWindow::quit() { close(); }
 
 void MainWindow::show_about() {
-    if (!about_dialog_) return;
-    about_dialog_->ok_button.grab_focus();
-    run_modal(*about_dialog_, this);
+    AboutDialog* dialog = about_dialog_ ? about_dialog_() : nullptr;
+    if (!dialog) return;
+    dialog->ok_button.grab_focus();
+    run_modal(*dialog, this);
 }
 
 }  // namespace qm

@@ -1,6 +1,6 @@
 #pragma once
 // The program's own pictures: the 16×16 tool pictures, the About box's 120×80 logo and
-// the application icon, drawn as SVG and rendered once.
+// the application icon, drawn as SVG and turned into PNG when the program is built.
 
 #include <gdkmm/pixbuf.h>
 

@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -98,6 +99,52 @@ TEST_F(ShellList, WatchSeesFilesCreatedAndDeleted) {
     EXPECT_TRUE(run_until([&] { return rows() == Names{"new.txt"}; }));
 }
 
+// A change in the folder changes its own row: the selection, the cursor and the scroll position
+// stay, and a burst of changes lands whole.
+TEST_F(ShellList, WatchChangesOnlyTheRowsConcernedKeepingSelectionAndScroll) {
+    for (int i = 0; i < 400; ++i) write_file(dir / ("f" + std::to_string(1000 + i * 2)), "");
+    list.set_folder(dir.path());
+    ASSERT_TRUE(wait_loaded());
+    list.select_row(300);
+    const std::string chosen = list.item_path(300);
+    list.view().scroll_to_row(Gtk::TreePath(std::to_string(250)), 0.0);
+    drain(std::chrono::milliseconds(200));
+    Gtk::TreePath top, bottom;
+    ASSERT_TRUE(list.view().get_visible_range(top, bottom));
+    const std::string topName = list.shown_name(top.front());
+    int stateChanges = 0;
+    list.signal_change().connect([&](int, qm::FileList::RowChange change) {
+        if (change == qm::FileList::RowChange::state) ++stateChanges;
+    });
+
+    // Before the view, inside it, after it; one removed, one written to.
+    for (int i : {1, 2, 3, 1501, 9999}) write_file(dir / ("f" + std::to_string(i)), "");
+    for (int i = 0; i < 200; ++i) write_file(dir / ("g" + std::to_string(i)), "");
+    std::filesystem::remove(dir / "f1000");
+    write_file(dir / "f1002", "grown");
+    ASSERT_TRUE(run_until([&] { return list.row_count() == 400 + 5 + 200 - 1; }));
+    ASSERT_TRUE(run_until([&] { return list.item_path(0) == dir / "f1"; }));
+    EXPECT_TRUE(run_until([&] {
+        int row = 3;  // f1002 after f1, f2, f3
+        return list.shown_name(row) == "f1002" && list.item_path(row) == dir / "f1002";
+    }));
+    drain(std::chrono::milliseconds(200));
+
+    ASSERT_TRUE(list.selected_row());
+    EXPECT_EQ(list.item_path(*list.selected_row()), chosen);
+    Gtk::TreePath cursor;
+    Gtk::TreeViewColumn* column = nullptr;
+    list.view().get_cursor(cursor, column);
+    EXPECT_EQ(list.item_path(cursor.front()), chosen);
+    ASSERT_TRUE(list.view().get_visible_range(top, bottom));
+    EXPECT_EQ(list.shown_name(top.front()), topName);
+    EXPECT_EQ(stateChanges, 0);
+    std::vector<std::string> names = rows();
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), [](const auto& a, const auto& b) {
+        return qm::file_name_sort_key(a) < qm::file_name_sort_key(b);
+    }));
+}
+
 TEST_F(ShellList, ReadingAgainMovesTheTreeToTheListsFolder) {
     make_folder(dir / "sub");
     write_file(dir / "sub/page.htm", "");
@@ -128,8 +175,11 @@ TEST_F(ShellList, RenameUpdatesTheRowAndARefusalReachesTheErrorHook) {
     list.set_folder(dir.path());
     ASSERT_TRUE(wait_loaded());
     std::vector<qm::FileList::RowChange> changes;
-    list.signal_change().connect(
-        [&](int, qm::FileList::RowChange change) { changes.push_back(change); });
+    int changedRow = -1;
+    list.signal_change().connect([&](int row, qm::FileList::RowChange change) {
+        changes.push_back(change);
+        changedRow = row;
+    });
 
     finish_editing(list, 0, "b.txt");
     ASSERT_EQ(reported.size(), 1u);
@@ -139,7 +189,10 @@ TEST_F(ShellList, RenameUpdatesTheRowAndARefusalReachesTheErrorHook) {
     finish_editing(list, 0, "c.txt");
     EXPECT_EQ(reported.size(), 1u);
     EXPECT_TRUE(qm::file_exists(dir / "c.txt"));
-    EXPECT_EQ(list.item_path(0), dir / "c.txt");
+    // The renamed row takes its place in name order at once, and is the row reported.
+    EXPECT_EQ(rows(), (Names{"b.txt", "c.txt"}));
+    EXPECT_EQ(changedRow, 1);
+    EXPECT_EQ(list.item_path(1), dir / "c.txt");
     EXPECT_EQ(changes, std::vector{qm::FileList::RowChange::text});
 }
 

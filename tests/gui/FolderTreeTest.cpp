@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 namespace qmtest {
 namespace {
 
@@ -113,6 +115,76 @@ TEST_F(ShellTree, ChildrenAreReadOnFirstExpansionAndNeverWatched) {
     EXPECT_FALSE(tree.has_selection()) << "a folder made after its parent was read has no node";
     tree.set_path(dir / "a/new");
     EXPECT_EQ(tree.path(), dir / "a/new");
+}
+
+std::vector<std::string> child_names(qm::FolderTree& tree, const Gtk::TreePath& node) {
+    std::vector<std::string> names;
+    auto model = tree.view().get_model();
+    for (const Gtk::TreeIter& child : model->get_iter(node)->children()) {
+        std::string name;
+        child->get_value(0, name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+// The icon that the tree's arrow cell draws for a node: "" for none.
+std::string arrow_icon(qm::FolderTree& tree, const Gtk::TreePath& node) {
+    Gtk::TreeViewColumn* column = tree.view().get_column(0);
+    column->cell_set_cell_data(tree.view().get_model(), tree.view().get_model()->get_iter(node),
+                               false, false);
+    GIcon* icon = nullptr;
+    g_object_get(column->get_cells().front()->gobj(), "gicon", &icon, nullptr);
+    if (!icon) return "";
+    std::string name =
+        G_IS_THEMED_ICON(icon) ? g_themed_icon_get_names(G_THEMED_ICON(icon))[0] : "?";
+    g_object_unref(icon);
+    return name;
+}
+
+TEST_F(ShellTree, ExpandingReadsTheSubfoldersAgainAndNoArrowStaysOpen) {
+    for (const char* name : {"a", "a/b", "a/b/c", "a/old", "a/z"}) make_folder(dir / name);
+    tree.set_path(dir / "a/b");  // "a" and "b" expanded
+    Gtk::TreePath b = selected_path(tree), a = b;
+    a.up();
+    ASSERT_EQ(child_names(tree, a), (std::vector<std::string>{"b", "old", "z"}));
+    ASSERT_EQ(arrow_icon(tree, b), "pan-down-symbolic");
+
+    make_folder(dir / "a/new");
+    make_folder(dir / "a/0-first");
+    ASSERT_EQ(::rmdir((dir / "a/old").c_str()), 0);
+    tree.view().collapse_row(a);
+    tree.view().expand_row(a, false);
+    EXPECT_TRUE(run_until([&] {
+        return child_names(tree, a) == std::vector<std::string>{"0-first", "b", "new", "z"};
+    }));
+    Gtk::TreePath bNow = a;
+    bNow.push_back(1);
+    EXPECT_FALSE(tree.view().row_expanded(bNow));
+    EXPECT_EQ(arrow_icon(tree, bNow), "pan-end-symbolic") << "collapsed with its parent";
+    EXPECT_EQ(child_names(tree, bNow), (std::vector<std::string>{"c"})) << "kept its subtree";
+}
+
+TEST_F(ShellTree, ChosenFolderThatVanishedLeavesTheTreeWithAnEmptyListAndAStatus) {
+    make_folder(dir / "a");
+    make_folder(dir / "gone");
+    write_file(dir / "gone/page.htm", "");
+    tree.set_path(dir.path());
+    Gtk::TreePath parent = selected_path(tree);
+    ASSERT_EQ(child_names(tree, parent), (std::vector<std::string>{"a", "gone"}));
+    std::filesystem::remove_all(dir / "gone");
+
+    Gtk::TreePath gone = parent;
+    gone.push_back(1);
+    tree.view().set_cursor(gone);  // chosen as a click or a key would choose it
+    ASSERT_TRUE(run_until([&] { return !reported.empty(); }));
+    EXPECT_NE(reported[0].find("フォルダが見つかりません"), std::string::npos) << reported[0];
+    EXPECT_NE(reported[0].find(dir / "gone"), std::string::npos) << reported[0];
+    EXPECT_EQ(child_names(tree, parent), (std::vector<std::string>{"a"}));
+    EXPECT_FALSE(tree.has_selection());
+    EXPECT_EQ(list.folder(), dir / "gone");
+    EXPECT_TRUE(list.loaded());
+    EXPECT_EQ(list.row_count(), 0);
 }
 
 TEST_F(ShellTree, SymbolicLinkLoopIsFollowedOnlyAsFarAsAsked) {

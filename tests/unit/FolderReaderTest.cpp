@@ -1,21 +1,30 @@
 #include "folders/FolderReader.h"
+#include "folders/LocalFolder.h"
 
 #include "support/MainLoop.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-std::optional<qm::FolderListing> read_and_wait(qm::FolderReader& reader, const std::string& folder,
-                                               qm::ItemKinds types) {
+std::optional<qm::FolderListing> read_and_wait(
+    qm::FolderReader& reader, const std::string& folder, qm::ItemKinds types,
+    qm::FolderReader::ReadWith with = qm::FolderReader::ReadWith::fastest) {
     std::optional<qm::FolderListing> result;
-    reader.start(folder, types, [&](qm::FolderListing listing) { result = std::move(listing); });
+    reader.start(
+        folder, types, [&](qm::FolderListing listing) { result = std::move(listing); }, with);
     qmtest::run_until([&] { return result.has_value(); });
     return result;
 }
@@ -37,12 +46,44 @@ TEST(FolderReader, ReadsEveryBatchSorted) {
     EXPECT_FALSE(reader.busy());
 }
 
+TEST(FolderReader, LargeFolderGivesItsFirstItemsSortedBeforeTheRest) {
+    qmtest::TempDir dir;
+    const int count = static_cast<int>(qm::kFirstEntries) * 2 + 100;
+    for (int i = 0; i < count; ++i) qmtest::write_file(dir / ("f" + std::to_string(i)), "");
+    std::vector<std::string> calls;
+    std::optional<qm::FolderListing> first, all;
+    qm::FolderReader reader;
+    reader.start(
+        dir.path(), {qm::ItemKind::non_folders},
+        [&](qm::FolderListing l) {
+            calls.push_back("done");
+            all = std::move(l);
+        },
+        qm::FolderReader::ReadWith::fastest,
+        [&](qm::FolderListing l) {
+            calls.push_back("first");
+            first = std::move(l);
+        });
+    ASSERT_TRUE(qmtest::run_until([&] { return all.has_value(); }));
+    qmtest::drain(std::chrono::milliseconds(100));
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "done"}));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->entries.size(), qm::kFirstEntries);
+    EXPECT_TRUE(std::is_sorted(first->entries.begin(), first->entries.end(),
+                               [](const qm::FolderEntry& a, const qm::FolderEntry& b) {
+                                   return qm::file_name_sort_key(a.shown_name) <
+                                          qm::file_name_sort_key(b.shown_name);
+                               }));
+    EXPECT_EQ(all->entries.size(), static_cast<size_t>(count));
+}
+
 TEST(FolderReader, MissingFolderIsUnreadableAndEmpty) {
     qmtest::TempDir dir;
     qm::FolderReader reader;
     auto listing = read_and_wait(reader, dir / "gone", {qm::ItemKind::non_folders});
     ASSERT_TRUE(listing);
     EXPECT_FALSE(listing->readable);
+    EXPECT_EQ(listing->error, ENOENT);
     EXPECT_TRUE(listing->entries.empty());
 }
 
@@ -67,6 +108,121 @@ TEST(FolderReader, AbandonedReadsNeverReport) {
     EXPECT_EQ(firstReports, 0);
     ASSERT_EQ(secondListing->entries.size(), 1u);
     EXPECT_EQ(secondListing->entries[0].name, "second.txt");
+}
+
+// What a view shows of an entry, its content type spelled out.
+using Shown = std::tuple<std::string, std::string, bool, std::int64_t, std::int64_t, std::string>;
+std::vector<Shown> shown(const qm::FolderListing& listing) {
+    std::vector<Shown> rows;
+    for (const qm::FolderEntry& e : listing.entries)
+        rows.emplace_back(e.name, e.shown_name, e.is_folder, e.size, e.modified,
+                          e.content_type < 0 ? "" : listing.content_types[e.content_type]);
+    return rows;
+}
+
+// A folder of the entries that tell readers apart, and names whose order is easy to get wrong.
+void make_odd_entries(const qmtest::TempDir& dir) {
+    for (const char* name :
+         {"a10.txt", "a9.txt", "A2.txt", "b.TXT", "B.txt",
+          "\xc3\x89"
+          "clair.txt",
+          "eclair.txt", "\xe6\x97\xa5\xe6\x9c\xac.txt", "\xe3\x81\xab\xe3\x81\xbb\xe3\x82\x93.txt",
+          "file.tar.gz", "file.txt", "file", ".dotfile", "listed-hidden.txt", "backup~",
+          "caf\xe9.txt", "page.html", "Makefile"})
+        qmtest::write_file(dir / name, "x");
+    qmtest::write_file(dir / "empty.html", "");
+    qmtest::write_file(dir / ".hidden", "listed-hidden.txt\n");
+    qmtest::write_file(dir / "locked.txt", "secret");
+    chmod((dir / "locked.txt").c_str(), 0);
+    mkdir((dir / "sub").c_str(), 0755);
+    mkdir((dir / ".hidden-sub").c_str(), 0755);
+    mkfifo((dir / "pipe").c_str(), 0644);
+    symlink("page.html", (dir / "link-to-file").c_str());
+    symlink("sub", (dir / "link-to-folder").c_str());
+    symlink("nowhere", (dir / "link-to-nowhere").c_str());
+    symlink("loop-b", (dir / "loop-a").c_str());
+    symlink("loop-a", (dir / "loop-b").c_str());
+}
+
+// The kernel reader gives what the GIO reader gives, entry for entry and in the same order:
+// odd names, links to files, folders, nowhere and themselves, unreadable files, hidden ones.
+TEST(FolderReader, LocalReaderAgreesWithGioOnOddEntries) {
+    qmtest::TempDir dir;
+    make_odd_entries(dir);
+    using qm::ItemKind;
+    for (qm::ItemKinds types : {qm::ItemKinds{ItemKind::non_folders},
+                                qm::ItemKinds{ItemKind::non_folders, ItemKind::hidden},
+                                qm::ItemKinds{ItemKind::folders, ItemKind::hidden},
+                                qm::ItemKinds{ItemKind::folders, ItemKind::non_folders}}) {
+        qm::FolderReader reader;
+        auto local = read_and_wait(reader, dir.path(), types);
+        auto gio = read_and_wait(reader, dir.path(), types, qm::FolderReader::ReadWith::gio);
+        ASSERT_TRUE(local && gio);
+        EXPECT_FALSE(local->through_gio);
+        EXPECT_TRUE(gio->through_gio);
+        EXPECT_EQ(shown(*local), shown(*gio));
+        EXPECT_FALSE(local->entries.empty());
+    }
+}
+
+TEST(FolderReader, SortsNamesAsPeopleReadThem) {
+    qmtest::TempDir dir;
+    make_odd_entries(dir);
+    qm::FolderReader reader;
+    auto listing = read_and_wait(reader, dir.path(), {qm::ItemKind::non_folders});
+    ASSERT_TRUE(listing);
+    std::vector<std::string> names;
+    for (const qm::FolderEntry& e : listing->entries) names.push_back(e.name);
+    auto at = [&](const std::string& name) {
+        return std::find(names.begin(), names.end(), name) - names.begin();
+    };
+    EXPECT_LT(at("A2.txt"), at("a9.txt"));
+    EXPECT_LT(at("a9.txt"), at("a10.txt"));
+    EXPECT_LT(at("file"), at("file.tar.gz"));
+    EXPECT_LT(at("file.tar.gz"), at("file.txt"));
+    EXPECT_LT(at("eclair.txt"), at("file"));
+    EXPECT_LT(at("page.html"), at("\xe3\x81\xab\xe3\x81\xbb\xe3\x82\x93.txt"));
+    EXPECT_EQ(std::count(names.begin(), names.end(), "listed-hidden.txt"), 0);
+}
+
+TEST(FolderReader, EntryGoneBeforeItsStatusIsLeftOut) {
+    qmtest::TempDir dir;
+    int fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    for (unsigned char type : {DT_REG, DT_UNKNOWN, DT_LNK})
+        EXPECT_FALSE(qm::read_local_entry(fd, "gone", type, {qm::ItemKind::non_folders}, {}))
+            << int(type);
+    close(fd);
+}
+
+TEST(FolderReader, FolderReplacedWhileReadGivesOneFolderNotAMix) {
+    qmtest::TempDir dir;
+    const std::string folder = dir / "shown";
+    mkdir(folder.c_str(), 0755);
+    for (int i = 0; i < 20000; ++i) qmtest::write_file(folder + "/old" + std::to_string(i), "");
+    qm::FolderReader reader;
+    std::optional<qm::FolderListing> result;
+    reader.start(folder, {qm::ItemKind::non_folders},
+                 [&](qm::FolderListing l) { result = std::move(l); });
+    rename(folder.c_str(), (dir / "old").c_str());
+    mkdir(folder.c_str(), 0755);
+    qmtest::write_file(folder + "/new", "");
+    ASSERT_TRUE(qmtest::run_until([&] { return result.has_value(); }));
+    ASSERT_FALSE(result->entries.empty());
+    bool old = result->entries[0].name != "new";
+    EXPECT_EQ(result->entries.size(), old ? 20000u : 1u);
+}
+
+TEST(FolderReader, FolderOffTheLocalFileSystemsIsReadByGio) {
+    qmtest::TempDir dir;
+    EXPECT_TRUE(qm::is_local_file_system(dir.path()));
+    EXPECT_FALSE(qm::is_local_file_system("/proc/self"));
+    qm::FolderReader reader;
+    auto listing = read_and_wait(reader, "/proc/self", {qm::ItemKind::non_folders});
+    ASSERT_TRUE(listing);
+    EXPECT_TRUE(listing->through_gio);
+    auto names = shown(*listing);
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(),
+                            [](const Shown& s) { return std::get<0>(s) == "cmdline"; }));
 }
 
 }  // namespace

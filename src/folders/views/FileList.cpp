@@ -4,26 +4,33 @@
 #include "base/Text.h"
 #include "folders/views/FolderTree.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 namespace qm {
 namespace {
 
 // Main-loop time given to filling rows per idle call, so that the window stays responsive.
-constexpr auto kFillSlice = std::chrono::milliseconds(8);
+constexpr auto kFillSlice = std::chrono::milliseconds(20);
 
 GObjectRef<GtkListStore> new_row_store() {
     return GObjectRef<GtkListStore>::adopt(gtk_list_store_new(1, G_TYPE_INT));
 }
 
-// Lets go of the rows of a large folder in a later idle call, apart from the work that
-// replaced them, so that the two never add up to one long stall.
+// Lets go of the rows of a large folder (or a store no view shows any more) on a worker
+// thread: freeing 100,000 rows costs the main loop tens of milliseconds it need not spend.
 template <class T>
 void release_later(T&& rows) {
-    auto held = std::make_shared<T>(std::forward<T>(rows));
-    Glib::signal_idle().connect_once([held] {}, Glib::PRIORITY_LOW);
+    auto* held = new T(std::forward<T>(rows));
+    auto task = GObjectRef<GTask>::adopt(g_task_new(nullptr, nullptr, nullptr, nullptr));
+    g_task_set_task_data(task.get(), held, nullptr);
+    g_task_run_in_thread(task.get(), [](GTask* self, gpointer, gpointer data, GCancellable*) {
+        delete static_cast<T*>(data);
+        g_task_return_boolean(self, TRUE);
+    });
 }
 
 }  // namespace
@@ -72,11 +79,13 @@ void FileList::set_tree_view(FolderTree* tree) {
 void FileList::set_folder(const std::string& folder) {
     if (folder == folder_) return;
     folder_ = folder;
+    read_afresh_ = true;
     clear_rows();
     if (folder_.empty())
         watch_.stop();
     else
-        watch_.watch(folder_, [this] { on_watch_report(); });
+        watch_.watch(folder_,
+                     [this](FolderChanges changes) { on_watch_report(std::move(changes)); });
     read();
 }
 
@@ -104,19 +113,43 @@ void FileList::read_again() {
 void FileList::read() {
     fill_idle_.reset();
     read_again_after_this_ = false;
+    items_reader_.cancel();
+    changed_names_.clear();
     if (folder_.empty()) {
         reader_.cancel();
         show_listing(FolderListing{});
         return;
     }
     loaded_ = false;
-    reader_.start(folder_, object_types_,
-                  [this](FolderListing listing) { show_listing(std::move(listing)); });
+    // A folder shown afresh shows its first rows at once; one read again keeps its rows
+    // until the new ones are all there.
+    FolderReader::Done first;
+    if (rows_.empty()) first = [this](FolderListing part) { show_first_rows(std::move(part)); };
+    reader_.start(
+        folder_, object_types_, [this](FolderListing listing) { show_listing(std::move(listing)); },
+        FolderReader::ReadWith::fastest, std::move(first));
+}
+
+void FileList::show_first_rows(FolderListing part) {
+    if (!rows_.empty() || loaded_) return;
+    release_later(std::exchange(rows_, std::move(part.entries)));
+    content_type_names_ = std::move(part.content_types);
+    content_types_.assign(content_type_names_.size(), std::nullopt);
+    GObjectRef<GtkListStore> store = new_row_store();
+    filled_ = 0;
+    for (; filled_ < rows_.size(); ++filled_)
+        gtk_list_store_insert_with_values(store.get(), nullptr, -1, -1);
+    set_store(std::move(store));
+}
+
+void FileList::report_unreadable(int error, bool afresh) {
+    unreadable_.emit(folder_, error, afresh);
 }
 
 void FileList::show_listing(FolderListing listing) {
+    const bool readable = listing.readable;
+    const bool afresh = std::exchange(read_afresh_, false);
     clear_selection();
-    if (!listing.readable) guarded([&] { unreadable_.emit(folder_); });
     release_later(std::exchange(rows_, std::move(listing.entries)));
     content_type_names_ = std::move(listing.content_types);
     content_types_.assign(content_type_names_.size(), std::nullopt);
@@ -132,6 +165,7 @@ void FileList::show_listing(FolderListing listing) {
         fill_idle_ = Glib::signal_idle().connect(sigc::mem_fun(*this, &FileList::fill_some_rows));
     else
         finish_loading();
+    if (!readable) report_unreadable(listing.error, afresh);
 }
 
 void FileList::fill_rows(GtkListStore* store) {
@@ -178,11 +212,159 @@ void FileList::set_store(GObjectRef<GtkListStore> store) {
     release_later(std::exchange(store_, std::move(store)));
 }
 
-void FileList::on_watch_report() {
-    if (loaded_)
-        read_again();
+void FileList::on_watch_report(FolderChanges changes) {
+    if (changes.whole_folder || read_again_after_this_) {
+        if (loaded_)
+            read_again();
+        else
+            read_again_after_this_ = true;
+        return;
+    }
+    changed_names_.merge(changes.names);
+    if (loaded_ && !items_reader_.busy()) read_changed_items();
+}
+
+// Only the items named are read again, on a worker, and their rows added, removed or redrawn
+// where they stand: the selection, the cursor and the scroll position stay.
+void FileList::read_changed_items() {
+    if (changed_names_.empty()) return;
+    std::set<std::string> names = std::move(changed_names_);
+    changed_names_.clear();
+    items_reader_.start_items(folder_, names, object_types_, [this, names](FolderListing now) {
+        if (now.readable) apply_changed_items(names, std::move(now));
+        if (!loaded_) return;
+        if (read_again_after_this_)
+            read_again();
+        else
+            read_changed_items();
+    });
+}
+
+std::size_t FileList::sorted_place(const std::string& name, bool& present) const {
+    // The rows keep no sort keys (they would double the list's memory): the few rows that a
+    // binary search visits get theirs made again.
+    const std::string key = file_name_sort_key(display_file_name(name));
+    std::size_t low = 0, high = rows_.size();
+    while (low < high) {
+        std::size_t middle = low + (high - low) / 2;
+        const FolderEntry& row = rows_[middle];
+        int byKey = file_name_sort_key(row.shown_name).compare(key);
+        if (byKey < 0 || (byKey == 0 && row.name < name))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    present = low < rows_.size() && rows_[low].name == name;
+    return low;
+}
+
+int FileList::add_content_type(const std::string& type) {
+    auto known = std::find(content_type_names_.begin(), content_type_names_.end(), type);
+    if (known != content_type_names_.end())
+        return static_cast<int>(known - content_type_names_.begin());
+    content_type_names_.push_back(type);
+    content_types_.emplace_back();
+    return static_cast<int>(content_type_names_.size() - 1);
+}
+
+void FileList::apply_changed_items(const std::set<std::string>& names, FolderListing now) {
+    std::unordered_map<std::string, FolderEntry*> present;
+    for (FolderEntry& entry : now.entries) {
+        if (entry.content_type >= 0)
+            entry.content_type =
+                add_content_type(now.content_types[static_cast<std::size_t>(entry.content_type)]);
+        present.emplace(entry.name, &entry);
+    }
+    GtkTreeModel* model = GTK_TREE_MODEL(store_.get());
+    std::vector<std::pair<std::size_t, FolderEntry>> added;
+    std::vector<std::size_t> removed;
+    for (const std::string& name : names) {
+        bool shown = false;
+        std::size_t place = sorted_place(name, shown);
+        auto found = present.find(name);
+        if (found != present.end() && shown) {
+            rows_[place] = std::move(*found->second);
+            std::string().swap(rows_[place].sort_key);
+            GtkTreeIter iter;
+            GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<int>(place), -1);
+            if (gtk_tree_model_get_iter(model, &iter, path))
+                gtk_tree_model_row_changed(model, path, &iter);
+            gtk_tree_path_free(path);
+        } else if (found != present.end()) {
+            added.emplace_back(place, std::move(*found->second));
+        } else if (shown) {
+            removed.push_back(place);
+        }
+    }
+    if (added.empty() && removed.empty()) return;
+
+    // The store follows row by row (its rows keep their identity, and with it the selection);
+    // the rows themselves are merged in one pass, however many changed.
+    std::sort(removed.begin(), removed.end());
+    for (auto place = removed.rbegin(); place != removed.rend(); ++place) {
+        GtkTreeIter iter;
+        if (gtk_tree_model_iter_nth_child(model, &iter, nullptr, static_cast<int>(*place)))
+            gtk_list_store_remove(store_.get(), &iter);
+    }
+    std::sort(added.begin(), added.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : entry_sorts_before(a.second, b.second);
+    });
+    std::vector<FolderEntry> merged;
+    std::vector<std::size_t> addedAt;
+    merged.reserve(rows_.size() + added.size() - removed.size());
+    auto nextAdded = added.begin();
+    auto nextRemoved = removed.begin();
+    for (std::size_t old = 0; old <= rows_.size(); ++old) {
+        for (; nextAdded != added.end() && nextAdded->first == old; ++nextAdded) {
+            addedAt.push_back(merged.size());
+            std::string().swap(nextAdded->second.sort_key);
+            merged.push_back(std::move(nextAdded->second));
+        }
+        if (old == rows_.size()) break;
+        if (nextRemoved != removed.end() && *nextRemoved == old)
+            ++nextRemoved;
+        else
+            merged.push_back(std::move(rows_[old]));
+    }
+    release_later(std::exchange(rows_, std::move(merged)));
+    for (std::size_t place : addedAt) {
+        GtkTreeIter iter;
+        gtk_list_store_insert(store_.get(), &iter, static_cast<int>(place));
+    }
+    filled_ = rows_.size();
+    sync_selected_row();
+}
+
+void FileList::sync_selected_row() {
+    GtkTreeModel* model = nullptr;
+    GtkTreeIter iter;
+    if (gtk_tree_selection_get_selected(gtk_tree_view_get_selection(view_.gobj()), &model, &iter))
+        selected_ = row_of(model, &iter);
     else
-        read_again_after_this_ = true;
+        selected_.reset();
+}
+
+int FileList::move_to_sorted_place(int row) {
+    auto from = static_cast<std::size_t>(row);
+    FolderEntry entry = std::move(rows_[from]);
+    rows_.erase(rows_.begin() + row);
+    bool present = false;
+    std::size_t to = sorted_place(entry.name, present);
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(to), std::move(entry));
+    if (to == from) return row;
+    // Moved, not removed and added: the row keeps its selection.
+    GtkTreeModel* model = GTK_TREE_MODEL(store_.get());
+    GtkTreeIter moved, before;
+    gtk_tree_model_iter_nth_child(model, &moved, nullptr, row);
+    if (to > from) {
+        gtk_tree_model_iter_nth_child(model, &before, nullptr, static_cast<int>(to));
+        gtk_list_store_move_after(store_.get(), &moved, &before);
+    } else {
+        gtk_tree_model_iter_nth_child(model, &before, nullptr, static_cast<int>(to));
+        gtk_list_store_move_before(store_.get(), &moved, &before);
+    }
+    sync_selected_row();
+    return static_cast<int>(to);
 }
 
 }  // namespace qm

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,10 @@ public:
     // unselected.
     sigc::signal<void(int, RowChange)> signal_change() { return change_; }
     sigc::signal<void()> signal_dbl_click() { return dbl_click_; }
-    // The folder could not be read at all; the list stays empty.
-    sigc::signal<void(const std::string&)> signal_unreadable() { return unreadable_; }
+    // The shown folder could not be read: its path, why (an errno value), and whether it was
+    // its first reading since it was set (not a reading again). Raised from one place,
+    // report_unreadable().
+    sigc::signal<void(const std::string&, int, bool)> signal_unreadable() { return unreadable_; }
 
     // Set by the tree's set_list_view: the tree whose path follows this list's re-reads.
     void set_tree_view(FolderTree* tree);
@@ -86,12 +89,24 @@ private:
     void read();
     void read_again();
     void show_listing(FolderListing listing);
+    void show_first_rows(FolderListing part);
+    void report_unreadable(int error, bool afresh);
     void fill_rows(GtkListStore* store);
     bool fill_some_rows();
     void finish_loading();
     void clear_rows();
     const FolderEntry& entry_at(int row) const;
-    void on_watch_report();
+    void on_watch_report(FolderChanges changes);
+    void read_changed_items();
+    void apply_changed_items(const std::set<std::string>& names, FolderListing now);
+    // Where an item of this name belongs among the rows, and whether it is there already.
+    std::size_t sorted_place(const std::string& name, bool& present) const;
+    int add_content_type(const std::string& type);
+    void sync_selected_row();
+    // Returns the row's new place.
+    int move_to_sorted_place(int row);
+    // The row that a store position shows: rows_ and the store keep the same order.
+    static int row_of(GtkTreeModel* model, GtkTreeIter* iter);
 
     void on_selection_changed();
     bool on_button_press(GdkEventButton* event);
@@ -108,8 +123,8 @@ private:
     void render_modified(GtkCellRenderer* cell, const FolderEntry& entry);
 
     Gtk::TreeView view_;
-    // One number per row, its index into rows_: plain GTK stores, which GTK walks much faster
-    // than gtkmm's own.
+    // One empty row per entry of rows_, in the same order, so a row's position is its index
+    // into rows_: plain GTK stores, which GTK walks much faster than gtkmm's own.
     GObjectRef<GtkListStore> store_;
     Gtk::TreeViewColumn name_column_{"名前"}, size_column_{"サイズ"}, type_column_{"種類"},
         modified_column_{"更新日時"};
@@ -126,7 +141,11 @@ private:
 
     FolderReader reader_;
     FolderWatch watch_;
+    // Items that the watch reported, read again on their own while the rows stay.
+    FolderReader items_reader_;
+    std::set<std::string> changed_names_;
     bool loaded_ = true;
+    bool read_afresh_ = false;  // the folder has not been read since it was set
     bool read_again_after_this_ = false;
     std::vector<std::function<void()>> when_loaded_;
 
@@ -137,7 +156,7 @@ private:
     FolderTree* tree_ = nullptr;
     sigc::signal<void(int, RowChange)> change_;
     sigc::signal<void()> dbl_click_;
-    sigc::signal<void(const std::string&)> unreadable_;
+    sigc::signal<void(const std::string&, int, bool)> unreadable_;
 };
 
 }  // namespace qm

@@ -7,15 +7,12 @@
 #include <gio/gio.h>
 
 namespace qm {
-namespace {
-
-int row_at(GtkTreeModel* model, GtkTreeIter* iter) {
-    int row = -1;
-    gtk_tree_model_get(model, iter, 0, &row, -1);
+int FileList::row_of(GtkTreeModel* model, GtkTreeIter* iter) {
+    GtkTreePath* path = gtk_tree_model_get_path(model, iter);
+    int row = path ? gtk_tree_path_get_indices(path)[0] : -1;
+    gtk_tree_path_free(path);
     return row;
 }
-
-}  // namespace
 
 template <FileList::Render render>
 void FileList::set_render(Gtk::TreeViewColumn& column, Gtk::CellRenderer& cell) {
@@ -28,7 +25,7 @@ void FileList::render_cell(GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeMod
                            GtkTreeIter* iter, gpointer self) {
     auto* list = static_cast<FileList*>(self);
     guarded([&] {
-        int row = row_at(model, iter);
+        int row = row_of(model, iter);
         if (row >= 0 && row < list->row_count()) (list->*render)(cell, list->entry_at(row));
     });
 }
@@ -69,7 +66,7 @@ gboolean FileList::search_equal(GtkTreeModel* model, gint, const gchar* key, Gtk
     auto* list = static_cast<FileList*>(self);
     bool differs = true;
     guarded([&] {
-        int row = row_at(model, iter);
+        int row = row_of(model, iter);
         if (row < 0 || row >= list->row_count()) return;
         // The typed text begins the name, letter case aside.
         Glib::ustring typed = Glib::ustring(key).casefold();

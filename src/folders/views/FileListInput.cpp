@@ -42,9 +42,7 @@ void FileList::on_selection_changed() {
         GtkTreeIter iter;
         if (gtk_tree_selection_get_selected(gtk_tree_view_get_selection(view_.gobj()), &model,
                                             &iter)) {
-            int row = -1;
-            gtk_tree_model_get(model, &iter, 0, &row, -1);
-            now = row;
+            now = row_of(model, &iter);
         }
         if (now == selected_) return;
         // The row that lost the selection is reported first, while none is selected.
@@ -161,7 +159,8 @@ void FileList::on_edited(const Glib::ustring& pathText, const Glib::ustring& new
         GtkTreeIter iter;
         if (gtk_tree_model_get_iter(GTK_TREE_MODEL(store_.get()), &iter, path.gobj()))
             gtk_tree_model_row_changed(GTK_TREE_MODEL(store_.get()), path.gobj(), &iter);
-        change_.emit(row, FileList::RowChange::text);
+        // In its sorted place, where the watch's report of the new name will look for it.
+        change_.emit(move_to_sorted_place(row), FileList::RowChange::text);
     });
 }
 

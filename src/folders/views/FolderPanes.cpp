@@ -11,14 +11,14 @@
 namespace qm {
 
 FolderPanes::FolderPanes() {
+    // Says why a folder cannot be listed. Connected before the tree, so that the tree's own
+    // report of a folder found gone, which drops its node, is the one left standing.
+    list_.signal_unreadable().connect(
+        [this](const std::string&, int error, bool) { message_.emit(folder_error_text(error)); });
     tree_.set_list_view(&list_);
     list_.set_sensitive(false);
     list_.signal_change().connect(sigc::mem_fun(*this, &FolderPanes::on_list_change));
     list_.signal_dbl_click().connect(sigc::mem_fun(*this, &FolderPanes::on_list_double_click));
-    list_.signal_unreadable().connect([this](const std::string& folder) {
-        std::string reason = folder_unreadable_reason(folder);
-        message_.emit(reason.empty() ? "アクセスが拒否されました" : reason);
-    });
     for (Gtk::TreeView* view : {&tree_.view(), &list_.view()}) {
         view->signal_key_press_event().connect(
             sigc::mem_fun(*this, &FolderPanes::on_view_key_press), false);

@@ -7,7 +7,9 @@
 #include "folders/views/FileList.h"
 
 #include <cerrno>
+#include <memory>
 #include <sys/stat.h>
+#include <unordered_set>
 #include <vector>
 
 namespace qm {
@@ -68,6 +70,7 @@ FolderTree::FolderTree()
     });
     view_.signal_row_collapsed().connect([this](const Gtk::TreeIter& node, const Gtk::TreePath&) {
         (*node)[columns_.expanded] = false;
+        forget_expanded_below(node);
     });
     view_.signal_row_activated().connect(sigc::mem_fun(*this, &FolderTree::on_row_activated));
     view_.signal_button_press_event().connect(sigc::mem_fun(*this, &FolderTree::on_button_press),
@@ -149,26 +152,86 @@ void FolderTree::add_placeholder(const Gtk::TreeIter& node) {
     (*store_->append(node->children()))[columns_.placeholder] = true;
 }
 
+void FolderTree::insert_child(const Gtk::TreeIter& node, int position, const FolderEntry& entry) {
+    // Straight into the C store, name and caption in one call: each further call or signal
+    // per child shows when a folder holds 10,000.
+    GtkTreeStore* store = store_->gobj();
+    GtkTreeIter parent = *node.get_gobject_if_not_end();
+    GtkTreeIter child, childPlaceholder;
+    gtk_tree_store_insert_with_values(
+        store, &child, &parent, position, columns_.name.index(), entry.name.c_str(),
+        columns_.caption.index(), entry.shown_name != entry.name ? entry.shown_name.c_str() : "",
+        -1);
+    gtk_tree_store_insert_with_values(store, &childPlaceholder, &child, 0,
+                                      columns_.placeholder.index(), TRUE, -1);
+}
+
 void FolderTree::fill_children(const Gtk::TreeIter& node) {
     auto children = node->children();
     if (children.empty() || !(*children.begin())[columns_.placeholder]) return;
     Gtk::TreeIter placeholder = children.begin();
     FolderListing listing = read_subfolders_now(node_path(node));
 
-    // Straight into the C store, each child put in front so that no insert walks its siblings.
-    GtkTreeStore* store = store_->gobj();
-    GtkTreeIter parent = *node.get_gobject_if_not_end();
-    for (auto entry = listing.entries.rbegin(); entry != listing.entries.rend(); ++entry) {
-        GtkTreeIter child, childPlaceholder;
-        gtk_tree_store_insert_with_values(store, &child, &parent, 0, columns_.name.index(),
-                                          entry->name.c_str(), -1);
-        if (entry->shown_name != entry->name)
-            gtk_tree_store_set(store, &child, columns_.caption.index(), entry->shown_name.c_str(),
-                               -1);
-        gtk_tree_store_insert_with_values(store, &childPlaceholder, &child, 0,
-                                          columns_.placeholder.index(), TRUE, -1);
-    }
+    // Each child put in front, last first, so that no insert walks its siblings.
+    for (auto entry = listing.entries.rbegin(); entry != listing.entries.rend(); ++entry)
+        insert_child(node, 0, *entry);
     store_->erase(placeholder);
+}
+
+void FolderTree::refresh_children(const Gtk::TreeIter& node) {
+    auto row = std::make_shared<Gtk::TreeRowReference>(store_, store_->get_path(node));
+    children_reader_.start(
+        node_path(node), {ItemKind::folders, ItemKind::hidden}, [this, row](FolderListing listing) {
+            if (!row->is_valid() || !listing.readable) return;
+            guarded([&] { apply_children(store_->get_iter(row->get_path()), listing); });
+        });
+}
+
+void FolderTree::apply_children(const Gtk::TreeIter& node, const FolderListing& listing) {
+    auto children = node->children();
+    if (!children.empty() && (*children.begin())[columns_.placeholder]) return;
+    std::unordered_set<std::string> now;
+    for (const FolderEntry& entry : listing.entries) now.insert(entry.name);
+    std::unordered_set<std::string> kept;
+    for (Gtk::TreeIter child = children.begin(); child != children.end();) {
+        std::string name = child->get_value(columns_.name);
+        if (now.count(name) > 0) {
+            kept.insert(std::move(name));
+            ++child;
+        } else {
+            child = store_->erase(child);
+        }
+    }
+    // The children and the listing are both in name order: a new child goes where the
+    // listing has it.
+    int position = 0;
+    for (const FolderEntry& entry : listing.entries) {
+        if (kept.count(entry.name) == 0) insert_child(node, position, entry);
+        ++position;
+    }
+}
+
+void FolderTree::forget_expanded_below(const Gtk::TreeIter& node) {
+    for (const Gtk::TreeIter& child : node->children()) {
+        if (!child->get_value(columns_.expanded)) continue;
+        (*child)[columns_.expanded] = false;
+        forget_expanded_below(child);
+    }
+}
+
+void FolderTree::on_list_unreadable(const std::string& folder, int error, bool afresh) {
+    // Only a folder just chosen: one that goes while shown stays chosen, its list empty.
+    if (!afresh || (error != ENOENT && error != ENOTDIR)) return;
+    Gtk::TreeIter node = selected_node();
+    if (!node || is_top_node(node) || node_path(node) != folder) return;
+    // The list stays on the gone folder, empty; nothing else is chosen in its place.
+    removing_node_ = true;
+    store_->erase(node);
+    view_.get_selection()->unselect_all();
+    removing_node_ = false;
+    selected_node_ = nullptr;
+    report_error(std::make_exception_ptr(
+        InvalidOperationError(display_file_name(folder) + ": フォルダが見つかりません。")));
 }
 
 void FolderTree::expand_one_level(const Gtk::TreeIter& node) {
@@ -237,13 +300,22 @@ void FolderTree::set_list_view(FileList* list) {
     FileList* previous = list_;
     list_ = list;
     if (previous) previous->set_tree_view(nullptr);
+    list_unreadable_.reset();
     if (!list_) return;
     list_->set_tree_view(this);
+    list_unreadable_ =
+        list_->signal_unreadable().connect(sigc::mem_fun(*this, &FolderTree::on_list_unreadable));
     if (has_selection()) list_->set_folder(path());
 }
 
 bool FolderTree::on_test_expand_row(const Gtk::TreeIter& node, const Gtk::TreePath&) {
-    guarded([&] { fill_children(node); });
+    guarded([&] {
+        auto children = node->children();
+        if (!children.empty() && (*children.begin())[columns_.placeholder])
+            fill_children(node);
+        else
+            refresh_children(node);
+    });
     return false;
 }
 
@@ -257,6 +329,7 @@ bool FolderTree::on_test_collapse_row(const Gtk::TreeIter& node, const Gtk::Tree
 }
 
 void FolderTree::on_selection_changed() {
+    if (removing_node_) return;
     Gtk::TreeIter selected = selected_node();
     selected_node_ = selected ? selected.gobj()->user_data : nullptr;
     guarded([&] {

@@ -1,9 +1,11 @@
 #pragma once
 // The folder tree: one top node for the file-system root, folders only (hidden ones too),
-// children read when a node is first expanded, no watching. Linked to a file list that it
-// points at the selected node's folder.
+// children read when a node is first expanded and read again in the background each time it is
+// expanded, no watching. Linked to a file list that it points at the selected node's folder; a
+// chosen folder that the list finds gone is taken out of the tree.
 
 #include "base/GHandles.h"
+#include "folders/FolderReader.h"
 #include "folders/views/ItemActions.h"
 
 #include <gtkmm.h>
@@ -65,6 +67,14 @@ private:
     // Reads a node's subfolders if it still holds the placeholder.
     void fill_children(const Gtk::TreeIter& node);
     void expand_one_level(const Gtk::TreeIter& node);
+    // Reads an expanded node's subfolders again and brings its children in line with them.
+    void refresh_children(const Gtk::TreeIter& node);
+    void apply_children(const Gtk::TreeIter& node, const FolderListing& listing);
+    // A child with its placeholder at `position` among the node's children.
+    void insert_child(const Gtk::TreeIter& node, int position, const FolderEntry& entry);
+    // Collapsing a node collapses its descendants without telling: their arrows follow.
+    void forget_expanded_below(const Gtk::TreeIter& node);
+    void on_list_unreadable(const std::string& folder, int error, bool afresh);
     Gtk::TreeIter find_child(const Gtk::TreeIter& node, const std::string& name) const;
     void select(const Gtk::TreeIter& node);
 
@@ -99,6 +109,9 @@ private:
     gpointer selected_node_ = nullptr;  // the selected row's identity, for drawing its icon
     sigc::signal<void()> selection_signal_;
     ScopedConnection selection_changed_;
+    ScopedConnection list_unreadable_;
+    bool removing_node_ = false;  // the selection's changes are the tree's own, not the user's
+    FolderReader children_reader_;
 };
 
 }  // namespace qm
