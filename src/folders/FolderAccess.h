@@ -9,7 +9,4 @@ namespace qm {
 // for `error` (an errno value), in the program's language where the system has it.
 std::string folder_error_text(int error);
 
-// The reason `folder` cannot be listed now, or "" when it can.
-std::string folder_unreadable_reason(const std::string& folder);
-
 }  // namespace qm

@@ -236,9 +236,9 @@ TEST_F(ShellList, PermissionDeniedShowsNoRowsAndNoMessage) {
     ASSERT_TRUE(wait_loaded());
 
     std::vector<std::string> unreadable;
-    list.signal_unreadable().connect([&](const std::string& folder) {
+    list.signal_unreadable().connect([&](const std::string& folder, int error, bool) {
         unreadable.push_back(folder);
-        unreadable.push_back(qm::folder_unreadable_reason(folder));
+        unreadable.push_back(qm::folder_error_text(error));
     });
     AsUnprivilegedUser unprivileged;
     if (!unprivileged.denied()) GTEST_SKIP() << "cannot give up root's power to read every folder";
