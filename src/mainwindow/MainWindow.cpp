@@ -119,9 +119,8 @@ void MainWindow::connect_parts() {
     favorites_.signal_folder_chosen().connect(
         [this](const std::string& folder) { folder_panes_.show_folder(folder); });
 
-    // Items dropped anywhere on the window go to the folder panes. The page's own drop handling
-    // would load a file in the engine alone, past the folder panes: the window takes those too.
-    browser->widget().drag_dest_unset();
+    // Items dropped anywhere on the window go to the folder panes; the page leaves its drops to
+    // the window (see WebKitBrowser).
     drag_dest_set({Gtk::TargetEntry("text/uri-list")}, Gtk::DEST_DEFAULT_ALL,
                   Gdk::ACTION_COPY | Gdk::ACTION_LINK | Gdk::ACTION_MOVE);
     signal_drag_data_received().connect([this](const Glib::RefPtr<Gdk::DragContext>& context, int x,

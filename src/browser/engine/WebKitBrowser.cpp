@@ -143,6 +143,9 @@ WebKitBrowser::WebKitBrowser()
     hooks.program_request = [this] { return request_unstarted_; };
     hooks.status = status;
     policy_ = std::make_unique<PagePolicy>(view, bar_, std::move(hooks));
+    // The engine's own drop handling would load a dropped file in the page alone, past the
+    // folder panes; drops go to the window, whose one rule handles them wherever they land.
+    gtk_drag_dest_unset(GTK_WIDGET(view));
     widget_->show();
     find_bar_ = std::make_unique<FindBar>(view, [this] { show_whole_text(); });
     overlay_.add(*widget_);
