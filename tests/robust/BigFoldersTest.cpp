@@ -59,14 +59,21 @@ TEST_F(BigFolders, ManyFilesAreAllListedAndTheWindowKeepsWorkingMeanwhile) {
     for (int i = 0; i < count; ++i) touch(many + "/file-" + std::to_string(i) + ".txt");
     const std::string last = many + "/file-" + std::to_string(count - 1) + ".txt";
 
-    qm::MainWindow& f = start_on(last);
+    // Counts the main loop's turns while the folder is read, from the moment it is asked for:
+    // the reading is quick now, and may well be over before the window has finished starting.
     int turns = 0;
-    EXPECT_TRUE(run_until(
+    sigc::connection counter = Glib::signal_timeout().connect(
         [&] {
-            ++turns;
-            return f.folder_panes().list().loaded();
+            if (form && form->folder_panes().list().folder() == many &&
+                !form->folder_panes().list().loaded())
+                ++turns;
+            return true;
         },
-        std::chrono::minutes(3)));
+        1, Glib::PRIORITY_HIGH);
+    qm::MainWindow& f = start_on(last);
+    EXPECT_TRUE(
+        run_until([&] { return f.folder_panes().list().loaded(); }, std::chrono::minutes(3)));
+    counter.disconnect();
     EXPECT_GT(turns, 1) << "the main loop turned while the folder was read";
     drain();
     ASSERT_EQ(f.folder_panes().list().row_count(), count);
