@@ -15,7 +15,7 @@ struct ShownDocument {
     std::string location;   // a local file by its path, else the address
     std::string mime_type;  // of the main resource
     std::string title;      // UTF-8; the engine's, for an image too
-    bool own_page = false;  // the program's page naming a file the engine cannot show
+    bool own_page = false;  // a page of the program's own standing for a file
 };
 
 struct SaveOffer {

@@ -4,6 +4,7 @@
 
 #include "base/Errors.h"
 #include "base/Text.h"
+#include "browser/PreviewPage.h"
 #include "browser/SavedPageName.h"
 #include "browser/UnshownFilePage.h"
 #include "browser/engine/BrowserPopupWindow.h"
@@ -86,8 +87,14 @@ void WebKitBrowser::save_page(const std::string& path, PageSaveMode mode,
 
 void WebKitBrowser::save_as() {
     require_document();
+    // A page of our own stands for the file it shows, which is saved as itself.
+    const gchar* uri = webkit_web_view_get_uri(view_.get());
+    std::string wholeFile, wholeEncoding;
+    const bool ownPage =
+        own_page_shown_ ||
+        (uri && (made_page_uri_ == uri || parse_whole_text_address(uri, wholeFile, wholeEncoding)));
     ShownDocument shown{location(), main_resource_type(view_.get()), title_of(view_.get()),
-                        own_page_shown_};
+                        ownPage};
     const bool local = shown.location.starts_with('/');
     if (shown.own_page && !local) {
         // Only its address is known: the resource itself was never downloaded.
