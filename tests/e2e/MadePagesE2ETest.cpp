@@ -320,17 +320,16 @@ std::string wav_file() {
            le(16000, 4) + le(2, 2) + le(16, 2) + "data" + le(data, 4) + std::string(data, '\0');
 }
 
-TEST_F(MadePagesE2E, AudioIsShownWithControlsAndItsLengthRead) {
+// The sandboxed web process cannot read the person's files, so a local audio or video file
+// would sit in a player that never plays; it is named on our page instead, under its own path,
+// and nothing starts playing.
+TEST_F(MadePagesE2E, LocalAudioIsNamedOnOurPageAndNeverPlays) {
     write_file(dir / "sound.wav", wav_file());
     show(dir / "sound.wav");
-    EXPECT_EQ(web.evaluate("document.querySelector('video, audio').controls"), "true");
-    // The length is known once the media framework has read the file.
-    EXPECT_TRUE(qmtest::run_until(
-        [&] {
-            return web.evaluate("Math.round(document.querySelector('video, audio').duration)") ==
-                   "1";
-        },
-        std::chrono::seconds(20)));
+    EXPECT_EQ(text_of("h1"), "sound.wav");
+    EXPECT_EQ(web.evaluate("document.querySelectorAll('video, audio').length"), "0");
+    EXPECT_NE(web.evaluate("document.body.innerText").find("表示できません"), std::string::npos)
+        << web.evaluate("document.body.innerText");
 }
 
 }  // namespace

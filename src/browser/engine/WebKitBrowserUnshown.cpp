@@ -60,6 +60,13 @@ std::string special_file_type(const std::string& path) {
     return {};
 }
 
+// Audio and video are read by the media framework inside the sandboxed web process, which
+// cannot see the person's files: a local one would show a player that never plays. It gets our
+// page, which names it and says a double-click opens it in its program.
+bool is_local_media(const std::string& uri, const std::string& mime) {
+    return uri.starts_with("file:") && (mime.starts_with("audio/") || mime.starts_with("video/"));
+}
+
 }  // namespace
 
 // Opening a pipe blocks the engine's reader until someone writes, and a device may never end:
@@ -88,10 +95,10 @@ bool WebKitBrowser::on_response(WebKitResponsePolicyDecision* decision) {
     const char* mime = webkit_uri_response_get_mime_type(response);
     if (show_made_page(decision, webkit_uri_response_get_uri(response), mime ? mime : ""))
         return true;
-    if (webkit_response_policy_decision_is_mime_type_supported(decision) &&
-        !is_attachment(response))
-        return false;
     const std::string uri = webkit_uri_response_get_uri(response);
+    if (webkit_response_policy_decision_is_mime_type_supported(decision) &&
+        !is_attachment(response) && !is_local_media(uri, mime ? mime : ""))
+        return false;
     const std::string page = unshown_file_page(describe(response, uri));
     webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
     replacing_response_ = true;
