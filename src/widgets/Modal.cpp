@@ -87,4 +87,8 @@ void end_modal(Gtk::Window& window, int response) {
     run->loop->quit();
 }
 
+bool runs_modal(GtkWindow* window) {
+    return g_object_get_data(G_OBJECT(window), kRunKey) != nullptr;
+}
+
 }  // namespace qm

@@ -22,4 +22,7 @@ int run_modal(Gtk::Window& window, Gtk::Window* owner);
 // Ends the modal run of `window` with `response`; does nothing when it does not run.
 void end_modal(Gtk::Window& window, int response);
 
+// True while run_modal runs `window`: its answer is then the hook's to give.
+bool runs_modal(GtkWindow* window);
+
 }  // namespace qm

@@ -12,6 +12,7 @@
 #include "support/ModalAnswers.h"
 #include "support/TempDir.h"
 
+#include <gtk/gtkunixprint.h>
 #include <gtkmm/filechooserdialog.h>
 #include <webkit2/webkit2.h>
 
@@ -63,16 +64,26 @@ struct HostileCase {
     int prints = 0;                 // print dialogs it may raise
 };
 
-// The engine's print dialog runs on its own; each is counted and cancelled.
+// Counts and cancels every print dialog: the program's, which run_modal hands to the test's
+// hook, and any the engine runs on its own, which only a look at the screen finds.
 struct PrintDialogCloser {
     PrintDialogCloser() { poll = qm::SourceId(g_timeout_add(100, on_poll, this)); }
+    // Counts the hook's `dialog` when it is a print dialog; whether it was.
+    bool counted(Gtk::Dialog& dialog) {
+        if (!is_print_dialog(GTK_WIDGET(dialog.gobj()))) return false;
+        ++count;
+        return true;
+    }
+    // By its class, not its type's name: the program's dialog is a gtkmm subtype.
+    static bool is_print_dialog(GtkWidget* window) { return GTK_IS_PRINT_UNIX_DIALOG(window); }
     static gboolean on_poll(gpointer data) {
         auto& self = *static_cast<PrintDialogCloser*>(data);
         GList* windows = gtk_window_list_toplevels();
         for (GList* node = windows; node; node = node->next) {
             auto* window = GTK_WIDGET(node->data);
-            if (GTK_IS_DIALOG(window) && gtk_widget_get_visible(window) &&
-                g_str_has_prefix(G_OBJECT_TYPE_NAME(window), "GtkPrint")) {
+            // A window run_modal runs is left to the hook, which is called with it.
+            if (is_print_dialog(window) && gtk_widget_get_visible(window) &&
+                !qm::runs_modal(GTK_WINDOW(window))) {
                 ++self.count;
                 gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
             }
@@ -94,7 +105,7 @@ protected:
         server.answers["/attachment"] = {"application/octet-stream", "xxxx",
                                          "attachment; filename=attachment.bin"};
         answer_modal_windows({}, [this](Gtk::Dialog& dialog) {
-            ++dialogs;
+            if (!prints.counted(dialog)) ++dialogs;
             dialog.response(Gtk::RESPONSE_CANCEL);
         });
     }
