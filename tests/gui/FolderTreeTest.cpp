@@ -172,6 +172,9 @@ TEST_F(ShellTree, ChosenFolderThatVanishedLeavesTheTreeWithAnEmptyListAndAStatus
     tree.set_path(dir.path());
     Gtk::TreePath parent = selected_path(tree);
     ASSERT_EQ(child_names(tree, parent), (std::vector<std::string>{"a", "gone"}));
+    // A reading of the subfolders still under way would find the folder gone and drop it
+    // before it is chosen.
+    ASSERT_TRUE(run_until([&] { return !tree.reading_subfolders(); }));
     std::filesystem::remove_all(dir / "gone");
 
     Gtk::TreePath gone = parent;

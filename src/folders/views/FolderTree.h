@@ -30,6 +30,8 @@ public:
     void set_path(const std::string& path);
 
     bool has_selection() const;
+    // Whether a node's subfolders are being read again in the background.
+    bool reading_subfolders() const { return children_reader_.busy(); }
     // Expands the selected node one level.
     void expand_selected();
     // Expands the selected node's collapsed ancestors and scrolls it into view.
