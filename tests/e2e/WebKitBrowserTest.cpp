@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <utility>
+#include <vector>
 
 using qm::GErrorPtr;
 using qm::out_ptr;
@@ -118,10 +119,10 @@ TEST(WebKitBrowser, HoveringALinkShowsItsAddressUntilThePointerLeaves) {
         qmtest::drain();
         return lastStatus().empty();
     })) << lastStatus();
-    std::size_t reports = h.of("Status").size();
+    const std::vector<BrowserEvent> before = h.of("Status");
     h.move_pointer(120, 450);
     qmtest::drain(std::chrono::milliseconds(300));
-    EXPECT_EQ(h.of("Status").size(), reports) << "moving about outside links reports nothing";
+    EXPECT_EQ(h.of("Status"), before) << "moving about outside links reports nothing";
 }
 
 // The program waits for a finished load; a page that cannot load must still report one.
