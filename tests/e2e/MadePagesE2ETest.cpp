@@ -239,13 +239,12 @@ TEST_F(MadePagesE2E, AnArchiveIsListedAndADamagedOneSaysSo) {
         << "nothing is extracted";
 }
 
-// Disabled while a fault is traced: in full runs of the test command (never alone) the find bar's
-// entry and then the page are found without the keyboard focus.
-TEST_F(MadePagesE2E, DISABLED_FindCountsStepsWrapsAndGivesTheKeyboardBack) {
+TEST_F(MadePagesE2E, FindCountsStepsWrapsAndGivesTheKeyboardBack) {
     write_file(dir / "fruit.txt", "りんご Apple\nみかん apple\nりんご APPLE\n");
     show(dir / "fruit.txt");
     auto& window = dynamic_cast<Gtk::Window&>(*web.browser.widget().get_toplevel());
     GtkWidget* view = GTK_WIDGET(web.browser.view());
+    ASSERT_TRUE(qmtest::make_active(window));
     web.browser.grab_focus();
     qmtest::send_key(window, GDK_KEY_f, GDK_CONTROL_MASK);
     qm::FindBar& bar = web.browser.find_bar();

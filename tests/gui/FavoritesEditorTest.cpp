@@ -339,9 +339,7 @@ TEST_F(PathFormTest, CentringNeverPlacesItAboveOrLeftOfTheScreen) {
     });
 }
 
-// Disabled while a fault is traced: in full runs of the test command (never alone, 15 of 15
-// there) Tab leaves the focus on the folder list.
-TEST_F(PathFormTest, DISABLED_ControlsKeepTheirDesignedBoundsAndTabOrder) {
+TEST_F(PathFormTest, ControlsKeepTheirDesignedBoundsAndTabOrder) {
     while_shown([&] {
         EXPECT_EQ(form.get_title(), "お気に入りフォルダの編集");
         EXPECT_FALSE(form.get_resizable());
@@ -381,6 +379,7 @@ TEST_F(PathFormTest, DISABLED_ControlsKeepTheirDesignedBoundsAndTabOrder) {
         EXPECT_FALSE(form.folder_list.get_headers_visible());
         EXPECT_EQ(form.folder_list.get_selection()->get_mode(), Gtk::SELECTION_SINGLE);
 
+        ASSERT_TRUE(qmtest::make_active(form));
         form.folder_list.grab_focus();
         std::vector<Gtk::Widget*> order;
         for (int i = 0; i < 7; ++i) {

@@ -330,7 +330,7 @@ TEST_F(ShellList, ShiftF10AndTheMenuKeyOpenTheMenuAtTheChosenRow) {
     for (int i = 0; i < 5; ++i) write_file(dir / ("f" + std::to_string(100 + i)), "");
     list.set_folder(dir.path());
     ASSERT_TRUE(wait_loaded());
-    window.present();
+    ASSERT_TRUE(qmtest::make_active(window));
     for (auto [key, state] : {std::pair<guint, guint>{GDK_KEY_F10, GDK_SHIFT_MASK},
                               std::pair<guint, guint>{GDK_KEY_Menu, 0}}) {
         list.select_row(2);

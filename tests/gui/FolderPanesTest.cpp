@@ -167,7 +167,7 @@ TEST_F(FolderPanes, AnHttpLocationOrTheAddressBoxClearsTheFileSelection) {
 // Alt+Up in either pane: the folder that holds the shown one, up to the root and no further.
 TEST_F(FolderPanes, AltUpInTheTreeOrTheListGoesToTheParentFolder) {
     qm::MainWindow& f = start_on(folder + "/sub");
-    f.present();
+    ASSERT_TRUE(qmtest::make_active(f));
     f.folder_panes().tree().view().grab_focus();
     send_key(f, GDK_KEY_Up, GDK_MOD1_MASK);
     EXPECT_EQ(f.folder_panes().tree().path(), folder);
@@ -189,7 +189,7 @@ TEST_F(FolderPanes, OpeningAFileWithNoProgramSaysSoInTheStatusBar) {
     write_file(folder + "/blob.qmunknown", std::string("\x01\x02\x00\xff", 4));
     qm::MainWindow& f = start_on(folder + "/blob.qmunknown");
     ASSERT_EQ(selected(), "blob.qmunknown");
-    f.present();
+    ASSERT_TRUE(qmtest::make_active(f));
     f.folder_panes().list().view().grab_focus();
     send_key(f, GDK_KEY_Return);
     const std::string said = "「blob.qmunknown」を開くプログラムが登録されていません";

@@ -16,8 +16,7 @@ protected:
     qm::MainWindow& start() {
         qm::MainWindow& f = show();
         browser().complete_navigation("/tmp/page.htm");
-        f.present();
-        drain();
+        EXPECT_TRUE(qmtest::make_active(f));
         browser().clear_calls();
         return f;
     }

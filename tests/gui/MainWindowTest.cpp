@@ -199,8 +199,7 @@ TEST_F(MainWindow, F5ChoosesRefreshWithNoMenuOpen) {
     qm::MainWindow& f = show();
     int chosen = 0;
     f.menu().refresh_item.signal_activate().connect([&] { ++chosen; });
-    f.present();
-    drain();
+    ASSERT_TRUE(qmtest::make_active(f));
     send_key(f, GDK_KEY_F5);
     ASSERT_TRUE(run_until([&] { return chosen == 1; }));
 }

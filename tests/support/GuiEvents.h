@@ -3,6 +3,7 @@
 // bindings, mnemonics and delete handlers run as they do for real events.
 
 #include "base/GHandles.h"
+#include "support/MainLoop.h"
 
 #include <gtkmm.h>
 
@@ -16,6 +17,15 @@ inline void dispatch(GdkEvent* event) {
 }
 
 }  // namespace detail
+
+// Gives `window` the keyboard focus, as a click on it would, and waits until the X server has
+// given it. A window that is not yet active leaves focus moves undone (a tree view then takes
+// Tab as the focus coming in from outside), and shortly after mapping it is not active yet:
+// the focus comes from the server a little later, much later on a busy machine.
+[[nodiscard]] inline bool make_active(Gtk::Window& window) {
+    window.present();
+    return run_until([&] { return window.is_active(); });
+}
 
 // Presses and releases `keyval` (with `state` modifiers held) in `window`.
 inline void send_key(Gtk::Window& window, guint keyval, guint state = 0) {
