@@ -1,6 +1,7 @@
 #pragma once
 // A web server on 127.0.0.1 for tests that writes down every request that reaches it (an image,
-// a beacon, a WebSocket's handshake alike) and answers from a table of paths.
+// a beacon, a WebSocket's handshake alike) and answers from a table of paths, any other path with
+// `fallback`.
 
 #include "base/GHandles.h"
 
@@ -43,6 +44,7 @@ public:
     void clear() { requests_.clear(); }
 
     std::map<std::string, Answer> answers;
+    Answer fallback{"text/plain", "ok", ""};
 
 private:
     static void on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
@@ -50,8 +52,7 @@ private:
         auto& self = *static_cast<RecordingServer*>(data);
         self.requests_.push_back(path);
         auto found = self.answers.find(path);
-        Answer answer =
-            found != self.answers.end() ? found->second : Answer{"text/plain", "ok", ""};
+        const Answer& answer = found != self.answers.end() ? found->second : self.fallback;
         soup_server_message_set_status(message, 200, nullptr);
         if (!answer.disposition.empty())
             soup_message_headers_append(soup_server_message_get_response_headers(message),

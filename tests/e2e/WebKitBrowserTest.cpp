@@ -1,6 +1,7 @@
 // The real engine on local files: loading and its events, text encodings, history, and the
 // page commands that need no dialog.
 #include "BrowserHarness.h"
+#include "RecordingServer.h"
 #include "browser/engine/BrowserContext.h"
 
 #include "base/Errors.h"
@@ -15,7 +16,6 @@
 
 #include <glib.h>
 #include <gtk/gtkunixprint.h>
-#include <libsoup/soup.h>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -334,46 +334,6 @@ TEST(WebKitBrowser, PipesSocketsAndDevicesAreNamedNotRead) {
     close(listening);
 }
 
-// A web server that answers every path with `body` as `type`, optionally as an attachment.
-class LocalWebServer {
-public:
-    LocalWebServer()
-        : server_(qm::GObjectRef<SoupServer>::adopt(soup_server_new(nullptr, nullptr))) {
-        soup_server_add_handler(server_.get(), nullptr, Answer, this, nullptr);
-        qm::GErrorPtr error;
-        if (!soup_server_listen_local(server_.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY,
-                                      qm::out_ptr(error))) {
-            ADD_FAILURE() << error->message;
-            return;
-        }
-        GSList* uris = soup_server_get_uris(server_.get());
-        root_ = qm::GCharPtr(g_uri_to_string(static_cast<GUri*>(uris->data))).get();
-        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-    }
-    // "http://127.0.0.1:port/"
-    const std::string& root() const { return root_; }
-
-    std::string type = "text/html";
-    std::string body;
-    std::string disposition;
-
-private:
-    static void Answer(SoupServer*, SoupServerMessage* message, const char*, GHashTable*,
-                       gpointer self) {
-        auto& server = *static_cast<LocalWebServer*>(self);
-        soup_server_message_set_status(message, 200, nullptr);
-        if (!server.disposition.empty()) {
-            soup_message_headers_append(soup_server_message_get_response_headers(message),
-                                        "Content-Disposition", server.disposition.c_str());
-        }
-        soup_server_message_set_response(message, server.type.c_str(), SOUP_MEMORY_COPY,
-                                         server.body.data(), server.body.size());
-    }
-
-    qm::GObjectRef<SoupServer> server_;
-    std::string root_;
-};
-
 // From the web, what the engine would save (an archive, or anything the server sends as an
 // attachment) is named by its address instead, and nothing is written anywhere.
 TEST(WebKitBrowser, AWebDownloadIsNamedNotSaved) {
@@ -383,16 +343,14 @@ TEST(WebKitBrowser, AWebDownloadIsNamedNotSaved) {
         const char* disposition;
         const char* heading;
     } cases[] = {
-        {"files/%E8%B3%87%E6%96%99.zip?v=2", "application/zip", "", "資料.zip"},
-        {"notes", "text/plain", "attachment; filename=\"notes & more.txt\"", "notes & more.txt"},
+        {"/files/%E8%B3%87%E6%96%99.zip?v=2", "application/zip", "", "資料.zip"},
+        {"/notes", "text/plain", "attachment; filename=\"notes & more.txt\"", "notes & more.txt"},
     };
-    LocalWebServer server;
+    qmtest::RecordingServer server;
     DownloadCounter downloads;
     BrowserHarness h;
     for (const Case& c : cases) {
-        server.type = c.type;
-        server.disposition = c.disposition;
-        server.body = std::string(3000, 'x');
+        server.fallback = {c.type, std::string(3000, 'x'), c.disposition};
         const std::string address = server.root() + c.path;
         ASSERT_TRUE(h.load(address)) << address;
         EXPECT_EQ(h.of("Finished").back().text, address);

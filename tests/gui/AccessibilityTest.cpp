@@ -18,6 +18,13 @@
 #error "QM_ATSPI_DUMP names the program that reads the accessibility tree"
 #endif
 
+// The accessibility bridge is what these tests read, so it is on here, unlike in other tests;
+// this runs before main() initialises GTK.
+[[maybe_unused]] const bool kBridgeOn = [] {
+    g_unsetenv("NO_AT_BRIDGE");
+    return true;
+}();
+
 namespace {
 
 using qmtest::run_until;
@@ -106,15 +113,3 @@ TEST_F(Accessibility, ScreenReadersSeeWhatAPersonSees) {
 }
 
 }  // namespace
-
-// The accessibility bridge is what these tests read, so it is on here, unlike in other tests.
-int main(int argc, char** argv) {
-    g_unsetenv("NO_AT_BRIDGE");
-    ::testing::InitGoogleTest(&argc, argv);
-    if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "these tests need a display (run them through scripts/test)\n");
-        return 1;
-    }
-    Gtk::Main::init_gtkmm_internals();
-    return RUN_ALL_TESTS();
-}

@@ -211,25 +211,7 @@ void drop_on(qm::MainWindow& window, Gtk::Widget& target, const std::string& uri
     int x = 0, y = 0;
     ASSERT_TRUE(target.translate_coordinates(window, target.get_allocated_width() / 2,
                                              target.get_allocated_height() / 2, x, y));
-    const std::string list = uri + "\r\n";
-    auto clipboard = Gtk::Clipboard::get(gdk_atom_intern("QM_TEST_DROP", FALSE));
-    clipboard->set(
-        {Gtk::TargetEntry("text/uri-list")},
-        [list](Gtk::SelectionData& data, guint) {
-            data.set("text/uri-list", 8, reinterpret_cast<const guint8*>(list.data()),
-                     static_cast<int>(list.size()));
-        },
-        [] {});
-    Gtk::SelectionData data = clipboard->wait_for_contents("text/uri-list");
-    ASSERT_TRUE(data.gobj());
-    GList* targets =
-        g_list_append(nullptr, GDK_ATOM_TO_POINTER(gdk_atom_intern("text/uri-list", FALSE)));
-    auto context =
-        qm::GObjectRef<GdkDragContext>::adopt(gdk_drag_begin(window.get_window()->gobj(), targets));
-    g_signal_emit_by_name(window.gobj(), "drag-data-received", context.get(), x, y, data.gobj(), 0u,
-                          0u);
-    gdk_drag_drop_done(context.get(), FALSE);
-    g_list_free(targets);
+    ASSERT_TRUE(qmtest::drop_uris(window, x, y, {uri}));
 }
 
 // One rule for drops wherever they land: a file is chosen and shown in its folder, a folder's

@@ -3,6 +3,7 @@
 #include "RobustFixture.h"
 
 #include "base/GHandles.h"
+#include "support/GuiEvents.h"
 
 #include <glib.h>
 
@@ -34,30 +35,9 @@ protected:
         browser().clear_calls();
         return f;
     }
-    // Drops a text/uri-list on the main window through the toolkit's own signal, with the
-    // selection data that an X drop gives.
+    // Drops `uris` on the main window as an X drop would give them.
     void drop(const std::vector<std::string>& uris) {
-        std::string list;
-        for (const std::string& uri : uris) list += uri + "\r\n";
-        auto clipboard = Gtk::Clipboard::get(gdk_atom_intern("QM_TEST_DROP", FALSE));
-        clipboard->set(
-            {Gtk::TargetEntry("text/uri-list")},
-            [list](Gtk::SelectionData& data, guint) {
-                data.set("text/uri-list", 8, reinterpret_cast<const guint8*>(list.data()),
-                         static_cast<int>(list.size()));
-            },
-            [] {});
-        Gtk::SelectionData data = clipboard->wait_for_contents("text/uri-list");
-        ASSERT_TRUE(data.gobj());
-        GList* targets =
-            g_list_append(nullptr, GDK_ATOM_TO_POINTER(gdk_atom_intern("text/uri-list", FALSE)));
-        auto context = qm::GObjectRef<GdkDragContext>::adopt(
-            gdk_drag_begin(form->get_window()->gobj(), targets));
-        g_signal_emit_by_name(form->gobj(), "drag-data-received", context.get(), 10, 10,
-                              data.gobj(), 0u, 0u);
-        gdk_drag_drop_done(context.get(), FALSE);
-        context.reset();
-        g_list_free(targets);
+        ASSERT_TRUE(qmtest::drop_uris(*form, 10, 10, uris));
         ASSERT_TRUE(wait_list_loaded());
     }
 };

@@ -7,6 +7,9 @@
 
 #include <gtkmm.h>
 
+#include <string>
+#include <vector>
+
 namespace qmtest {
 
 namespace detail {
@@ -70,6 +73,33 @@ inline void send_close(Gtk::Window& window) {
     event->any.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
     event->any.send_event = TRUE;
     detail::dispatch(event);
+}
+
+// Drops `uris` as a text/uri-list at (x, y) of `window` through the toolkit's own signal, with
+// the selection data that an X drop gives. False when that data could not be made.
+[[nodiscard]] inline bool drop_uris(Gtk::Window& window, int x, int y,
+                                    const std::vector<std::string>& uris) {
+    std::string list;
+    for (const std::string& uri : uris) list += uri + "\r\n";
+    auto clipboard = Gtk::Clipboard::get(gdk_atom_intern("QM_TEST_DROP", FALSE));
+    clipboard->set(
+        {Gtk::TargetEntry("text/uri-list")},
+        [list](Gtk::SelectionData& data, guint) {
+            data.set("text/uri-list", 8, reinterpret_cast<const guint8*>(list.data()),
+                     static_cast<int>(list.size()));
+        },
+        [] {});
+    Gtk::SelectionData data = clipboard->wait_for_contents("text/uri-list");
+    if (!data.gobj()) return false;
+    GList* targets =
+        g_list_append(nullptr, GDK_ATOM_TO_POINTER(gdk_atom_intern("text/uri-list", FALSE)));
+    auto context =
+        qm::GObjectRef<GdkDragContext>::adopt(gdk_drag_begin(window.get_window()->gobj(), targets));
+    g_signal_emit_by_name(window.gobj(), "drag-data-received", context.get(), x, y, data.gobj(), 0u,
+                          0u);
+    gdk_drag_drop_done(context.get(), FALSE);
+    g_list_free(targets);
+    return true;
 }
 
 }  // namespace qmtest
