@@ -19,6 +19,8 @@ namespace {
 constexpr const char* kPolicy =
     "default-src 'none'; img-src file: data:; media-src file:; style-src 'unsafe-inline'";
 
+// Code takes its Latin letters from a Latin font first: IPA Gothic draws the backslash as a yen
+// sign, which misreads every escape in a program.
 constexpr const char* kStyle = R"css(
 html { background: #fff; color: #1f2328; }
 body { margin: 0; font-family: "Noto Sans CJK JP", "IPAPGothic", "IPAexGothic", sans-serif;
@@ -26,7 +28,8 @@ body { margin: 0; font-family: "Noto Sans CJK JP", "IPAPGothic", "IPAexGothic", 
 .bar { position: sticky; top: 0; z-index: 2; background: #fff8c5; border-bottom: 1px solid #d4a72c;
   padding: 4px 12px; font-size: 12px; }
 .bar a { margin-left: 1em; }
-pre, code, .code { font-family: "Noto Sans Mono CJK JP", "IPAGothic", monospace; font-size: 13px; }
+pre, code, .code { font-family: "Noto Sans Mono CJK JP", "DejaVu Sans Mono", "IPAGothic", monospace;
+  font-size: 13px; }
 pre.text { margin: 0; padding: 8px 12px; white-space: pre-wrap; overflow-wrap: anywhere;
   line-height: 1.5; }
 .code { margin: 0; padding: 8px 0; white-space: pre; line-height: 1.5; counter-reset: line; }
