@@ -132,15 +132,15 @@ void FileList::read() {
         FolderReader::ReadWith::fastest, std::move(first));
 }
 
+// A large folder's first rows, with empty rows after them for those still being read: the view
+// takes its rows while the workers read the items, and the scroll bar has its size at once.
 void FileList::show_first_rows(FolderListing part) {
     if (!rows_.empty() || loaded_) return;
     release_later(std::exchange(rows_, std::move(part.entries)));
     content_type_names_ = std::move(part.content_types);
     content_types_.assign(content_type_names_.size(), std::nullopt);
-    FileListModel model;
-    filled_ = rows_.size();
-    model.resize_unshown(static_cast<int>(filled_));
-    show_model(std::move(model));
+    placeholders_ = true;
+    show_rows(std::max(rows_.size(), part.expected_entries));
 }
 
 void FileList::report_unreadable(int error, bool afresh) {
@@ -151,27 +151,47 @@ void FileList::show_listing(FolderListing listing) {
     const bool readable = listing.readable;
     const bool afresh = std::exchange(read_afresh_, false);
     clear_selection();
-    if (!show_listing_as_changes(listing)) {
-        release_later(std::exchange(rows_, std::move(listing.entries)));
-        content_type_names_ = std::move(listing.content_types);
-        content_types_.assign(content_type_names_.size(), std::nullopt);
-        show_rows();
-    }
     selected_.reset();
+    if (std::exchange(placeholders_, false) &&
+        filled_ <= listing.entries.size() + kMostRowChanges) {
+        take_rows(listing);
+        // The view's rows were made for the expected count: only the difference is left.
+        fill_target_ = rows_.size();
+        while (filled_ > fill_target_) model_.remove(static_cast<int>(--filled_));
+        view_.queue_draw();
+        keep_filling();
+    } else if (!show_listing_as_changes(listing)) {
+        take_rows(listing);
+        show_rows(rows_.size());
+    }
     if (!readable) report_unreadable(listing.error, afresh);
+}
+
+void FileList::take_rows(FolderListing& listing) {
+    release_later(std::exchange(rows_, std::move(listing.entries)));
+    content_type_names_ = std::move(listing.content_types);
+    content_types_.assign(content_type_names_.size(), std::nullopt);
 }
 
 // The first rows go to the view with its model, which costs no signal per row; the rest follow
 // a slice per idle call, so that attaching 100,000 rows never holds up the window.
-void FileList::show_rows() {
+void FileList::show_rows(std::size_t count) {
     FileListModel model;
-    filled_ = std::min(rows_.size(), kRowsAtOnce);
+    fill_target_ = count;
+    filled_ = std::min(count, kRowsAtOnce);
     model.resize_unshown(static_cast<int>(filled_));
     show_model(std::move(model));
-    if (filled_ < rows_.size())
-        fill_idle_ = Glib::signal_idle().connect(sigc::mem_fun(*this, &FileList::fill_some_rows));
-    else
+    keep_filling();
+}
+
+void FileList::keep_filling() {
+    if (filled_ < fill_target_) {
+        if (!fill_idle_)
+            fill_idle_ =
+                Glib::signal_idle().connect(sigc::mem_fun(*this, &FileList::fill_some_rows));
+    } else if (!placeholders_) {
         finish_loading();
+    }
 }
 
 bool FileList::show_listing_as_changes(FolderListing& listing) {
@@ -193,10 +213,8 @@ bool FileList::show_listing_as_changes(FolderListing& listing) {
     }
     if (matched != fewer.size()) return false;
 
-    release_later(std::exchange(rows_, std::move(listing.entries)));
-    content_type_names_ = std::move(listing.content_types);
-    content_types_.assign(content_type_names_.size(), std::nullopt);
-    filled_ = rows_.size();
+    take_rows(listing);
+    filled_ = fill_target_ = rows_.size();
     if (grown)
         for (int row : extra) model_.insert(row);
     else
@@ -209,9 +227,8 @@ bool FileList::show_listing_as_changes(FolderListing& listing) {
 
 void FileList::fill_rows() {
     auto deadline = std::chrono::steady_clock::now() + kFillSlice;
-    const std::size_t count = rows_.size();
-    while (filled_ < count) {
-        for (std::size_t end = std::min(count, filled_ + 256); filled_ < end; ++filled_)
+    while (filled_ < fill_target_) {
+        for (std::size_t end = std::min(fill_target_, filled_ + 256); filled_ < end; ++filled_)
             model_.insert(static_cast<int>(filled_));
         if (std::chrono::steady_clock::now() > deadline) return;
     }
@@ -221,8 +238,8 @@ bool FileList::fill_some_rows() {
     bool more = false;
     guarded([&] {
         fill_rows();
-        more = filled_ < rows_.size();
-        if (!more) finish_loading();
+        more = filled_ < fill_target_;
+        if (!more && !placeholders_) finish_loading();
     });
     return more;
 }
@@ -239,7 +256,8 @@ void FileList::clear_rows() {
     clear_selection();
     fill_idle_.reset();
     release_later(std::exchange(rows_, {}));
-    filled_ = 0;
+    filled_ = fill_target_ = 0;
+    placeholders_ = false;
     content_type_names_.clear();
     content_types_.clear();
     show_model(FileListModel());
@@ -359,7 +377,7 @@ void FileList::apply_changed_items(const std::set<std::string>& names, FolderLis
     }
     release_later(std::exchange(rows_, std::move(merged)));
     for (std::size_t place : addedAt) model_.insert(static_cast<int>(place));
-    filled_ = rows_.size();
+    filled_ = fill_target_ = rows_.size();
     sync_selected_row();
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtkmm.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <set>
@@ -39,7 +40,7 @@ public:
     void set_folder(const std::string& folder);
 
     // The rows shown so far (all of them once loaded()).
-    int row_count() const { return static_cast<int>(filled_); }
+    int row_count() const { return static_cast<int>(std::min(filled_, rows_.size())); }
     // The item's full path, its real bytes.
     std::string item_path(int row) const;
     // The row's caption, valid UTF-8.
@@ -92,7 +93,11 @@ private:
     void show_listing(FolderListing listing);
     void show_first_rows(FolderListing part);
     void report_unreadable(int error, bool afresh);
-    void show_rows();
+    void show_rows(std::size_t count);
+    void take_rows(FolderListing& listing);
+    // Goes on adding rows a slice per idle call, if any are missing; else the loading is over
+    // (unless rows are still being read).
+    void keep_filling();
     void fill_rows();
     bool fill_some_rows();
     void finish_loading();
@@ -154,7 +159,10 @@ private:
     bool read_again_after_this_ = false;
     std::vector<std::function<void()>> when_loaded_;
 
-    std::size_t filled_ = 0;  // rows_ in the model so far
+    std::size_t filled_ = 0;       // rows in the model so far
+    std::size_t fill_target_ = 0;  // rows that the model grows to
+    // The model holds empty rows for items still being read, past rows_.
+    bool placeholders_ = false;
     ScopedConnection fill_idle_;
     ScopedConnection selection_changed_;
 

@@ -44,6 +44,8 @@ void FileList::on_selection_changed() {
                                             &iter)) {
             now = row_of(model, &iter);
         }
+        // An empty row for an item still being read stands for nothing.
+        if (now && *now >= row_count()) now.reset();
         if (now == selected_) return;
         // The row that lost the selection is reported first, while none is selected.
         std::optional<int> before = std::exchange(selected_, std::nullopt);
