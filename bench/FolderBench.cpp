@@ -2,8 +2,9 @@
 // 1,000,000) files on a tmpfs against two floors in the same run, GIO's own asynchronous
 // enumeration of the same attributes and a bare getdents64 + statx loop; the time to the first
 // rows and to all rows present and sorted, the longest main-loop stall in each phase (opening,
-// leaving, the hidden-files toggle, a burst of 1,000 files made), memory per row; and the
-// folder tree expanding a node of 10,000 subfolders. Pairs alternate which side goes first.
+// leaving, the hidden-files toggle on and off, a burst of 1,000 files made), memory per row; the
+// CPU that a busy folder costs; and the folder tree expanding a node of 10,000 subfolders.
+// Pairs alternate which side goes first.
 #include "Statistics.h"
 #include "base/GHandles.h"
 #include "folders/FolderEntries.h"
@@ -308,29 +309,42 @@ bool list_scale(qm::FileList& list, const std::string& folder, const std::string
     return met;
 }
 
-// The longest stall while the list toggles hidden files on a 100,000-file folder and while
-// 1,000 files are made in it within a second.
-void phases(qm::FileList& list, const std::string& folder, const std::string& empty) {
+// Each phase's longest stall on a 100,000-file folder: the hidden files turned on and off, a
+// burst of 1,000 files made within a second, leaving the folder; and the CPU that one file made
+// and removed every 100 ms costs. False when a goal is not met.
+bool phases(qm::FileList& list, const std::string& folder, const std::string& empty) {
     ::mkdir(folder.c_str(), 0755);
     make_files(folder, 100000);
+    for (int i = 0; i < 1000; ++i) {  // hidden files for the toggle to add and take away
+        std::string name = folder + "/.hidden " + std::to_string(i);
+        int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0644);
+        if (fd < 0 || ::close(fd) != 0) std::abort();
+    }
     list.set_folder(folder);
     qmtest::run_until([&] { return list.loaded(); }, std::chrono::minutes(5));
     qmtest::drain(std::chrono::milliseconds(300));
     auto meter = std::make_unique<StallMeter>();
+    std::vector<std::pair<std::string, double>> stalls;
 
-    meter->reset();
-    auto start = Clock::now();
-    list.set_object_types({qm::ItemKind::non_folders, qm::ItemKind::hidden});
-    qmtest::run_until([&] { return list.loaded(); }, std::chrono::minutes(5));
-    qmtest::drain(std::chrono::milliseconds(300));
-    std::printf("\nhidden files on, 100,000 files: %.3f s, longest stall %.0f ms\n",
-                seconds(Clock::now() - start), meter->longest() * 1000);
+    for (bool on : {true, false}) {
+        meter->reset();
+        auto start = Clock::now();
+        list.set_object_types(on ? qm::ItemKinds{qm::ItemKind::non_folders, qm::ItemKind::hidden}
+                                 : qm::ItemKinds{qm::ItemKind::non_folders});
+        qmtest::run_until([&] { return list.loaded(); }, std::chrono::minutes(5));
+        double took = seconds(Clock::now() - start);
+        qmtest::drain(std::chrono::milliseconds(300));
+        stalls.emplace_back(on ? "hidden files on" : "hidden files off", meter->longest());
+        std::printf("%s, 100,000 files: %.3f s, %d rows, longest stall %.0f ms\n",
+                    stalls.back().first.c_str(), took, list.row_count(),
+                    stalls.back().second * 1000);
+    }
     list.select_row(50000);
     list.view().scroll_to_row(Gtk::TreePath("50000"));
     qmtest::drain(std::chrono::milliseconds(300));
 
     meter->reset();
-    start = Clock::now();
+    auto start = Clock::now();
     const int before = list.row_count();
     for (int i = 0; i < 1000; ++i) {
         std::string name = folder + "/burst " + std::to_string(i) + ".txt";
@@ -338,13 +352,15 @@ void phases(qm::FileList& list, const std::string& folder, const std::string& em
         if (fd < 0 || ::close(fd) != 0) std::abort();
         if (i % 20 == 19) qmtest::drain(std::chrono::milliseconds(20));  // 1,000 in about a second
     }
+    double made = seconds(Clock::now() - start);
     bool all = qmtest::run_until([&] { return list.row_count() == before + 1000; },
                                  std::chrono::minutes(1));
+    stalls.emplace_back("watch burst", meter->longest());
     std::printf(
         "watch burst of 1,000 files made in %.2f s: rows %s after %.3f s, longest stall "
         "%.0f ms, selection %s\n",
-        seconds(Clock::now() - start), all ? "all in" : "NOT all in", seconds(Clock::now() - start),
-        meter->longest() * 1000, list.selected_row() ? "kept" : "LOST");
+        made, all ? "all in" : "NOT all in", seconds(Clock::now() - start),
+        stalls.back().second * 1000, list.selected_row() ? "kept" : "LOST");
     meter.reset();  // its 1 ms ticks would be counted as the list's work
 
     // One file made and removed every 100 ms for 5 s: the process's CPU time meanwhile.
@@ -369,8 +385,18 @@ void phases(qm::FileList& list, const std::string& folder, const std::string& em
     list.set_folder(empty);
     qmtest::run_until([&] { return list.loaded(); });
     qmtest::drain(std::chrono::milliseconds(500));
-    std::printf("leaving it: longest stall %.0f ms\n", meter->longest() * 1000);
+    stalls.emplace_back("leaving it", meter->longest());
+    std::printf("leaving it: longest stall %.0f ms\n", stalls.back().second * 1000);
     std::filesystem::remove_all(folder);
+
+    bool met = used / wall < 0.10;
+    std::printf("phases' longest stalls (goal < 50 ms):");
+    for (const auto& [phase, stall] : stalls) {
+        std::printf(" %s %.0f ms;", phase.c_str(), stall * 1000);
+        met = met && stall < 0.05;
+    }
+    std::printf(" -> %s\n", met ? "met" : "NOT met");
+    return met;
 }
 
 }  // namespace
@@ -412,7 +438,7 @@ int main(int argc, char** argv) {
         qmtest::run_until([&] { return list.loaded(); });
         std::filesystem::remove_all(folder);
     }
-    phases(list, dir / "phases", empty);
+    met = phases(list, dir / "phases", empty) && met;
 
     std::vector<double> treeTimes, readTimes, treeRatios;
     double treeStall = 0;

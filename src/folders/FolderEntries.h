@@ -40,6 +40,9 @@ struct FolderListing {
     bool through_gio = false;  // read by GIO: the folder is not on a local file system
     std::vector<FolderEntry> entries;
     std::vector<std::string> content_types;
+    // In the first few items of a large folder: how many items the whole folder is expected to
+    // give, counted from the names alone before any is read further.
+    std::size_t expected_entries = 0;
 };
 
 // Collects entries from GIO file information, one after the other. Any thread may collect,

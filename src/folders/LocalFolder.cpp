@@ -92,6 +92,15 @@ FolderListing collect(int folder_fd, const RawEntry* begin, const RawEntry* end,
     return part;
 }
 
+// Whether an entry may be listed, from its name and the directory stream's type alone: exact
+// but for links and entries of unknown type, and for those that vanish before their status.
+bool may_be_listed(const RawEntry& raw, ItemKinds types, const std::set<std::string>& hidden) {
+    if (!types.contains(ItemKind::hidden) && (raw.name[0] == '.' || hidden.count(raw.name) > 0))
+        return false;
+    if (raw.type == DT_UNKNOWN || raw.type == DT_LNK) return true;
+    return types.contains(raw.type == DT_DIR ? ItemKind::folders : ItemKind::non_folders);
+}
+
 }  // namespace
 
 bool is_local_file_system(const std::string& folder) {
@@ -191,6 +200,10 @@ FolderListing read_local_folder(const std::string& folder, ItemKinds types,
         FolderListing part =
             collect(fd, raw.data(), raw.data() + kFirstEntries, types, hidden, stop);
         drop_sort_keys(part.entries);
+        part.expected_entries = static_cast<std::size_t>(
+            std::count_if(raw.begin(), raw.end(), [&](const RawEntry& entry) {
+                return may_be_listed(entry, types, hidden);
+            }));
         first(std::move(part));
     }
 

@@ -26,7 +26,8 @@ bool is_local_file_system(const std::string& folder);
 // the errno when the folder itself cannot be opened. Entries that vanish between the listing
 // and their status are left out. Stops early, with what it has, once `stop` is set. For a
 // large folder, `first` (when set) is given the first few thousand entries read, sorted among
-// themselves, before the rest are read: enough to show at once.
+// themselves, before the rest are read: enough to show at once; with them, how many entries
+// the names promise (see FolderListing::expected_entries).
 FolderListing read_local_folder(const std::string& folder, ItemKinds types,
                                 const std::atomic<bool>& stop,
                                 const std::function<void(FolderListing)>& first = nullptr);

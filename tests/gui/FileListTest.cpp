@@ -71,6 +71,30 @@ TEST_F(ShellList, HiddenFilesOnAndOffReadTheFolderAgainWithNoSelection) {
     EXPECT_FALSE(list.selected_row());
 }
 
+// Turning hidden files on or off adds or removes only their rows: the rows that stay keep
+// their place on the screen.
+TEST_F(ShellList, HiddenFilesToggleKeepsTheRowsThatStayInView) {
+    for (int i = 0; i < 400; ++i) write_file(dir / ("f" + std::to_string(1000 + i)), "");
+    for (const char* name : {".a", ".f1200", ".z"}) write_file(dir / name, "");
+    list.set_folder(dir.path());
+    ASSERT_TRUE(wait_loaded());
+    list.view().scroll_to_row(Gtk::TreePath("250"), 0.0);
+    drain(std::chrono::milliseconds(200));
+    Gtk::TreePath top, bottom;
+    ASSERT_TRUE(list.view().get_visible_range(top, bottom));
+    const std::string topName = list.shown_name(top.front());
+
+    for (auto [types, count] : {std::pair{qm::ItemKinds{non_folders, hidden}, 403},
+                                std::pair{qm::ItemKinds{non_folders}, 400}}) {
+        list.set_object_types(types);
+        ASSERT_TRUE(wait_loaded());
+        drain(std::chrono::milliseconds(200));
+        EXPECT_EQ(list.row_count(), count);
+        ASSERT_TRUE(list.view().get_visible_range(top, bottom));
+        EXPECT_EQ(list.shown_name(top.front()), topName);
+    }
+}
+
 TEST_F(ShellList, SelectionChangesAreReportedPerRowTheLostOneFirst) {
     for (const char* name : {"a", "b", "c"}) write_file(dir / name, "");
     list.set_folder(dir.path());

@@ -13,14 +13,16 @@
 namespace qm {
 namespace {
 
-// Main-loop time given to filling rows per idle call, so that the window stays responsive.
+// Main-loop time given to adding rows per idle call, so that the window stays responsive.
 constexpr auto kFillSlice = std::chrono::milliseconds(20);
+// Rows that a view takes with its model at once, without a signal per row: the view spends
+// about a microsecond on each, its accessible object included.
+constexpr std::size_t kRowsAtOnce = 20000;
+// Added or removed rows past which a listing read again is shown afresh rather than changed
+// row by row, each such row costing the view a signal.
+constexpr std::size_t kMostRowChanges = 4000;
 
-GObjectRef<GtkListStore> new_row_store() {
-    return GObjectRef<GtkListStore>::adopt(gtk_list_store_new(1, G_TYPE_INT));
-}
-
-// Lets go of the rows of a large folder (or a store no view shows any more) on a worker
+// Lets go of the rows of a large folder on a worker
 // thread: freeing 100,000 rows costs the main loop tens of milliseconds it need not spend.
 template <class T>
 void release_later(T&& rows) {
@@ -39,7 +41,7 @@ FileList::FileList() : menu_(view_) {
     set_shadow_type(Gtk::SHADOW_IN);
     set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
     build_columns();
-    set_store(new_row_store());
+    show_model(FileListModel());
     add(view_);
     selection_changed_ = view_.get_selection()->signal_changed().connect(
         sigc::mem_fun(*this, &FileList::on_selection_changed));
@@ -130,16 +132,15 @@ void FileList::read() {
         FolderReader::ReadWith::fastest, std::move(first));
 }
 
+// A large folder's first rows, with empty rows after them for those still being read: the view
+// takes its rows while the workers read the items, and the scroll bar has its size at once.
 void FileList::show_first_rows(FolderListing part) {
     if (!rows_.empty() || loaded_) return;
     release_later(std::exchange(rows_, std::move(part.entries)));
     content_type_names_ = std::move(part.content_types);
     content_types_.assign(content_type_names_.size(), std::nullopt);
-    GObjectRef<GtkListStore> store = new_row_store();
-    filled_ = 0;
-    for (; filled_ < rows_.size(); ++filled_)
-        gtk_list_store_insert_with_values(store.get(), nullptr, -1, -1);
-    set_store(std::move(store));
+    placeholders_ = true;
+    show_rows(std::max(rows_.size(), part.expected_entries));
 }
 
 void FileList::report_unreadable(int error, bool afresh) {
@@ -150,30 +151,85 @@ void FileList::show_listing(FolderListing listing) {
     const bool readable = listing.readable;
     const bool afresh = std::exchange(read_afresh_, false);
     clear_selection();
-    release_later(std::exchange(rows_, std::move(listing.entries)));
-    content_type_names_ = std::move(listing.content_types);
-    content_types_.assign(content_type_names_.size(), std::nullopt);
-    // The first rows go into a store that no view shows yet, which is the cheap way; the view
-    // then takes it, and the rest follow a slice per idle call, so that attaching 100,000
-    // rows at once never holds up the window.
-    GObjectRef<GtkListStore> store = new_row_store();
-    filled_ = 0;
-    fill_rows(store.get());
-    set_store(std::move(store));
     selected_.reset();
-    if (filled_ < rows_.size())
-        fill_idle_ = Glib::signal_idle().connect(sigc::mem_fun(*this, &FileList::fill_some_rows));
-    else
-        finish_loading();
+    if (std::exchange(placeholders_, false) &&
+        filled_ <= listing.entries.size() + kMostRowChanges) {
+        take_rows(listing);
+        // The view's rows were made for the expected count: only the difference is left.
+        fill_target_ = rows_.size();
+        while (filled_ > fill_target_) model_.remove(static_cast<int>(--filled_));
+        view_.queue_draw();
+        keep_filling();
+    } else if (!show_listing_as_changes(listing)) {
+        take_rows(listing);
+        show_rows(rows_.size());
+    }
     if (!readable) report_unreadable(listing.error, afresh);
 }
 
-void FileList::fill_rows(GtkListStore* store) {
+void FileList::take_rows(FolderListing& listing) {
+    release_later(std::exchange(rows_, std::move(listing.entries)));
+    content_type_names_ = std::move(listing.content_types);
+    content_types_.assign(content_type_names_.size(), std::nullopt);
+}
+
+// The first rows go to the view with its model, which costs no signal per row; the rest follow
+// a slice per idle call, so that attaching 100,000 rows never holds up the window.
+void FileList::show_rows(std::size_t count) {
+    FileListModel model;
+    fill_target_ = count;
+    filled_ = std::min(count, kRowsAtOnce);
+    model.resize_unshown(static_cast<int>(filled_));
+    show_model(std::move(model));
+    keep_filling();
+}
+
+void FileList::keep_filling() {
+    if (filled_ < fill_target_) {
+        if (!fill_idle_)
+            fill_idle_ =
+                Glib::signal_idle().connect(sigc::mem_fun(*this, &FileList::fill_some_rows));
+    } else if (!placeholders_) {
+        finish_loading();
+    }
+}
+
+bool FileList::show_listing_as_changes(FolderListing& listing) {
+    if (filled_ != rows_.size() || rows_.empty() || listing.entries.empty()) return false;
+    // Read again with other kinds of items (hidden ones on or off) or after the watch lost
+    // track: usually one listing holds the other, in the same order.
+    const std::vector<FolderEntry>& now = listing.entries;
+    const bool grown = now.size() >= rows_.size();
+    const std::vector<FolderEntry>& more = grown ? now : rows_;
+    const std::vector<FolderEntry>& fewer = grown ? rows_ : now;
+    if (more.size() - fewer.size() > kMostRowChanges) return false;
+    std::vector<int> extra;  // places in `more` of the rows that `fewer` lacks
+    std::size_t matched = 0;
+    for (std::size_t i = 0; i < more.size(); ++i) {
+        if (matched < fewer.size() && more[i].name == fewer[matched].name)
+            ++matched;
+        else
+            extra.push_back(static_cast<int>(i));
+    }
+    if (matched != fewer.size()) return false;
+
+    take_rows(listing);
+    filled_ = fill_target_ = rows_.size();
+    if (grown)
+        for (int row : extra) model_.insert(row);
+    else
+        for (auto row = extra.rbegin(); row != extra.rend(); ++row) model_.remove(*row);
+    // The rows that stayed may show new sizes, times or types.
+    view_.queue_draw();
+    finish_loading();
+    return true;
+}
+
+void FileList::fill_rows() {
     auto deadline = std::chrono::steady_clock::now() + kFillSlice;
-    const std::size_t count = rows_.size();
-    while (filled_ < count) {
-        for (std::size_t end = std::min(count, filled_ + 256); filled_ < end; ++filled_)
-            gtk_list_store_insert_with_values(store, nullptr, -1, 0, static_cast<int>(filled_), -1);
+    while (filled_ < fill_target_) {
+        for (std::size_t end = std::min(fill_target_, filled_ + 256); filled_ < end; ++filled_)
+            model_.insert(static_cast<int>(filled_));
         if (std::chrono::steady_clock::now() > deadline) return;
     }
 }
@@ -181,9 +237,9 @@ void FileList::fill_rows(GtkListStore* store) {
 bool FileList::fill_some_rows() {
     bool more = false;
     guarded([&] {
-        fill_rows(store_.get());
-        more = filled_ < rows_.size();
-        if (!more) finish_loading();
+        fill_rows();
+        more = filled_ < fill_target_;
+        if (!more && !placeholders_) finish_loading();
     });
     return more;
 }
@@ -200,16 +256,17 @@ void FileList::clear_rows() {
     clear_selection();
     fill_idle_.reset();
     release_later(std::exchange(rows_, {}));
-    filled_ = 0;
+    filled_ = fill_target_ = 0;
+    placeholders_ = false;
     content_type_names_.clear();
     content_types_.clear();
-    set_store(new_row_store());
+    show_model(FileListModel());
     selected_.reset();
 }
 
-void FileList::set_store(GObjectRef<GtkListStore> store) {
-    gtk_tree_view_set_model(view_.gobj(), GTK_TREE_MODEL(store.get()));
-    release_later(std::exchange(store_, std::move(store)));
+void FileList::show_model(FileListModel model) {
+    model_ = std::move(model);
+    gtk_tree_view_set_model(view_.gobj(), model_.gobj());
 }
 
 void FileList::on_watch_report(FolderChanges changes) {
@@ -275,7 +332,6 @@ void FileList::apply_changed_items(const std::set<std::string>& names, FolderLis
                 add_content_type(now.content_types[static_cast<std::size_t>(entry.content_type)]);
         present.emplace(entry.name, &entry);
     }
-    GtkTreeModel* model = GTK_TREE_MODEL(store_.get());
     std::vector<std::pair<std::size_t, FolderEntry>> added;
     std::vector<std::size_t> removed;
     for (const std::string& name : names) {
@@ -285,11 +341,7 @@ void FileList::apply_changed_items(const std::set<std::string>& names, FolderLis
         if (found != present.end() && shown) {
             rows_[place] = std::move(*found->second);
             std::string().swap(rows_[place].sort_key);
-            GtkTreeIter iter;
-            GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<int>(place), -1);
-            if (gtk_tree_model_get_iter(model, &iter, path))
-                gtk_tree_model_row_changed(model, path, &iter);
-            gtk_tree_path_free(path);
+            model_.changed(static_cast<int>(place));
         } else if (found != present.end()) {
             added.emplace_back(place, std::move(*found->second));
         } else if (shown) {
@@ -298,14 +350,11 @@ void FileList::apply_changed_items(const std::set<std::string>& names, FolderLis
     }
     if (added.empty() && removed.empty()) return;
 
-    // The store follows row by row (its rows keep their identity, and with it the selection);
+    // The model follows row by row (its rows keep their identity, and with it the selection);
     // the rows themselves are merged in one pass, however many changed.
     std::sort(removed.begin(), removed.end());
-    for (auto place = removed.rbegin(); place != removed.rend(); ++place) {
-        GtkTreeIter iter;
-        if (gtk_tree_model_iter_nth_child(model, &iter, nullptr, static_cast<int>(*place)))
-            gtk_list_store_remove(store_.get(), &iter);
-    }
+    for (auto place = removed.rbegin(); place != removed.rend(); ++place)
+        model_.remove(static_cast<int>(*place));
     std::sort(added.begin(), added.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first < b.first : entry_sorts_before(a.second, b.second);
     });
@@ -327,11 +376,8 @@ void FileList::apply_changed_items(const std::set<std::string>& names, FolderLis
             merged.push_back(std::move(rows_[old]));
     }
     release_later(std::exchange(rows_, std::move(merged)));
-    for (std::size_t place : addedAt) {
-        GtkTreeIter iter;
-        gtk_list_store_insert(store_.get(), &iter, static_cast<int>(place));
-    }
-    filled_ = rows_.size();
+    for (std::size_t place : addedAt) model_.insert(static_cast<int>(place));
+    filled_ = fill_target_ = rows_.size();
     sync_selected_row();
 }
 
@@ -353,16 +399,7 @@ int FileList::move_to_sorted_place(int row) {
     rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(to), std::move(entry));
     if (to == from) return row;
     // Moved, not removed and added: the row keeps its selection.
-    GtkTreeModel* model = GTK_TREE_MODEL(store_.get());
-    GtkTreeIter moved, before;
-    gtk_tree_model_iter_nth_child(model, &moved, nullptr, row);
-    if (to > from) {
-        gtk_tree_model_iter_nth_child(model, &before, nullptr, static_cast<int>(to));
-        gtk_list_store_move_after(store_.get(), &moved, &before);
-    } else {
-        gtk_tree_model_iter_nth_child(model, &before, nullptr, static_cast<int>(to));
-        gtk_list_store_move_before(store_.get(), &moved, &before);
-    }
+    model_.move(row, static_cast<int>(to));
     sync_selected_row();
     return static_cast<int>(to);
 }

@@ -8,10 +8,12 @@
 #include "folders/FolderReader.h"
 #include "folders/FolderWatch.h"
 #include "folders/ItemKinds.h"
+#include "folders/views/FileListModel.h"
 #include "folders/views/ItemActions.h"
 
 #include <gtkmm.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <set>
@@ -38,7 +40,7 @@ public:
     void set_folder(const std::string& folder);
 
     // The rows shown so far (all of them once loaded()).
-    int row_count() const { return static_cast<int>(filled_); }
+    int row_count() const { return static_cast<int>(std::min(filled_, rows_.size())); }
     // The item's full path, its real bytes.
     std::string item_path(int row) const;
     // The row's caption, valid UTF-8.
@@ -83,7 +85,7 @@ private:
     static gboolean search_equal(GtkTreeModel* model, gint, const gchar* key, GtkTreeIter* iter,
                                  gpointer self);
     const ContentType& content_type(int index);
-    void set_store(GObjectRef<GtkListStore> store);
+    void show_model(FileListModel model);
 
     // Reads the folder again, keeping the shown rows until the new ones are ready.
     void read();
@@ -91,7 +93,12 @@ private:
     void show_listing(FolderListing listing);
     void show_first_rows(FolderListing part);
     void report_unreadable(int error, bool afresh);
-    void fill_rows(GtkListStore* store);
+    void show_rows(std::size_t count);
+    void take_rows(FolderListing& listing);
+    // Goes on adding rows a slice per idle call, if any are missing; else the loading is over
+    // (unless rows are still being read).
+    void keep_filling();
+    void fill_rows();
     bool fill_some_rows();
     void finish_loading();
     void clear_rows();
@@ -105,8 +112,11 @@ private:
     void sync_selected_row();
     // Returns the row's new place.
     int move_to_sorted_place(int row);
-    // The row that a store position shows: rows_ and the store keep the same order.
+    // The row that a model position shows: rows_ and the model keep the same order.
     static int row_of(GtkTreeModel* model, GtkTreeIter* iter);
+    // A listing read again while its rows are shown: the rows that stay keep their place in
+    // the view. False when that would cost more than showing the listing afresh.
+    bool show_listing_as_changes(FolderListing& listing);
 
     void on_selection_changed();
     bool on_button_press(GdkEventButton* event);
@@ -123,9 +133,9 @@ private:
     void render_modified(GtkCellRenderer* cell, const FolderEntry& entry);
 
     Gtk::TreeView view_;
-    // One empty row per entry of rows_, in the same order, so a row's position is its index
-    // into rows_: plain GTK stores, which GTK walks much faster than gtkmm's own.
-    GObjectRef<GtkListStore> store_;
+    // One row per entry of rows_, in the same order, so a row's position is its index into
+    // rows_.
+    FileListModel model_;
     Gtk::TreeViewColumn name_column_{"名前"}, size_column_{"サイズ"}, type_column_{"種類"},
         modified_column_{"更新日時"};
     Gtk::CellRendererPixbuf icon_cell_;
@@ -149,7 +159,10 @@ private:
     bool read_again_after_this_ = false;
     std::vector<std::function<void()>> when_loaded_;
 
-    std::size_t filled_ = 0;  // rows_ in the store so far
+    std::size_t filled_ = 0;       // rows in the model so far
+    std::size_t fill_target_ = 0;  // rows that the model grows to
+    // The model holds empty rows for items still being read, past rows_.
+    bool placeholders_ = false;
     ScopedConnection fill_idle_;
     ScopedConnection selection_changed_;
 

@@ -1,5 +1,5 @@
 // The file list's columns: name with the type's icon, size, type and modification time, drawn
-// from the rows that the list holds, so that its store needs only one number per row.
+// from the rows that the list holds, so that its model holds nothing per row.
 #include "folders/views/FileList.h"
 
 #include "base/Errors.h"
@@ -7,12 +7,7 @@
 #include <gio/gio.h>
 
 namespace qm {
-int FileList::row_of(GtkTreeModel* model, GtkTreeIter* iter) {
-    GtkTreePath* path = gtk_tree_model_get_path(model, iter);
-    int row = path ? gtk_tree_path_get_indices(path)[0] : -1;
-    gtk_tree_path_free(path);
-    return row;
-}
+int FileList::row_of(GtkTreeModel*, GtkTreeIter* iter) { return FileListModel::row_of(iter); }
 
 template <FileList::Render render>
 void FileList::set_render(Gtk::TreeViewColumn& column, Gtk::CellRenderer& cell) {

@@ -44,6 +44,8 @@ void FileList::on_selection_changed() {
                                             &iter)) {
             now = row_of(model, &iter);
         }
+        // An empty row for an item still being read stands for nothing.
+        if (now && *now >= row_count()) now.reset();
         if (now == selected_) return;
         // The row that lost the selection is reported first, while none is selected.
         std::optional<int> before = std::exchange(selected_, std::nullopt);
@@ -156,9 +158,7 @@ void FileList::on_edited(const Glib::ustring& pathText, const Glib::ustring& new
         std::string newPath = rename_item(item_path(row), newName);
         entry.name = Glib::path_get_basename(newPath);
         entry.shown_name = display_file_name(entry.name);
-        GtkTreeIter iter;
-        if (gtk_tree_model_get_iter(GTK_TREE_MODEL(store_.get()), &iter, path.gobj()))
-            gtk_tree_model_row_changed(GTK_TREE_MODEL(store_.get()), path.gobj(), &iter);
+        model_.changed(row);
         // In its sorted place, where the watch's report of the new name will look for it.
         change_.emit(move_to_sorted_place(row), FileList::RowChange::text);
     });
