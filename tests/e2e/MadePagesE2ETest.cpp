@@ -322,16 +322,77 @@ std::string wav_file() {
            le(16000, 4) + le(2, 2) + le(16, 2) + "data" + le(data, 4) + std::string(data, '\0');
 }
 
-// The sandboxed web process cannot read the person's files, so a local audio or video file
-// would sit in a player that never plays; it is named on our page instead, under its own path,
-// and nothing starts playing.
-TEST_F(MadePagesE2E, LocalAudioIsNamedOnOurPageAndNeverPlays) {
-    write_file(dir / "sound.wav", wav_file());
-    show(dir / "sound.wav");
-    EXPECT_EQ(text_of("h1"), "sound.wav");
-    EXPECT_EQ(web.evaluate("document.querySelectorAll('video, audio').length"), "0");
-    EXPECT_NE(web.evaluate("document.body.innerText").find("表示できません"), std::string::npos)
-        << web.evaluate("document.body.innerText");
+// A second of a moving test picture in VP8, written by GStreamer's own tools (scripts/setup).
+void write_webm(const std::string& path) {
+    const std::string command =
+        "gst-launch-1.0 -q videotestsrc num-buffers=15 pattern=ball ! "
+        "video/x-raw,width=160,height=120,framerate=15/1 ! vp8enc ! webmmux ! filesink location=" +
+        path;
+    gint status = -1;
+    ASSERT_TRUE(g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr));
+    ASSERT_TRUE(g_spawn_check_wait_status(status, nullptr)) << command;
+}
+
+// The status line a GET of `url` is answered with, asked as the engine would ask.
+std::string status_of(const std::string& url) {
+    const std::size_t path = url.find('/', std::string("http://").size());
+    auto client = qm::GObjectRef<GSocketClient>::adopt(g_socket_client_new());
+    auto connection = qm::GObjectRef<GSocketConnection>::adopt(g_socket_client_connect_to_uri(
+        client.get(), url.substr(0, path).c_str(), 80, nullptr, nullptr));
+    if (!connection) return "no connection";
+    const std::string request =
+        "GET " + url.substr(path) + " HTTP/1.1\r\nHost: " + url.substr(7, path - 7) + "\r\n\r\n";
+    g_output_stream_write_all(g_io_stream_get_output_stream(G_IO_STREAM(connection.get())),
+                              request.data(), request.size(), nullptr, nullptr, nullptr);
+    char answer[256] = {};
+    g_input_stream_read(g_io_stream_get_input_stream(G_IO_STREAM(connection.get())), answer,
+                        sizeof answer - 1, nullptr, nullptr);
+    const std::string text = answer;
+    return text.substr(0, text.find("\r\n"));
+}
+
+// The sandboxed web process cannot read the person's files: the program serves the one shown to
+// the player, which waits for the person to start it.
+TEST_F(MadePagesE2E, LocalAudioAndVideoShowAPlayerThatPlaysOnlyWhenStarted) {
+    write_file(dir / "音.wav", wav_file());
+    write_webm(dir / "clip.webm");
+    const struct {
+        const char* file;
+        const char* element;
+    } cases[] = {{"音.wav", "audio"}, {"clip.webm", "video"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        show(dir / c.file);
+        const std::string player = std::string("document.querySelector('") + c.element + "')";
+        EXPECT_EQ(web.evaluate(player + ".controls"), "true");
+        ASSERT_TRUE(qmtest::run_until([&] {
+            return web.evaluate(player + ".readyState >= HTMLMediaElement.HAVE_METADATA") == "true";
+        })) << web.evaluate(player + ".error ? " + player + ".error.message : 'no error'");
+        EXPECT_EQ(web.evaluate(player + ".duration.toFixed(1)"), "1.0");
+        EXPECT_EQ(web.evaluate(player + ".paused"), "true");
+        EXPECT_EQ(web.evaluate(player + ".currentTime"), "0");
+
+        web.evaluate(player + ".play(); 0");
+        EXPECT_TRUE(qmtest::run_until([&] {
+            return web.evaluate(player + ".currentTime > 0.2") == "true";
+        })) << web.evaluate(player + ".error ? " + player + ".error.message : 'no error'");
+        if (std::string(c.element) == "video") {
+            EXPECT_EQ(web.evaluate(player + ".videoWidth"), "160");
+        }
+    }
+
+    // The address the first file was played from is refused once another file is shown.
+    show(dir / "音.wav");
+    const std::string first = web.evaluate("document.querySelector('audio').src");
+    EXPECT_EQ(status_of(first), "HTTP/1.1 200 OK") << first;
+    show(dir / "clip.webm");
+    EXPECT_EQ(status_of(first), "HTTP/1.1 404 Not Found") << first;
+    const std::string second = web.evaluate("document.querySelector('video').src");
+    EXPECT_EQ(status_of(second), "HTTP/1.1 200 OK") << second;
+    write_file(dir / "note.txt", "text\n");
+    show(dir / "note.txt");
+    EXPECT_EQ(status_of(second), "HTTP/1.1 404 Not Found")
+        << "nor while another kind of file shows";
 }
 
 }  // namespace
