@@ -4,6 +4,7 @@
 
 #include "base/GHandles.h"
 #include "browser/engine/FindBar.h"
+#include "browser/engine/PageFindScript.h"
 #include "support/GuiEvents.h"
 
 #include <archive.h>
@@ -276,6 +277,78 @@ TEST_F(MadePagesE2E, DISABLED_FindCountsStepsWrapsAndGivesTheKeyboardBack) {
     qmtest::send_key(window, GDK_KEY_Escape);
     EXPECT_FALSE(bar.get_visible());
     EXPECT_TRUE(gtk_widget_has_focus(view));
+}
+
+// Driven through the bar's entry and buttons, so that it needs no keyboard focus.
+TEST_F(MadePagesE2E, FindFoldsWidthsAndKanaAndMarksEveryMatch) {
+    write_file(dir / "mixed.txt",
+               "ＡＢＣ abc ABC\nｶﾞｲﾄﾞ ガイド がいど\nﾊﾟﾝ パン バン\n１２３ 123 ①②③\n");
+    show(dir / "mixed.txt");
+    web.browser.open_find_bar();
+    qm::FindBar& bar = web.browser.find_bar();
+    // Read in the find script's own world: the page's world keeps a copy of the marks of its own.
+    auto marked = [&](const char* name) {
+        auto result = std::make_shared<qmtest::AsyncText>();
+        const std::string script = std::string("CSS.highlights.has('") + name +
+                                   "') ? CSS.highlights.get('" + name + "').size : 0";
+        webkit_web_view_evaluate_javascript(web.browser.view(), script.c_str(), -1, qm::kFindWorld,
+                                            nullptr, nullptr, qmtest::detail::script_done,
+                                            new std::shared_ptr<qmtest::AsyncText>(result));
+        EXPECT_TRUE(qmtest::run_until([&] { return result->done; }));
+        return result->text;
+    };
+    const struct {
+        const char* needle;
+        const char* count;
+    } cases[] = {
+        {"abc", "3 件"},    {"ＡＢＣ", "3 件"}, {"ガイド", "3 件"},
+        {"ｶﾞｲﾄﾞ", "3 件"},  {"がいど", "3 件"}, {"パン", "2 件"},
+        {"ﾊﾟﾝ", "2 件"},    {"バン", "1 件"},   {"カイト", "見つかりません"},
+        {"１２３", "3 件"}, {"123", "3 件"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.needle);
+        bar.entry().set_text(c.needle);
+        ASSERT_TRUE(qmtest::run_until([&] { return bar.count_text() == c.count; }))
+            << bar.count_text();
+        const std::string count = std::string(c.count).substr(0, std::string(c.count).find(' '));
+        EXPECT_EQ(marked("quillmere-find"), count == "見つかりません" ? "0" : count)
+            << "every match is marked";
+    }
+
+    // The current match is selected and marked apart; the steps wrap round.
+    auto selected = [&] { return web.evaluate("getSelection().toString()"); };
+    bar.entry().set_text("ｶﾞｲﾄﾞ");
+    ASSERT_TRUE(qmtest::run_until([&] { return selected() == "ｶﾞｲﾄﾞ"; })) << selected();
+    EXPECT_EQ(marked("quillmere-find-current"), "1");
+    bar.find_next();
+    EXPECT_TRUE(qmtest::run_until([&] { return selected() == "ガイド"; })) << selected();
+    bar.find_next();
+    bar.find_next();
+    EXPECT_TRUE(qmtest::run_until([&] { return selected() == "ｶﾞｲﾄﾞ"; })) << "wraps round";
+    bar.find_previous();
+    EXPECT_TRUE(qmtest::run_until([&] { return selected() == "がいど"; })) << selected();
+
+    bar.close();
+    EXPECT_TRUE(qmtest::run_until([&] { return marked("quillmere-find") == "0"; }));
+    EXPECT_EQ(marked("quillmere-find-current"), "0");
+
+    // Coloured code: a match runs across the colours of a line, never from one line into the next.
+    write_file(dir / "main.c", "int main(void);\nreturn 0;\n");
+    show(dir / "main.c");
+    web.browser.open_find_bar();
+    bar.entry().set_text("int main");
+    EXPECT_TRUE(qmtest::run_until([&] { return bar.count_text() == "1 件"; })) << bar.count_text();
+    bar.entry().set_text(";return");
+    EXPECT_TRUE(qmtest::run_until([&] { return bar.count_text() == "見つかりません"; }))
+        << bar.count_text();
+
+    // The open bar searches each page that comes anew.
+    bar.entry().set_text("ＡＢＣ");
+    ASSERT_TRUE(qmtest::run_until([&] { return bar.count_text() == "見つかりません"; }));
+    show(dir / "mixed.txt");
+    EXPECT_TRUE(qmtest::run_until([&] { return bar.count_text() == "3 件"; })) << bar.count_text();
+    EXPECT_EQ(marked("quillmere-find"), "3");
 }
 
 TEST_F(MadePagesE2E, AnEncodingChosenByHandHoldsForItsFile) {

@@ -297,6 +297,7 @@ void WebKitBrowser::on_load_changed(int event) {
                                                : location();
         failed_uri_.clear();
         deliver(signal_status_text(), std::string(kDoneText));
+        find_bar_->search_again();
         deliver(signal_finished(), url);
         break;
     }
