@@ -3,6 +3,7 @@
 #include "BrowserHarness.h"
 
 #include "base/GHandles.h"
+#include "browser/MediaServer.h"
 #include "browser/engine/FindBar.h"
 #include "browser/engine/PageFindScript.h"
 #include "support/GuiEvents.h"
@@ -429,6 +430,12 @@ std::string status_of(const std::string& url) {
 TEST_F(MadePagesE2E, LocalAudioAndVideoShowAPlayerThatPlaysOnlyWhenStarted) {
     write_file(dir / "音.wav", wav_file());
     write_webm(dir / "clip.webm");
+    // First a web page, which the engine may have shown in another web process than the file's.
+    write_file(dir / "page.html", "<!DOCTYPE html><title>web</title>");
+    qm::MediaServer web_server;
+    ASSERT_TRUE(web.load(web_server.serve(dir / "page.html", "text/html")));
+    EXPECT_EQ(web.evaluate("document.title"), "web");
+
     const struct {
         const char* file;
         const char* element;
