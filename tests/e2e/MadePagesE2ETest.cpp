@@ -42,6 +42,16 @@ protected:
         EXPECT_EQ(web.of("Finished").back().text, path);
         EXPECT_EQ(web.browser.location(), path);
     }
+    // Runs a script in the find script's own world, whose view of the highlights is the one
+    // painted: the page's world keeps a copy of its own.
+    std::string in_find_world(const std::string& script) {
+        auto result = std::make_shared<qmtest::AsyncText>();
+        webkit_web_view_evaluate_javascript(web.browser.view(), script.c_str(), -1, qm::kFindWorld,
+                                            nullptr, nullptr, qmtest::detail::script_done,
+                                            new std::shared_ptr<qmtest::AsyncText>(result));
+        EXPECT_TRUE(qmtest::run_until([&] { return result->done; }));
+        return result->text;
+    }
     std::string text_of(const std::string& selector) {
         return web.evaluate("(document.querySelector('" + selector +
                             "') || {innerText: 'none'}).innerText");
@@ -287,16 +297,9 @@ TEST_F(MadePagesE2E, FindFoldsWidthsAndKanaAndMarksEveryMatch) {
     show(dir / "mixed.txt");
     web.browser.open_find_bar();
     qm::FindBar& bar = web.browser.find_bar();
-    // Read in the find script's own world: the page's world keeps a copy of the marks of its own.
     auto marked = [&](const char* name) {
-        auto result = std::make_shared<qmtest::AsyncText>();
-        const std::string script = std::string("CSS.highlights.has('") + name +
-                                   "') ? CSS.highlights.get('" + name + "').size : 0";
-        webkit_web_view_evaluate_javascript(web.browser.view(), script.c_str(), -1, qm::kFindWorld,
-                                            nullptr, nullptr, qmtest::detail::script_done,
-                                            new std::shared_ptr<qmtest::AsyncText>(result));
-        EXPECT_TRUE(qmtest::run_until([&] { return result->done; }));
-        return result->text;
+        return in_find_world(std::string("CSS.highlights.has('") + name +
+                             "') ? CSS.highlights.get('" + name + "').size : 0");
     };
     const struct {
         const char* needle;
@@ -350,6 +353,38 @@ TEST_F(MadePagesE2E, FindFoldsWidthsAndKanaAndMarksEveryMatch) {
     show(dir / "mixed.txt");
     EXPECT_TRUE(qmtest::run_until([&] { return bar.count_text() == "3 件"; })) << bar.count_text();
     EXPECT_EQ(marked("quillmere-find"), "3");
+}
+
+// The engine paints highlights at a cost that grows with their number: past a few hundred, the
+// marks are those near the view, and they follow it.
+TEST_F(MadePagesE2E, FindMarksTheMatchesNearTheViewOfALongPageAndSaysWhenThereAreTooMany) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "行 " + std::to_string(i) + ": ﾃﾞｰﾀ と データ\n";
+    write_file(dir / "long.txt", text);
+    show(dir / "long.txt");
+    web.browser.open_find_bar();
+    qm::FindBar& bar = web.browser.find_bar();
+    bar.entry().set_text("データ");
+    ASSERT_TRUE(qmtest::run_until([&] { return bar.count_text() == "2000 件"; }))
+        << bar.count_text();
+    // Where the first and the last mark start, as a share of the text.
+    auto marks = [&] {
+        return in_find_world(
+            "(() => { const marks = [...CSS.highlights.get('quillmere-find')]"
+            ".map((range) => range.startOffset).sort((a, b) => a - b);"
+            "const size = document.querySelector('pre').textContent.length;"
+            "return marks.length && (marks[0] / size < 0.5 ? 'top' : 'bottom') + ' ' +"
+            "(marks[marks.length - 1] / size < 0.5 ? 'top' : 'bottom'); })()");
+    };
+    EXPECT_EQ(marks(), "top top");
+    web.evaluate("window.scrollTo(0, document.body.scrollHeight); 0");
+    EXPECT_TRUE(qmtest::run_until([&] { return marks() == "bottom bottom"; })) << marks();
+
+    write_file(dir / "many.txt", std::string(10001, 'x'));
+    show(dir / "many.txt");
+    bar.entry().set_text("X");
+    EXPECT_TRUE(qmtest::run_until([&] { return bar.count_text() == "10000 件以上"; }))
+        << bar.count_text();
 }
 
 TEST_F(MadePagesE2E, AnEncodingChosenByHandHoldsForItsFile) {

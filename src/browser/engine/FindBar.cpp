@@ -11,6 +11,8 @@
 namespace qm {
 namespace {
 
+constexpr int kMaxMatches = 10000;
+
 // A call to the page's find script, and which search it belongs to.
 struct FindCall {
     FindBar* bar;
@@ -95,6 +97,7 @@ void FindBar::run(const char* op, const std::string& needle, int delta) {
     g_variant_dict_insert(&arguments, "op", "s", op);
     g_variant_dict_insert(&arguments, "needle", "s", needle.c_str());
     g_variant_dict_insert(&arguments, "delta", "i", delta);
+    g_variant_dict_insert(&arguments, "limit", "i", kMaxMatches);
     GVariant* values = g_variant_ref_sink(g_variant_dict_end(&arguments));
     webkit_web_view_call_async_javascript_function(
         view_, page_find_script(), -1, values, kFindWorld, nullptr, cancellable_.get(),
@@ -122,7 +125,9 @@ void FindBar::on_counted(int count) {
         count_.set_text("");
         return;
     }
-    count_.set_text(count == 0 ? "見つかりません" : std::to_string(count) + " 件");
+    count_.set_text(count == 0            ? "見つかりません"
+                    : count > kMaxMatches ? std::to_string(kMaxMatches) + " 件以上"
+                                          : std::to_string(count) + " 件");
 }
 
 void FindBar::on_entry_changed() {

@@ -7,7 +7,7 @@ namespace {
 // Defined once per document; the table of folded characters is built at the first search.
 constexpr const char* kScript = R"js(
 globalThis.qmFind ??= (() => {
-  const kMaxMatches = 10000;
+  const kMarkedAtOnce = 300;
   const kAll = 'quillmere-find';
   const kCurrent = 'quillmere-find-current';
   const kSkipped = new Set(['script', 'style', 'noscript', 'template', 'head', 'title']);
@@ -19,6 +19,8 @@ globalThis.qmFind ??= (() => {
   let ranges = [];
   let length = 0;
   let current = -1;
+  let more = false;  // matches past the limit
+  let marking = false;
   const observer = new MutationObserver(() => { index = null; });
 
   function buildTable() {
@@ -149,16 +151,56 @@ globalThis.qmFind ??= (() => {
     return [piece.node, piece.from ? piece.from[local] : local];
   }
 
+  // Static: a live range would be kept up to date through every change to the page.
   function rangeAt(start) {
-    const range = document.createRange();
-    range.setStart(...place(start, false));
-    range.setEnd(...place(start + length, true));
-    return range;
+    const [startContainer, startOffset] = place(start, false);
+    const [endContainer, endOffset] = place(start + length, true);
+    return new StaticRange({startContainer, startOffset, endContainer, endOffset});
   }
+
+  function liveRange(range) {
+    const live = document.createRange();
+    live.setStart(range.startContainer, range.startOffset);
+    live.setEnd(range.endContainer, range.endOffset);
+    return live;
+  }
+
+  // The engine paints highlights at a cost that grows with their number: past a few hundred
+  // matches, only those from a screen above the view to a screen below it are marked, and the
+  // marks follow the scrolling.
+  function mark() {
+    marking = false;
+    if (!ranges.length) return;
+    let first = 0;
+    if (ranges.length > kMarkedAtOnce) {
+      let high = ranges.length;
+      while (first < high) {
+        const middle = (first + high) >> 1;
+        if (liveRange(ranges[middle]).getBoundingClientRect().bottom < -innerHeight) first = middle + 1;
+        else high = middle;
+      }
+    }
+    const marks = new Highlight();
+    for (let i = first; i < ranges.length && marks.size < kMarkedAtOnce; ++i) {
+      if (ranges.length > kMarkedAtOnce &&
+          liveRange(ranges[i]).getBoundingClientRect().top > 2 * innerHeight)
+        break;
+      marks.add(ranges[i]);
+    }
+    CSS.highlights.set(kAll, marks);
+  }
+
+  function markSoon() {
+    if (marking || ranges.length <= kMarkedAtOnce) return;
+    marking = true;
+    requestAnimationFrame(mark);
+  }
+  addEventListener('scroll', markSoon, {capture: true, passive: true});
+  addEventListener('resize', markSoon);
 
   function show(which) {
     current = which;
-    const range = ranges[current];
+    const range = liveRange(ranges[current]);
     CSS.highlights.set(kCurrent, new Highlight(range));
     const selection = getSelection();
     selection.removeAllRanges();
@@ -168,6 +210,7 @@ globalThis.qmFind ??= (() => {
       const across = box.left < 0 || box.right > innerWidth ? box.left - innerWidth / 2 : 0;
       scrollBy(across, box.top - innerHeight / 2);
     }
+    markSoon();
   }
 
   function clear() {
@@ -175,39 +218,40 @@ globalThis.qmFind ??= (() => {
     CSS.highlights.delete(kCurrent);
     matches = [];
     ranges = [];
+    more = false;
     return 0;
   }
 
-  function search(needle) {
+  function search(needle, limit) {
     const from = current >= 0 && current < matches.length ? matches[current] : 0;
     clear();
     if (!index) build();
     const sought = fold(needle).text;
     length = sought.length;
     if (!length) return 0;
-    for (let at = index.text.indexOf(sought); at >= 0 && matches.length < kMaxMatches;
+    for (let at = index.text.indexOf(sought); at >= 0 && matches.length <= limit;
          at = index.text.indexOf(sought, at + length))
       matches.push(at);
     if (!matches.length) return 0;
+    more = matches.length > limit;
+    if (more) matches.pop();
     ranges = matches.map(rangeAt);
-    const all = new Highlight();
-    for (const range of ranges) all.add(range);
-    CSS.highlights.set(kAll, all);
     const next = matches.findIndex((at) => at >= from);
     show(next < 0 ? 0 : next);
-    return matches.length;
+    mark();
+    return matches.length + (more ? 1 : 0);
   }
 
   function step(delta) {
     if (!ranges.length) return 0;
     show((current + delta + ranges.length) % ranges.length);
-    return ranges.length;
+    return ranges.length + (more ? 1 : 0);
   }
 
   return {search, step, clear};
 })();
 switch (op) {
-case 'search': return qmFind.search(needle);
+case 'search': return qmFind.search(needle, limit);
 case 'step': return qmFind.step(delta);
 default: return qmFind.clear();
 }

@@ -4,8 +4,8 @@
 // full-width letters but keeps a half-width katakana with its voiced mark ("ｶﾞ") apart from the
 // same kana written whole ("ガ"): Japanese text from older systems is full of such forms. The
 // script folds both the text and what is sought the same way (compatibility forms, case,
-// accents, hiragana and katakana, a kana with its mark), marks every match with the CSS
-// highlight API and selects the current one.
+// accents, hiragana and katakana, a kana with its mark), marks the matches on screen with the
+// CSS highlight API and selects the current one.
 
 namespace qm {
 
@@ -13,8 +13,9 @@ namespace qm {
 inline constexpr const char* kFindWorld = "quillmere-find";
 
 // The body of an async function of the arguments `op` ("search", "step" or "clear"), `needle`
-// (for "search") and `delta` (for "step": 1 or -1). Every call answers with the number of
-// matches; "step" moves to the next or the previous one, wrapping round.
+// and `limit` (for "search": at most `limit` matches are kept) and `delta` (for "step": 1 or -1).
+// Every call answers with the number of matches kept, one more when there were more; "step"
+// moves to the next or the previous one, wrapping round.
 const char* page_find_script();
 
 // The style of the matches: all of them, and the current one.
