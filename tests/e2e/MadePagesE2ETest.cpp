@@ -332,6 +332,11 @@ TEST_F(MadePagesE2E, FindFoldsWidthsAndKanaAndMarksEveryMatch) {
     EXPECT_TRUE(qmtest::run_until([&] { return selected() == "ｶﾞｲﾄﾞ"; })) << "wraps round";
     bar.find_previous();
     EXPECT_TRUE(qmtest::run_until([&] { return selected() == "がいど"; })) << selected();
+    // A page changed meanwhile is searched again, from the current match on.
+    web.evaluate("document.querySelector('pre').append('ｶﾞｲﾄﾞ'); 0");
+    bar.find_next();
+    EXPECT_TRUE(qmtest::run_until([&] { return bar.count_text() == "4 件"; })) << bar.count_text();
+    EXPECT_EQ(web.evaluate("getSelection().focusNode.textContent"), "ｶﾞｲﾄﾞ") << "the new one";
 
     bar.close();
     EXPECT_TRUE(qmtest::run_until([&] { return marked("quillmere-find") == "0"; }));

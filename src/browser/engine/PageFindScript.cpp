@@ -20,6 +20,8 @@ globalThis.qmFind ??= (() => {
   let length = 0;
   let current = -1;
   let more = false;  // matches past the limit
+  let sought = '';   // as typed
+  let limit = 0;
   let marking = false;
   const observer = new MutationObserver(() => { index = null; });
 
@@ -222,15 +224,17 @@ globalThis.qmFind ??= (() => {
     return 0;
   }
 
-  function search(needle, limit) {
+  function search(needle, most) {
+    sought = needle;
+    limit = most;
     const from = current >= 0 && current < matches.length ? matches[current] : 0;
     clear();
     if (!index) build();
-    const sought = fold(needle).text;
-    length = sought.length;
+    const folded = fold(needle).text;
+    length = folded.length;
     if (!length) return 0;
-    for (let at = index.text.indexOf(sought); at >= 0 && matches.length <= limit;
-         at = index.text.indexOf(sought, at + length))
+    for (let at = index.text.indexOf(folded); at >= 0 && matches.length <= limit;
+         at = index.text.indexOf(folded, at + length))
       matches.push(at);
     if (!matches.length) return 0;
     more = matches.length > limit;
@@ -243,6 +247,8 @@ globalThis.qmFind ??= (() => {
   }
 
   function step(delta) {
+    // The page has changed since: the matches are found again from the current one on.
+    if (!index && sought) search(sought, limit);
     if (!ranges.length) return 0;
     show((current + delta + ranges.length) % ranges.length);
     return ranges.length + (more ? 1 : 0);
