@@ -436,12 +436,13 @@ std::string wav_file() {
            le(16000, 4) + le(2, 2) + le(16, 2) + "data" + le(data, 4) + std::string(data, '\0');
 }
 
-// A second of a moving test picture in VP8, written by GStreamer's own tools (scripts/setup).
-void write_webm(const std::string& path) {
+// A second of a moving test picture, encoded by `encoder` (a GStreamer pipeline's tail that ends
+// in a muxer), written by GStreamer's own tools (scripts/setup).
+void write_clip(const std::string& path, const std::string& encoder) {
     const std::string command =
         "gst-launch-1.0 -q videotestsrc num-buffers=15 pattern=ball ! "
-        "video/x-raw,width=160,height=120,framerate=15/1 ! vp8enc ! webmmux ! filesink location=" +
-        path;
+        "video/x-raw,format=I420,width=160,height=120,framerate=15/1 ! " +
+        encoder + " ! filesink location=" + path;
     gint status = -1;
     ASSERT_TRUE(g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr));
     ASSERT_TRUE(g_spawn_check_wait_status(status, nullptr)) << command;
@@ -469,7 +470,8 @@ std::string status_of(const std::string& url) {
 // the player, which waits for the person to start it.
 TEST_F(MadePagesE2E, LocalAudioAndVideoShowAPlayerThatPlaysOnlyWhenStarted) {
     write_file(dir / "音.wav", wav_file());
-    write_webm(dir / "clip.webm");
+    write_clip(dir / "clip.webm", "vp8enc ! webmmux");
+    write_clip(dir / "clip.mp4", "openh264enc ! h264parse ! mp4mux");
     // First a web page, which the engine may have shown in another web process than the file's.
     write_file(dir / "page.html", "<!DOCTYPE html><title>web</title>");
     qm::MediaServer web_server;
@@ -479,7 +481,7 @@ TEST_F(MadePagesE2E, LocalAudioAndVideoShowAPlayerThatPlaysOnlyWhenStarted) {
     const struct {
         const char* file;
         const char* element;
-    } cases[] = {{"音.wav", "audio"}, {"clip.webm", "video"}};
+    } cases[] = {{"音.wav", "audio"}, {"clip.webm", "video"}, {"clip.mp4", "video"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         show(dir / c.file);
