@@ -57,8 +57,9 @@ bool is_web_address(const std::string& uri) {
 }
 
 RequestVerdict judge_page_request(const std::string& page_uri, const std::string& request_uri,
-                                  bool network_allowed) {
+                                  bool network_allowed, const std::string& media_address) {
     if (without_fragment(request_uri) == without_fragment(page_uri)) return RequestVerdict::kAllow;
+    if (!media_address.empty() && request_uri == media_address) return RequestVerdict::kAllow;
     std::string scheme = scheme_of(request_uri);
     if (scheme == "data" || scheme == "blob" || scheme == "about") return RequestVerdict::kAllow;
     if (scheme == "file") {

@@ -14,8 +14,10 @@ enum class RequestVerdict {
 };
 
 // `page_uri` is the address of the page's main document, `request_uri` the address asked for.
+// `media_address`, when not empty, is the one address the page plays its audio or video from: a
+// player the program made for a local file, fed by the program's own server (MediaServer.h).
 RequestVerdict judge_page_request(const std::string& page_uri, const std::string& request_uri,
-                                  bool network_allowed);
+                                  bool network_allowed, const std::string& media_address = {});
 
 // True for http and https addresses: pages that are web pages.
 bool is_web_address(const std::string& uri);

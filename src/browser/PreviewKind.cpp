@@ -43,6 +43,50 @@ constexpr std::array kByName{
     NamedKind{".tar.zst", PreviewKind::archive},  NamedKind{".7z", PreviewKind::archive},
 };
 
+struct NamedMedia {
+    std::string_view suffix;
+    const char* content_type;
+    const char* other_kind;  // the type when the file's type says it is video, or audio
+};
+
+// The formats the engine's player takes, by the names they are known by. Ogg, MP4 and WebM hold
+// either audio or video: the file's own type tells which.
+constexpr std::array kMediaByName{
+    NamedMedia{".wav", "audio/wav", nullptr},        NamedMedia{".mp3", "audio/mpeg", nullptr},
+    NamedMedia{".ogg", "audio/ogg", "video/ogg"},    NamedMedia{".oga", "audio/ogg", nullptr},
+    NamedMedia{".opus", "audio/ogg", nullptr},       NamedMedia{".flac", "audio/flac", nullptr},
+    NamedMedia{".m4a", "audio/mp4", nullptr},        NamedMedia{".aac", "audio/aac", nullptr},
+    NamedMedia{".mp4", "video/mp4", "audio/mp4"},    NamedMedia{".m4v", "video/mp4", nullptr},
+    NamedMedia{".webm", "video/webm", "audio/webm"}, NamedMedia{".weba", "audio/webm", nullptr},
+    NamedMedia{".ogv", "video/ogg", nullptr},
+};
+
+struct TypedMedia {
+    std::string_view mime_type;  // as the desktop's type database gives it
+    const char* content_type;
+};
+
+constexpr std::array kMediaByType{
+    TypedMedia{"audio/wav", "audio/wav"},          TypedMedia{"audio/x-wav", "audio/wav"},
+    TypedMedia{"audio/vnd.wave", "audio/wav"},     TypedMedia{"audio/mpeg", "audio/mpeg"},
+    TypedMedia{"audio/ogg", "audio/ogg"},          TypedMedia{"audio/x-vorbis+ogg", "audio/ogg"},
+    TypedMedia{"audio/x-opus+ogg", "audio/ogg"},   TypedMedia{"audio/flac", "audio/flac"},
+    TypedMedia{"audio/x-flac", "audio/flac"},      TypedMedia{"audio/mp4", "audio/mp4"},
+    TypedMedia{"audio/x-m4a", "audio/mp4"},        TypedMedia{"audio/aac", "audio/aac"},
+    TypedMedia{"audio/webm", "audio/webm"},        TypedMedia{"video/mp4", "video/mp4"},
+    TypedMedia{"video/webm", "video/webm"},        TypedMedia{"video/ogg", "video/ogg"},
+    TypedMedia{"video/x-theora+ogg", "video/ogg"},
+};
+
+std::string lower_base_name(const std::string& path) {
+    GCharPtr lower(g_ascii_strdown(("/" + path.substr(path.rfind('/') + 1)).c_str(), -1));
+    return lower.get();
+}
+
+bool has_suffix(std::string_view name, std::string_view suffix) {
+    return name.size() >= suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
+}
+
 // Types whose content is text a person reads as it is.
 bool is_plain_text(const std::string& mime_type) {
     if (mime_type.empty()) return false;
@@ -52,20 +96,36 @@ bool is_plain_text(const std::string& mime_type) {
 
 }  // namespace
 
+std::optional<MediaType> media_type(const std::string& path, const std::string& mime_type) {
+    const std::string name = lower_base_name(path);
+    const bool typedVideo = mime_type.starts_with("video/");
+    const bool typedAudio = mime_type.starts_with("audio/");
+    for (const NamedMedia& entry : kMediaByName) {
+        if (!has_suffix(name, entry.suffix)) continue;
+        std::string type = entry.content_type;
+        if (entry.other_kind && (type.starts_with("audio/") ? typedVideo : typedAudio))
+            type = entry.other_kind;
+        return MediaType{type, type.starts_with("video/")};
+    }
+    for (const TypedMedia& entry : kMediaByType) {
+        if (entry.mime_type == mime_type) return MediaType{entry.content_type, typedVideo};
+    }
+    return std::nullopt;
+}
+
 PreviewKind preview_kind(const std::string& path, const std::string& mime_type) {
     // The cases that only the name tells apart: "CMakeLists.txt" is code, not text.
-    GCharPtr lower(g_ascii_strdown(("/" + path.substr(path.rfind('/') + 1)).c_str(), -1));
-    const std::string_view name(lower.get());
+    const std::string name = lower_base_name(path);
     PreviewKind found = PreviewKind::engine;
     std::size_t longest = 0;
     for (const NamedKind& entry : kByName) {
-        if (name.size() >= entry.suffix.size() && entry.suffix.size() > longest &&
-            name.substr(name.size() - entry.suffix.size()) == entry.suffix) {
+        if (entry.suffix.size() > longest && has_suffix(name, entry.suffix)) {
             found = entry.kind;
             longest = entry.suffix.size();
         }
     }
     if (longest > 0) return found;
+    if (media_type(path, mime_type)) return PreviewKind::media;
     if (mime_type == "text/html" || mime_type == "application/xhtml+xml" ||
         mime_type == "image/svg+xml")
         return PreviewKind::engine;

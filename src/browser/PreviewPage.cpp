@@ -61,6 +61,11 @@ table.grid { margin: 0; font-size: 13px; line-height: 1.5; }
 table.grid th { position: sticky; top: 0; z-index: 1; }
 .bar + table.grid th { top: 27px; }
 table.grid td { white-space: pre-wrap; }
+.player { padding: 24px 28px; text-align: center; }
+.player h1 { font-size: 1.3em; font-weight: normal; margin: 0 0 16px; overflow-wrap: anywhere; }
+.player video { max-width: 100%; max-height: calc(100vh - 140px); background: #000; }
+.player audio { width: 100%; max-width: 40em; }
+.player p { color: #59636e; font-size: 12px; margin: 12px 0 0; }
 )css";
 
 std::string base_name(const std::string& path) {
@@ -81,13 +86,20 @@ std::string bar_html(const FileHead& head) {
            "\">すべて表示</a></div>\n";
 }
 
-std::string page(const FileHead& head, const std::string& bodyClass, const std::string& body) {
-    const std::string title = escape_html(display_file_name(base_name(head.path)));
+std::string document(const std::string& path, const std::string& policy,
+                     const std::string& bodyAttributes, const std::string& body) {
+    const std::string title = escape_html(display_file_name(base_name(path)));
     return "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">\n"
            "<meta http-equiv=\"Content-Security-Policy\" content=\"" +
-           std::string(kPolicy) + "\">\n<title>" + title + "</title>\n<style>" + kStyle +
-           "</style></head>\n<body class=\"" + bodyClass + "\" data-encoding=\"" +
-           escape_html(head.encoding) + "\">\n" + bar_html(head) + body + "</body></html>\n";
+           policy + "\">\n<title>" + title + "</title>\n<style>" + kStyle +
+           "</style></head>\n<body " + bodyAttributes + ">\n" + body + "</body></html>\n";
+}
+
+std::string page(const FileHead& head, const std::string& bodyClass, const std::string& body) {
+    return document(head.path, kPolicy,
+                    "class=\"" + bodyClass + "\" data-encoding=\"" + escape_html(head.encoding) +
+                        "\"",
+                    bar_html(head) + body);
 }
 
 void append_md(const MD_CHAR* text, MD_SIZE size, void* out) {
@@ -165,6 +177,19 @@ std::string markdown_page(const FileHead& head) {
             MD_DIALECT_GITHUB, 0);
     mark_task_items(html);
     return page(head, "markdown", "<article>\n" + html + "</article>\n");
+}
+
+std::string media_page(const std::string& path, const std::string& address, bool video,
+                       std::uint64_t size) {
+    // The player reaches the one address it plays from, and nothing else.
+    const std::string policy =
+        "default-src 'none'; media-src " + address + "; style-src 'unsafe-inline'";
+    const char* element = video ? "video" : "audio";
+    const std::string body =
+        "<div class=\"player\">\n<h1>" + escape_html(display_file_name(base_name(path))) +
+        "</h1>\n<" + element + " controls preload=\"metadata\" src=\"" + escape_html(address) +
+        "\"></" + element + ">\n<p>" + escape_html(shown_file_size(size)) + "</p>\n</div>\n";
+    return document(path, policy, "class=\"media\"", body);
 }
 
 std::string json_page(const FileHead& head) {

@@ -1,9 +1,9 @@
 #pragma once
 // The pages the program makes for files it shows itself: the head of a text file of any size,
-// Markdown rendered, JSON pretty-printed, CSV and TSV as a table, highlighted code. Each is a
-// whole HTML document in UTF-8 that runs no script (a content security policy says so) and
-// loads nothing but pictures and media; it is shown under the file's own address, so that
-// relative links and pictures resolve against the file's folder.
+// Markdown rendered, JSON pretty-printed, CSV and TSV as a table, highlighted code, a player for
+// audio and video. Each is a whole HTML document in UTF-8 that runs no script (a content security
+// policy says so) and loads nothing but pictures and media; it is shown under the file's own
+// address, so that relative links and pictures resolve against the file's folder.
 
 #include <cstdint>
 #include <string>
@@ -46,6 +46,10 @@ std::string text_page(const FileHead& head);
 std::string markdown_page(const FileHead& head);
 std::string json_page(const FileHead& head);
 std::string delimited_page(const FileHead& head, char separator);
+// A player for the audio or video file at `path`, of `size` bytes, which the engine reads from
+// `address` (MediaServer.h); it starts only when the person plays it.
+std::string media_page(const std::string& path, const std::string& address, bool video,
+                       std::uint64_t size);
 // `lines` are the text's lines as HTML, already escaped and coloured.
 std::string code_page(const FileHead& head, const std::vector<std::string>& lines);
 

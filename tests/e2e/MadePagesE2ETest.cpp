@@ -3,7 +3,9 @@
 #include "BrowserHarness.h"
 
 #include "base/GHandles.h"
+#include "browser/MediaServer.h"
 #include "browser/engine/FindBar.h"
+#include "browser/engine/PageFindScript.h"
 #include "support/GuiEvents.h"
 
 #include <archive.h>
@@ -39,6 +41,16 @@ protected:
         ASSERT_TRUE(web.load(path));
         EXPECT_EQ(web.of("Finished").back().text, path);
         EXPECT_EQ(web.browser.location(), path);
+    }
+    // Runs a script in the find script's own world, whose view of the highlights is the one
+    // painted: the page's world keeps a copy of its own.
+    std::string in_find_world(const std::string& script) {
+        auto result = std::make_shared<qmtest::AsyncText>();
+        webkit_web_view_evaluate_javascript(web.browser.view(), script.c_str(), -1, qm::kFindWorld,
+                                            nullptr, nullptr, qmtest::detail::script_done,
+                                            new std::shared_ptr<qmtest::AsyncText>(result));
+        EXPECT_TRUE(qmtest::run_until([&] { return result->done; }));
+        return result->text;
     }
     std::string text_of(const std::string& selector) {
         return web.evaluate("(document.querySelector('" + selector +
@@ -277,6 +289,108 @@ TEST_F(MadePagesE2E, FindCountsStepsWrapsAndGivesTheKeyboardBack) {
     EXPECT_TRUE(gtk_widget_has_focus(view));
 }
 
+// Driven through the bar's entry and buttons, so that it needs no keyboard focus.
+TEST_F(MadePagesE2E, FindFoldsWidthsAndKanaAndMarksEveryMatch) {
+    write_file(dir / "mixed.txt",
+               "ＡＢＣ abc ABC\nｶﾞｲﾄﾞ ガイド がいど\nﾊﾟﾝ パン バン\n１２３ 123 ①②③\n");
+    show(dir / "mixed.txt");
+    web.browser.open_find_bar();
+    qm::FindBar& bar = web.browser.find_bar();
+    auto marked = [&](const char* name) {
+        return in_find_world(std::string("CSS.highlights.has('") + name +
+                             "') ? CSS.highlights.get('" + name + "').size : 0");
+    };
+    const struct {
+        const char* needle;
+        const char* count;
+    } cases[] = {
+        {"abc", "3 件"},    {"ＡＢＣ", "3 件"}, {"ガイド", "3 件"},
+        {"ｶﾞｲﾄﾞ", "3 件"},  {"がいど", "3 件"}, {"パン", "2 件"},
+        {"ﾊﾟﾝ", "2 件"},    {"バン", "1 件"},   {"カイト", "見つかりません"},
+        {"１２３", "3 件"}, {"123", "3 件"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.needle);
+        bar.entry().set_text(c.needle);
+        ASSERT_TRUE(qmtest::run_until([&] { return bar.count_text() == c.count; }))
+            << bar.count_text();
+        const std::string count = std::string(c.count).substr(0, std::string(c.count).find(' '));
+        EXPECT_EQ(marked("quillmere-find"), count == "見つかりません" ? "0" : count)
+            << "every match is marked";
+    }
+
+    // The current match is selected and marked apart; the steps wrap round.
+    auto selected = [&] { return web.evaluate("getSelection().toString()"); };
+    bar.entry().set_text("ｶﾞｲﾄﾞ");
+    ASSERT_TRUE(qmtest::run_until([&] { return selected() == "ｶﾞｲﾄﾞ"; })) << selected();
+    EXPECT_EQ(marked("quillmere-find-current"), "1");
+    bar.find_next();
+    EXPECT_TRUE(qmtest::run_until([&] { return selected() == "ガイド"; })) << selected();
+    bar.find_next();
+    bar.find_next();
+    EXPECT_TRUE(qmtest::run_until([&] { return selected() == "ｶﾞｲﾄﾞ"; })) << "wraps round";
+    bar.find_previous();
+    EXPECT_TRUE(qmtest::run_until([&] { return selected() == "がいど"; })) << selected();
+    // A page changed meanwhile is searched again, from the current match on.
+    web.evaluate("document.querySelector('pre').append('ｶﾞｲﾄﾞ'); 0");
+    bar.find_next();
+    EXPECT_TRUE(qmtest::run_until([&] { return bar.count_text() == "4 件"; })) << bar.count_text();
+    EXPECT_EQ(web.evaluate("getSelection().focusNode.textContent"), "ｶﾞｲﾄﾞ") << "the new one";
+
+    bar.close();
+    EXPECT_TRUE(qmtest::run_until([&] { return marked("quillmere-find") == "0"; }));
+    EXPECT_EQ(marked("quillmere-find-current"), "0");
+
+    // Coloured code: a match runs across the colours of a line, never from one line into the next.
+    write_file(dir / "main.c", "int main(void);\nreturn 0;\n");
+    show(dir / "main.c");
+    web.browser.open_find_bar();
+    bar.entry().set_text("int main");
+    EXPECT_TRUE(qmtest::run_until([&] { return bar.count_text() == "1 件"; })) << bar.count_text();
+    bar.entry().set_text(";return");
+    EXPECT_TRUE(qmtest::run_until([&] { return bar.count_text() == "見つかりません"; }))
+        << bar.count_text();
+
+    // The open bar searches each page that comes anew.
+    bar.entry().set_text("ＡＢＣ");
+    ASSERT_TRUE(qmtest::run_until([&] { return bar.count_text() == "見つかりません"; }));
+    show(dir / "mixed.txt");
+    EXPECT_TRUE(qmtest::run_until([&] { return bar.count_text() == "3 件"; })) << bar.count_text();
+    EXPECT_EQ(marked("quillmere-find"), "3");
+}
+
+// The engine paints highlights at a cost that grows with their number: past a few hundred, the
+// marks are those near the view, and they follow it.
+TEST_F(MadePagesE2E, FindMarksTheMatchesNearTheViewOfALongPageAndSaysWhenThereAreTooMany) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "行 " + std::to_string(i) + ": ﾃﾞｰﾀ と データ\n";
+    write_file(dir / "long.txt", text);
+    show(dir / "long.txt");
+    web.browser.open_find_bar();
+    qm::FindBar& bar = web.browser.find_bar();
+    bar.entry().set_text("データ");
+    ASSERT_TRUE(qmtest::run_until([&] { return bar.count_text() == "2000 件"; }))
+        << bar.count_text();
+    // Where the first and the last mark start, as a share of the text.
+    auto marks = [&] {
+        return in_find_world(
+            "(() => { const marks = [...CSS.highlights.get('quillmere-find')]"
+            ".map((range) => range.startOffset).sort((a, b) => a - b);"
+            "const size = document.querySelector('pre').textContent.length;"
+            "return marks.length && (marks[0] / size < 0.5 ? 'top' : 'bottom') + ' ' +"
+            "(marks[marks.length - 1] / size < 0.5 ? 'top' : 'bottom'); })()");
+    };
+    EXPECT_EQ(marks(), "top top");
+    web.evaluate("window.scrollTo(0, document.body.scrollHeight); 0");
+    EXPECT_TRUE(qmtest::run_until([&] { return marks() == "bottom bottom"; })) << marks();
+
+    write_file(dir / "many.txt", std::string(10001, 'x'));
+    show(dir / "many.txt");
+    bar.entry().set_text("X");
+    EXPECT_TRUE(qmtest::run_until([&] { return bar.count_text() == "10000 件以上"; }))
+        << bar.count_text();
+}
+
 TEST_F(MadePagesE2E, AnEncodingChosenByHandHoldsForItsFile) {
     write_file(dir / "note.txt", encode(kJapanese, "EUC-JP"));
     write_file(dir / "other.txt", kJapanese);
@@ -321,16 +435,85 @@ std::string wav_file() {
            le(16000, 4) + le(2, 2) + le(16, 2) + "data" + le(data, 4) + std::string(data, '\0');
 }
 
-// The sandboxed web process cannot read the person's files, so a local audio or video file
-// would sit in a player that never plays; it is named on our page instead, under its own path,
-// and nothing starts playing.
-TEST_F(MadePagesE2E, LocalAudioIsNamedOnOurPageAndNeverPlays) {
-    write_file(dir / "sound.wav", wav_file());
-    show(dir / "sound.wav");
-    EXPECT_EQ(text_of("h1"), "sound.wav");
-    EXPECT_EQ(web.evaluate("document.querySelectorAll('video, audio').length"), "0");
-    EXPECT_NE(web.evaluate("document.body.innerText").find("表示できません"), std::string::npos)
-        << web.evaluate("document.body.innerText");
+// A second of a moving test picture, encoded by `encoder` (a GStreamer pipeline's tail that ends
+// in a muxer), written by GStreamer's own tools (scripts/setup).
+void write_clip(const std::string& path, const std::string& encoder) {
+    const std::string command =
+        "gst-launch-1.0 -q videotestsrc num-buffers=15 pattern=ball ! "
+        "video/x-raw,format=I420,width=160,height=120,framerate=15/1 ! " +
+        encoder + " ! filesink location=" + path;
+    gint status = -1;
+    ASSERT_TRUE(g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr));
+    ASSERT_TRUE(g_spawn_check_wait_status(status, nullptr)) << command;
+}
+
+// The status line a GET of `url` is answered with, asked as the engine would ask.
+std::string status_of(const std::string& url) {
+    const std::size_t path = url.find('/', std::string("http://").size());
+    auto client = qm::GObjectRef<GSocketClient>::adopt(g_socket_client_new());
+    auto connection = qm::GObjectRef<GSocketConnection>::adopt(g_socket_client_connect_to_uri(
+        client.get(), url.substr(0, path).c_str(), 80, nullptr, nullptr));
+    if (!connection) return "no connection";
+    const std::string request =
+        "GET " + url.substr(path) + " HTTP/1.1\r\nHost: " + url.substr(7, path - 7) + "\r\n\r\n";
+    g_output_stream_write_all(g_io_stream_get_output_stream(G_IO_STREAM(connection.get())),
+                              request.data(), request.size(), nullptr, nullptr, nullptr);
+    char answer[256] = {};
+    g_input_stream_read(g_io_stream_get_input_stream(G_IO_STREAM(connection.get())), answer,
+                        sizeof answer - 1, nullptr, nullptr);
+    const std::string text = answer;
+    return text.substr(0, text.find("\r\n"));
+}
+
+// The sandboxed web process cannot read the person's files: the program serves the one shown to
+// the player, which waits for the person to start it.
+TEST_F(MadePagesE2E, LocalAudioAndVideoShowAPlayerThatPlaysOnlyWhenStarted) {
+    write_file(dir / "音.wav", wav_file());
+    write_clip(dir / "clip.webm", "vp8enc ! webmmux");
+    write_clip(dir / "clip.mp4", "openh264enc ! h264parse ! mp4mux");
+    // First a web page, which the engine may have shown in another web process than the file's.
+    write_file(dir / "page.html", "<!DOCTYPE html><title>web</title>");
+    qm::MediaServer web_server;
+    ASSERT_TRUE(web.load(web_server.serve(dir / "page.html", "text/html")));
+    EXPECT_EQ(web.evaluate("document.title"), "web");
+
+    const struct {
+        const char* file;
+        const char* element;
+    } cases[] = {{"音.wav", "audio"}, {"clip.webm", "video"}, {"clip.mp4", "video"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        show(dir / c.file);
+        const std::string player = std::string("document.querySelector('") + c.element + "')";
+        EXPECT_EQ(web.evaluate(player + ".controls"), "true");
+        ASSERT_TRUE(qmtest::run_until([&] {
+            return web.evaluate(player + ".readyState >= HTMLMediaElement.HAVE_METADATA") == "true";
+        })) << web.evaluate(player + ".error ? " + player + ".error.message : 'no error'");
+        EXPECT_EQ(web.evaluate(player + ".duration.toFixed(1)"), "1.0");
+        EXPECT_EQ(web.evaluate(player + ".paused"), "true");
+        EXPECT_EQ(web.evaluate(player + ".currentTime"), "0");
+
+        web.evaluate(player + ".play(); 0");
+        EXPECT_TRUE(qmtest::run_until([&] {
+            return web.evaluate(player + ".currentTime > 0.2") == "true";
+        })) << web.evaluate(player + ".error ? " + player + ".error.message : 'no error'");
+        if (std::string(c.element) == "video") {
+            EXPECT_EQ(web.evaluate(player + ".videoWidth"), "160");
+        }
+    }
+
+    // The address the first file was played from is refused once another file is shown.
+    show(dir / "音.wav");
+    const std::string first = web.evaluate("document.querySelector('audio').src");
+    EXPECT_EQ(status_of(first), "HTTP/1.1 200 OK") << first;
+    show(dir / "clip.webm");
+    EXPECT_EQ(status_of(first), "HTTP/1.1 404 Not Found") << first;
+    const std::string second = web.evaluate("document.querySelector('video').src");
+    EXPECT_EQ(status_of(second), "HTTP/1.1 200 OK") << second;
+    write_file(dir / "note.txt", "text\n");
+    show(dir / "note.txt");
+    EXPECT_EQ(status_of(second), "HTTP/1.1 404 Not Found")
+        << "nor while another kind of file shows";
 }
 
 }  // namespace

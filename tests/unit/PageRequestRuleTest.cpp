@@ -66,4 +66,18 @@ INSTANTIATE_TEST_SUITE_P(
                                   false, RequestVerdict::kRefuseLocal}),
     [](const auto& request) { return std::string(request.param.name); });
 
+TEST(PageRequestRuleForAPlayer, LetsThroughItsOneAddressAndNothingElseOnTheLoopback) {
+    const std::string page = "file:///home/me/music/song.mp3";
+    const std::string media = "http://127.0.0.1:41234/media/00ff/song.mp3";
+    EXPECT_EQ(qm::judge_page_request(page, media, false, media), RequestVerdict::kAllow);
+    for (const char* other : {"http://127.0.0.1:41234/media/00ff/other.mp3",
+                              "http://127.0.0.1:41234/media/00ff/song.mp3?x",
+                              "http://127.0.0.1:8080/media/00ff/song.mp3", "http://127.0.0.1/"}) {
+        EXPECT_EQ(qm::judge_page_request(page, other, false, media), RequestVerdict::kRefuseNetwork)
+            << other;
+    }
+    EXPECT_EQ(qm::judge_page_request(page, "file:///etc/passwd", false, media),
+              RequestVerdict::kRefuseLocal);
+}
+
 }  // namespace

@@ -160,8 +160,56 @@ TEST(PreviewKind, TheNameDecidesThenTheType) {
         {"/d/noext", "text/plain", K::text},
         {"/d/run", "application/x-shellscript", K::code},
         {"/d/blob", "application/octet-stream", K::engine},
+        {"/d/song.MP3", "audio/mpeg", K::media},
+        {"/d/noext", "audio/x-flac", K::media},
+        {"/d/clip.avi", "video/x-msvideo", K::engine},
+        {"/d/types.ts", "video/mp2t", K::code},
     };
     for (const auto& c : cases) EXPECT_EQ(qm::preview_kind(c.path, c.mime), c.kind) << c.path;
+}
+
+TEST(PreviewKind, MediaIsServedAsThePlayerKnowsItAndInTheElementItNeeds) {
+    const struct {
+        const char* path;
+        const char* mime;
+        const char* content_type;  // "" for a format that is not served
+        bool video;
+    } cases[] = {
+        {"/d/a.wav", "audio/x-wav", "audio/wav", false},
+        {"/d/a.mp3", "audio/mpeg", "audio/mpeg", false},
+        {"/d/a.ogg", "audio/x-vorbis+ogg", "audio/ogg", false},
+        {"/d/a.ogg", "video/x-theora+ogg", "video/ogg", true},
+        {"/d/a.opus", "audio/x-opus+ogg", "audio/ogg", false},
+        {"/d/a.flac", "audio/flac", "audio/flac", false},
+        {"/d/a.mp4", "video/mp4", "video/mp4", true},
+        {"/d/a.mp4", "audio/mp4", "audio/mp4", false},
+        {"/d/a.webm", "video/webm", "video/webm", true},
+        {"/d/a.webm", "audio/webm", "audio/webm", false},
+        {"/d/a.webm", "", "video/webm", true},
+        {"/d/noext", "audio/x-wav", "audio/wav", false},
+        {"/d/noext", "video/webm", "video/webm", true},
+        {"/d/a.mkv", "video/x-matroska", "", false},
+        {"/d/a.txt", "text/plain", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.mime);
+        const auto type = qm::media_type(c.path, c.mime);
+        EXPECT_EQ(type ? type->content_type : "", c.content_type);
+        if (type) {
+            EXPECT_EQ(type->video, c.video);
+        }
+    }
+}
+
+TEST(PreviewPage, APlayerWaitsForThePersonAndReachesOnlyItsAddress) {
+    const std::string address = "http://127.0.0.1:4321/media/0123abcd/%E9%9F%B3.wav";
+    const std::string audio = qm::media_page("/d/音&.wav", address, false, 2048);
+    EXPECT_TRUE(contains(audio, "<audio controls preload=\"metadata\" src=\"" + address + "\">"))
+        << audio;
+    EXPECT_FALSE(contains(audio, "autoplay"));
+    EXPECT_TRUE(contains(audio, "<h1>音&amp;.wav</h1>"));
+    EXPECT_TRUE(contains(audio, "content=\"default-src 'none'; media-src " + address + ";"));
+    EXPECT_TRUE(contains(qm::media_page("/d/a.webm", address, true, 1), "<video controls"));
 }
 
 TEST(PreviewPage, MarkdownHasGithubsExtensionsAndRunsNoScript) {

@@ -1,23 +1,42 @@
 #include "browser/engine/FindBar.h"
 
 #include "base/Errors.h"
+#include "browser/engine/PageFindScript.h"
 
 #include <webkit2/webkit2.h>
+
+#include <cstring>
+#include <memory>
 
 namespace qm {
 namespace {
 
-constexpr guint kFindOptions =
-    WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
-constexpr guint kMaxMatches = 10000;
+constexpr int kMaxMatches = 10000;
+
+// A call to the page's find script, and which search it belongs to.
+struct FindCall {
+    FindBar* bar;
+    std::uint64_t search;
+};
+
+// The look of what the find script marks, in every page this view shows.
+void add_find_style(WebKitWebView* view) {
+    WebKitUserStyleSheet* style =
+        webkit_user_style_sheet_new(page_find_style(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                    WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+    webkit_user_content_manager_add_style_sheet(webkit_web_view_get_user_content_manager(view),
+                                                style);
+    webkit_user_style_sheet_unref(style);
+}
 
 }  // namespace
 
 FindBar::FindBar(WebKitWebView* view, std::function<void()> show_whole)
     : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4),
       view_(view),
-      finder_(webkit_web_view_get_find_controller(view)),
-      show_whole_(std::move(show_whole)) {
+      show_whole_(std::move(show_whole)),
+      cancellable_(GObjectRef<GCancellable>::adopt(g_cancellable_new())) {
+    add_find_style(view);
     get_style_context()->add_class("background");
     set_border_width(4);
     set_halign(Gtk::ALIGN_END);
@@ -51,16 +70,9 @@ FindBar::FindBar(WebKitWebView* view, std::function<void()> show_whole)
     next_.signal_clicked().connect(sigc::mem_fun(*this, &FindBar::find_next));
     close_.signal_clicked().connect(sigc::mem_fun(*this, &FindBar::close));
     show_whole_button_.signal_clicked().connect([this] { guarded([&] { show_whole_(); }); });
-    counted_handler_ =
-        g_signal_connect(finder_, "counted-matches", G_CALLBACK(&FindBar::on_counted), this);
-    failed_handler_ =
-        g_signal_connect(finder_, "failed-to-find-text", G_CALLBACK(&FindBar::on_failed), this);
 }
 
-FindBar::~FindBar() {
-    g_signal_handler_disconnect(finder_, counted_handler_);
-    g_signal_handler_disconnect(finder_, failed_handler_);
-}
+FindBar::~FindBar() { g_cancellable_cancel(cancellable_.get()); }
 
 void FindBar::open(bool headOnly) {
     head_note_.set_visible(headOnly);
@@ -73,28 +85,72 @@ void FindBar::open(bool headOnly) {
 
 void FindBar::close() {
     if (!get_visible()) return;
-    webkit_find_controller_search_finish(finder_);
+    ++searches_;
+    run("clear");
     hide();
     gtk_widget_grab_focus(GTK_WIDGET(view_));
 }
 
-void FindBar::on_entry_changed() {
-    const std::string text = entry_.get_text();
-    if (text.empty()) {
-        webkit_find_controller_search_finish(finder_);
+void FindBar::run(const char* op, const std::string& needle, int delta) {
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert(&arguments, "op", "s", op);
+    g_variant_dict_insert(&arguments, "needle", "s", needle.c_str());
+    g_variant_dict_insert(&arguments, "delta", "i", delta);
+    g_variant_dict_insert(&arguments, "limit", "i", kMaxMatches);
+    GVariant* values = g_variant_ref_sink(g_variant_dict_end(&arguments));
+    webkit_web_view_call_async_javascript_function(
+        view_, page_find_script(), -1, values, kFindWorld, nullptr, cancellable_.get(),
+        // What clearing answers is not a count.
+        &FindBar::on_answered, new FindCall{this, std::strcmp(op, "clear") == 0 ? 0 : searches_});
+    g_variant_unref(values);
+}
+
+void FindBar::on_answered(GObject* view, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<FindCall> call(static_cast<FindCall*>(data));
+    GErrorPtr error;
+    auto value = GObjectRef<JSCValue>::adopt(webkit_web_view_call_async_javascript_function_finish(
+        WEBKIT_WEB_VIEW(view), result, out_ptr(error)));
+    if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;  // the bar has gone
+    guarded([&] {
+        if (call->search != call->bar->searches_) return;
+        // A page that cannot be searched (none yet, or one the engine shows itself) has no match.
+        call->bar->on_counted(
+            value && jsc_value_is_number(value.get()) ? jsc_value_to_int32(value.get()) : 0);
+    });
+}
+
+void FindBar::on_counted(int count) {
+    if (entry_.get_text().empty()) {
         count_.set_text("");
         return;
     }
-    webkit_find_controller_search(finder_, text.c_str(), kFindOptions, kMaxMatches);
-    webkit_find_controller_count_matches(finder_, text.c_str(), kFindOptions, kMaxMatches);
+    count_.set_text(count == 0            ? "見つかりません"
+                    : count > kMaxMatches ? std::to_string(kMaxMatches) + " 件以上"
+                                          : std::to_string(count) + " 件");
+}
+
+void FindBar::on_entry_changed() {
+    ++searches_;
+    const std::string text = entry_.get_text();
+    if (text.empty()) {
+        run("clear");
+        count_.set_text("");
+        return;
+    }
+    run("search", text);
+}
+
+void FindBar::search_again() {
+    if (get_visible() && !entry_.get_text().empty()) on_entry_changed();
 }
 
 void FindBar::find_next() {
-    if (!entry_.get_text().empty()) webkit_find_controller_search_next(finder_);
+    if (!entry_.get_text().empty()) run("step", {}, 1);
 }
 
 void FindBar::find_previous() {
-    if (!entry_.get_text().empty()) webkit_find_controller_search_previous(finder_);
+    if (!entry_.get_text().empty()) run("step", {}, -1);
 }
 
 bool FindBar::on_entry_key_press(GdkEventKey* event) {
@@ -111,17 +167,6 @@ bool FindBar::on_entry_key_press(GdkEventKey* event) {
     case GDK_KEY_Escape: close(); return true;
     default: return false;
     }
-}
-
-void FindBar::on_counted(WebKitFindController*, guint count, gpointer self) {
-    guarded([&] {
-        auto& bar = *static_cast<FindBar*>(self);
-        bar.count_.set_text(count == 0 ? "見つかりません" : std::to_string(count) + " 件");
-    });
-}
-
-void FindBar::on_failed(WebKitFindController*, gpointer self) {
-    guarded([&] { static_cast<FindBar*>(self)->count_.set_text("見つかりません"); });
 }
 
 }  // namespace qm

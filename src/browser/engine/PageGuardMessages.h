@@ -8,6 +8,10 @@ inline constexpr const char* kAllowNetworkMessage = "quillmere.allow-network";
 // From a page: it asked for the network and was refused.
 inline constexpr const char* kNetworkRefusedMessage = "quillmere.network-refused";
 
+// To a page, with the page's address and a media address, as "(ss)": the page of that address
+// may play from that one address on the loopback (MediaServer.h). Answered once it holds.
+inline constexpr const char* kAllowMediaMessage = "quillmere.allow-media";
+
 // To a page, answered at once by the guard: a web process that leaves it unanswered is busy.
 inline constexpr const char* kPingMessage = "quillmere.ping";
 

@@ -2,6 +2,7 @@
 
 #include "base/Errors.h"
 #include "browser/BrowserAddress.h"
+#include "browser/MediaServer.h"
 #include "browser/StoppedPage.h"
 #include "browser/TextZoom.h"
 #include "browser/engine/BrowserContext.h"
@@ -274,6 +275,12 @@ void WebKitBrowser::on_load_changed(int event) {
         deliver(signal_status_text(), std::string(kLoadingText));
         break;
     case WEBKIT_LOAD_COMMITTED:
+        // The player's file is served only while its page is on view.
+        if (const gchar* uri = webkit_web_view_get_uri(view_.get());
+            media_ && (!uri || uri != media_page_uri_)) {
+            media_->revoke();
+            media_page_uri_.clear();
+        }
         replacing_response_ = false;
         own_page_shown_ = std::exchange(own_page_pending_, false);
         has_document_ = true;
@@ -290,6 +297,7 @@ void WebKitBrowser::on_load_changed(int event) {
                                                : location();
         failed_uri_.clear();
         deliver(signal_status_text(), std::string(kDoneText));
+        find_bar_->search_again();
         deliver(signal_finished(), url);
         break;
     }

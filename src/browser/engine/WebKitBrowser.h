@@ -11,6 +11,7 @@
 #include <gtk/gtk.h>
 #include <gtkmm/overlay.h>
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <map>
@@ -30,6 +31,7 @@ namespace qm {
 
 class DownloadHandler;
 class FindBar;
+class MediaServer;
 class PagePolicy;
 class PagePrintJob;
 enum class StopReason;
@@ -138,6 +140,10 @@ private:
     bool show_made_page(WebKitResponsePolicyDecision* decision, const std::string& uri,
                         const std::string& mimeType);
     static void on_made_page_built(GObject* source, GAsyncResult* result, gpointer self);
+    // A player for a local audio or video file, fed by our own server (MediaServer.h).
+    void show_media_page(const std::string& uri, const std::string& path,
+                         const std::string& mimeType, std::uint64_t size);
+    static void on_media_allowed(GObject* view, GAsyncResult* result, gpointer pending);
     void on_mouse_target_changed(const std::string& linkUri);
     bool on_view_key_press(GdkEventKey* event);
     void show_whole_text();
@@ -185,6 +191,8 @@ private:
     std::string made_page_uri_;            // the address of the made page shown last
     std::string made_page_whole_address_;  // its whole text, when it shows only the head
     std::map<std::string, std::string> encodings_;  // chosen by hand, by file
+    std::unique_ptr<MediaServer> media_;            // made for the first audio or video file shown
+    std::string media_page_uri_;                    // the file it serves now
     std::vector<std::unique_ptr<PagePrintJob>> print_jobs_;
     std::unique_ptr<FindBar> find_bar_;
     GObjectRef<GSimpleActionGroup> actions_;  // the context menu's own entries

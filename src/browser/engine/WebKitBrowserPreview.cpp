@@ -1,13 +1,16 @@
 // Local files the engine shows poorly or not at all get a page of the program's own: text of any
 // size at once from its head, Markdown rendered, code highlighted, JSON laid out, tables, and
-// archive listings. The page is built off the main thread and shown under the file's address.
+// archive listings, a player for audio and video. The page is built off the main thread and shown
+// under the file's address.
 #include "base/Errors.h"
 #include "browser/BrowserAddress.h"
+#include "browser/MediaServer.h"
 #include "browser/PreviewKind.h"
 #include "browser/PreviewPage.h"
 #include "browser/TextDecoding.h"
 #include "browser/UnshownFilePage.h"
 #include "browser/engine/FindBar.h"
+#include "browser/engine/PageGuardMessages.h"
 #include "browser/engine/SourceHighlight.h"
 #include "browser/engine/WebKitBrowser.h"
 
@@ -49,8 +52,16 @@ struct MadePageJob {
     std::uint64_t request = 0;
     std::string uri, path, mime_type, encoding;
     PreviewKind kind = PreviewKind::text;
-    FileHead head;     // for code, highlighted on the main thread
-    std::string page;  // every other kind
+    FileHead head;           // for code, highlighted on the main thread
+    std::uint64_t size = 0;  // for media, whose page is made on the main thread
+    std::string page;        // every other kind
+};
+
+// A player's page waiting for the page guard to let the player through to its address.
+struct PendingMediaPage {
+    WebKitBrowser* browser;
+    std::uint64_t request;
+    std::string uri, page;
 };
 
 std::string lower_name(const std::string& path) {
@@ -75,6 +86,12 @@ void build_page(MadePageJob& job) {
     try {
         if (job.kind == PreviewKind::archive) {
             job.page = unshown_page(job, list_archive(job.path));
+            return;
+        }
+        if (job.kind == PreviewKind::media) {
+            GStatBuf status;
+            if (g_stat(job.path.c_str(), &status) == 0)
+                job.size = static_cast<std::uint64_t>(status.st_size);
             return;
         }
         if (job.kind == PreviewKind::engine) {
@@ -233,6 +250,10 @@ void WebKitBrowser::on_made_page_built(GObject*, GAsyncResult* result, gpointer 
         auto& browser = *static_cast<WebKitBrowser*>(self);
         // Another file was asked for meanwhile: this one's page would hide it.
         if (job.request != browser.made_page_request_) return;
+        if (job.kind == PreviewKind::media) {
+            browser.show_media_page(job.uri, job.path, job.mime_type, job.size);
+            return;
+        }
         if (job.kind == PreviewKind::code)
             job.page =
                 code_page(job.head, highlighted_lines(job.head.text, job.path, job.mime_type));
@@ -242,6 +263,54 @@ void WebKitBrowser::on_made_page_built(GObject*, GAsyncResult* result, gpointer 
                                                : whole_text_address(job.path, job.head.encoding);
         webkit_web_view_load_alternate_html(browser.view_.get(), job.page.c_str(), job.uri.c_str(),
                                             job.uri.c_str());
+    });
+}
+
+void WebKitBrowser::show_media_page(const std::string& uri, const std::string& path,
+                                    const std::string& mimeType, std::uint64_t size) {
+    const std::optional<MediaType> type = media_type(path, mimeType);
+    std::string address;
+    if (type) {
+        quietly([&] {
+            if (!media_) media_ = std::make_unique<MediaServer>();
+            address = media_->serve(path, type->content_type);
+        });
+    }
+    made_page_uri_ = uri;
+    made_page_whole_address_.clear();
+    if (address.empty()) {
+        // No server to be had: the file is named on our page, as a format we cannot play.
+        MadePageJob job;
+        job.path = path;
+        job.mime_type = mimeType;
+        const std::string page = unshown_page(job, std::nullopt);
+        webkit_web_view_load_alternate_html(view_.get(), page.c_str(), uri.c_str(), uri.c_str());
+        return;
+    }
+    media_page_uri_ = uri;
+    // The page guard refuses the loopback to a local page: it learns the one address this page
+    // plays from before the page is there to ask for it.
+    auto* pending = new PendingMediaPage{this, made_page_request_, uri,
+                                         media_page(path, address, type->video, size)};
+    webkit_web_view_send_message_to_page(
+        view_.get(),
+        webkit_user_message_new(kAllowMediaMessage,
+                                g_variant_new("(ss)", uri.c_str(), address.c_str())),
+        cancellable_.get(), on_media_allowed, pending);
+}
+
+void WebKitBrowser::on_media_allowed(GObject* view, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<PendingMediaPage> pending(static_cast<PendingMediaPage*>(data));
+    GErrorPtr error;
+    auto reply = GObjectRef<WebKitUserMessage>::adopt(
+        webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, out_ptr(error)));
+    if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED))
+        return;  // the browser has gone
+    guarded([&] {
+        WebKitBrowser& browser = *pending->browser;
+        if (pending->request != browser.made_page_request_) return;
+        webkit_web_view_load_alternate_html(browser.view_.get(), pending->page.c_str(),
+                                            pending->uri.c_str(), pending->uri.c_str());
     });
 }
 

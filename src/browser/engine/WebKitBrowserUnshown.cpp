@@ -61,8 +61,9 @@ std::string special_file_type(const std::string& path) {
 }
 
 // Audio and video are read by the media framework inside the sandboxed web process, which
-// cannot see the person's files: a local one would show a player that never plays. It gets our
-// page, which names it and says a double-click opens it in its program.
+// cannot see the person's files; the formats it plays are served to it by us (PreviewKind.h).
+// Any other local one would show a player that never plays: it gets our page, which names it
+// and says a double-click opens it in its program.
 bool is_local_media(const std::string& uri, const std::string& mime) {
     return uri.starts_with("file:") && (mime.starts_with("audio/") || mime.starts_with("video/"));
 }

@@ -19,6 +19,24 @@ struct PageState {
     bool refusal_told = false;
 };
 
+// The player the window made for a local file plays from one address of its own. Kept apart from
+// the page's state, since it arrives before the document it belongs to.
+struct MediaAllowance {
+    std::string page_uri;
+    std::string address;
+};
+
+MediaAllowance& media_allowance_of(WebKitWebPage* page) {
+    auto* allowance =
+        static_cast<MediaAllowance*>(g_object_get_data(G_OBJECT(page), "qm-media-allowance"));
+    if (!allowance) {
+        allowance = new MediaAllowance;
+        g_object_set_data_full(G_OBJECT(page), "qm-media-allowance", allowance,
+                               [](gpointer data) { delete static_cast<MediaAllowance*>(data); });
+    }
+    return *allowance;
+}
+
 PageState& state_of(WebKitWebPage* page) {
     auto* state = static_cast<PageState*>(g_object_get_data(G_OBJECT(page), "qm-page-state"));
     if (!state) {
@@ -36,8 +54,10 @@ gboolean on_page_send_request(WebKitWebPage* page, WebKitURIRequest* request, We
                               gpointer) {
     PageState& state = state_of(page);
     const char* uri = webkit_uri_request_get_uri(request);
+    const MediaAllowance& media = media_allowance_of(page);
     qm::RequestVerdict verdict =
-        qm::judge_page_request(state.uri, uri ? uri : "", state.network_allowed);
+        qm::judge_page_request(state.uri, uri ? uri : "", state.network_allowed,
+                               media.page_uri == state.uri ? media.address : std::string());
     if (verdict == qm::RequestVerdict::kAllow) return FALSE;
     if (verdict == qm::RequestVerdict::kRefuseNetwork && !state.refusal_told) {
         state.refusal_told = true;
@@ -51,6 +71,17 @@ gboolean on_page_send_request(WebKitWebPage* page, WebKitURIRequest* request, We
 gboolean on_page_user_message_received(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
     const char* name = webkit_user_message_get_name(message);
     if (g_strcmp0(name, qm::kPingMessage) == 0) {
+        webkit_user_message_send_reply(message, webkit_user_message_new(name, nullptr));
+        return TRUE;
+    }
+    if (g_strcmp0(name, qm::kAllowMediaMessage) == 0) {
+        GVariant* parameters = webkit_user_message_get_parameters(message);
+        if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ss)"))) {
+            const char* pageUri = nullptr;
+            const char* address = nullptr;
+            g_variant_get(parameters, "(&s&s)", &pageUri, &address);
+            media_allowance_of(page) = MediaAllowance{pageUri, address};
+        }
         webkit_user_message_send_reply(message, webkit_user_message_new(name, nullptr));
         return TRUE;
     }
