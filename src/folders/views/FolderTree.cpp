@@ -481,12 +481,18 @@ void FolderTree::continue_walk() {
             return;
         }
         if (walk_->names.empty()) {
+            bool late = walk_->late;
             walk_.reset();
             select(node);
+            // Whoever moved the tree has shown what was there then; this is what was asked for.
+            if (late) scroll_selected_into_view();
             return;
         }
         if (!fill_children(node)) {
-            if (!filling(node)) return;  // on again once its children are read
+            if (!filling(node)) {
+                walk_->late = true;
+                return;  // on again once its children are read
+            }
             fill_through(node, walk_->names.front());
         }
         Gtk::TreeIter child = find_child(node, walk_->names.front());

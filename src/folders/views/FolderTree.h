@@ -180,6 +180,7 @@ private:
     struct Walk {
         std::vector<std::string> names;  // below the node reached
         Gtk::TreeRowReference node;
+        bool late = false;  // waited for a reading
     };
     std::optional<Walk> walk_;
 };
