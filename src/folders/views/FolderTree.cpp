@@ -82,6 +82,11 @@ FolderTree::FolderTree(ReadSubfolders read)
     view_.set_show_expanders(false);  // our own arrows, so that the top node has none
     view_.set_level_indentation(kIndent);
     view_.get_selection()->set_mode(Gtk::SELECTION_SINGLE);
+    // A node being read shows its placeholder, which is no folder to choose.
+    view_.get_selection()->set_select_function(
+        [this](const Glib::RefPtr<Gtk::TreeModel>&, const Gtk::TreePath& path, bool) {
+            return !store_->get_iter(path)->get_value(columns_.placeholder);
+        });
     view_.set_search_column(columns_.name);
     build_column();
     add(view_);
@@ -200,18 +205,6 @@ void FolderTree::insert_child(const Gtk::TreeIter& node, int position, const Fol
                                       columns_.placeholder.index(), TRUE, -1);
 }
 
-void FolderTree::insert_child(GtkTreeIter& parent, GtkTreeIter& last, const FolderEntry& entry) {
-    GtkTreeStore* store = store_->gobj();
-    GtkTreeIter child, childPlaceholder;
-    gtk_tree_store_insert_after(store, &child, &parent, &last);
-    gtk_tree_store_set(store, &child, columns_.name.index(), entry.name.c_str(),
-                       columns_.caption.index(),
-                       entry.shown_name != entry.name ? entry.shown_name.c_str() : "", -1);
-    gtk_tree_store_insert_with_values(store, &childPlaceholder, &child, 0,
-                                      columns_.placeholder.index(), TRUE, -1);
-    last = child;
-}
-
 bool FolderTree::holds_placeholder(const Gtk::TreeIter& node) const {
     auto children = node->children();
     return !children.empty() && children.begin()->get_value(columns_.placeholder);
@@ -261,8 +254,8 @@ gboolean FolderTree::on_read_finished(gpointer data) {
 }
 
 bool FolderTree::fill_children(const Gtk::TreeIter& node) {
-    if (!holds_placeholder(node)) return true;
     if (filling(node)) return false;
+    if (!holds_placeholder(node)) return true;
     std::shared_ptr<SubfolderRead> read = fill_children_later(node);
     {
         std::unique_lock lock(read->mutex);
@@ -287,46 +280,50 @@ void FolderTree::on_subfolders_read(const std::shared_ptr<SubfolderRead>& read) 
     start_filling(read->row, std::move(listing));
 }
 
-bool FolderTree::filling(const Gtk::TreeIter& node) const {
+FolderTree::Fill* FolderTree::filling_of(const Gtk::TreeIter& node) {
     Gtk::TreePath path = store_->get_path(node);
-    for (const Fill& fill : fills_)
-        if (fill.row.is_valid() && fill.row.get_path() == path) return true;
-    return false;
+    for (Fill& fill : fills_)
+        if (fill.row.is_valid() && fill.row.get_path() == path) return &fill;
+    return nullptr;
+}
+
+bool FolderTree::filling(const Gtk::TreeIter& node) const {
+    return const_cast<FolderTree*>(this)->filling_of(node) != nullptr;
 }
 
 void FolderTree::start_filling(const Gtk::TreeRowReference& row, FolderListing listing) {
-    fills_.push_back(Fill{row, std::move(listing), 0});
-    if (fills_.back().listing.entries.size() <= kRowsAtOnce) {
-        Fill fill = std::move(fills_.back());
-        fills_.pop_back();
-        Gtk::TreeIter node = store_->get_iter(fill.row.get_path());
-        fill_up_to(node, fill, fill.listing.entries.size());
+    Gtk::TreeIter node = store_->get_iter(row.get_path());
+    Fill fill{row, std::move(listing), 0, *node->children().begin().get_gobject_if_not_end()};
+    fill.rest = fill.listing.entries.size();
+    if (fill.rest <= kRowsAtOnce) {
+        fill_down_to(fill, 0);
         return;
     }
+    // Expanded again once they are all in (see Fill).
+    Gtk::TreePath path = row.get_path();
+    fill.expand = view_.row_expanded(path);
+    fills_.push_back(std::move(fill));
+    if (fills_.back().expand) view_.collapse_row(path);
     if (!fill_idle_)
         fill_idle_ = Glib::signal_idle().connect(sigc::mem_fun(*this, &FolderTree::on_fill_idle));
 }
 
-bool FolderTree::fill_up_to(const Gtk::TreeIter& node, Fill& fill, std::size_t end,
-                            std::optional<std::chrono::steady_clock::time_point> until) {
-    // In name order, each after the last one put in, the placeholder staying first until the
-    // end: no insert walks its siblings. (The children put in so far may be renamed meanwhile;
-    // they stay before the next.)
-    GtkTreeIter parent = *node.get_gobject_if_not_end();
-    GtkTreeModel* model = GTK_TREE_MODEL(store_->gobj());
-    GtkTreeIter last;
-    gtk_tree_model_iter_nth_child(model, &last, &parent,
-                                  gtk_tree_model_iter_n_children(model, &parent) - 1);
+bool FolderTree::fill_down_to(Fill& fill, std::size_t first,
+                              std::optional<std::chrono::steady_clock::time_point> until) {
+    Gtk::TreeIter node = store_->get_iter(fill.row.get_path());
     const auto& entries = fill.listing.entries;
-    while (fill.next < end) {
-        insert_child(parent, last, entries[fill.next++]);
-        if (until && (fill.next & 63) == 0 && std::chrono::steady_clock::now() >= *until)
+    while (fill.rest > first) {
+        insert_child(node, 0, entries[--fill.rest]);
+        if (until && (fill.rest & 63) == 0 && std::chrono::steady_clock::now() >= *until)
             return false;
     }
-    if (fill.next < entries.size()) return false;
-    GtkTreeIter placeholder;
-    gtk_tree_model_iter_children(model, &placeholder, &parent);
-    gtk_tree_store_remove(store_->gobj(), &placeholder);
+    if (fill.rest > 0) return false;
+    gtk_tree_store_remove(store_->gobj(), &fill.placeholder);
+    if (fill.expand) {
+        expanding_filled_ = true;
+        view_.expand_row(fill.row.get_path(), false);
+        expanding_filled_ = false;
+    }
     return true;
 }
 
@@ -338,15 +335,12 @@ bool FolderTree::on_fill_idle() {
     return false;
 }
 
-void FolderTree::fill_through(const Gtk::TreeIter& node, const std::string& name) {
+void FolderTree::finish_filling(const Gtk::TreeIter& node) {
     Gtk::TreePath path = store_->get_path(node);
     for (auto fill = fills_.begin(); fill != fills_.end(); ++fill) {
         if (!fill->row.is_valid() || fill->row.get_path() != path) continue;
-        const auto& entries = fill->listing.entries;
-        std::size_t named = fill->next;
-        while (named < entries.size() && entries[named].name != name) ++named;
-        if (named == entries.size()) return;  // not there, or in already
-        if (fill_up_to(node, *fill, named + 1)) fills_.erase(fill);
+        fill_down_to(*fill, 0);
+        fills_.erase(fill);
         return;
     }
 }
@@ -357,10 +351,7 @@ bool FolderTree::fill_slice() {
         const auto until = std::chrono::steady_clock::now() + kSliceTime;
         while (!fills_.empty()) {
             Fill& fill = fills_.front();
-            Gtk::TreeIter node;
-            if (fill.row.is_valid()) node = store_->get_iter(fill.row.get_path());
-            if (node && holds_placeholder(node) &&
-                !fill_up_to(node, fill, fill.listing.entries.size(), until)) {
+            if (fill.row.is_valid() && !fill_down_to(fill, 0, until)) {
                 more = true;
                 return;
             }
@@ -493,7 +484,7 @@ void FolderTree::continue_walk() {
                 walk_->late = true;
                 return;  // on again once its children are read
             }
-            fill_through(node, walk_->names.front());
+            finish_filling(node);
         }
         Gtk::TreeIter child = find_child(node, walk_->names.front());
         if (!child) {
@@ -535,13 +526,19 @@ void FolderTree::set_list_view(FileList* list) {
 }
 
 bool FolderTree::on_test_expand_row(const Gtk::TreeIter& node, const Gtk::TreePath&) {
+    bool refused = false;
     guarded([&] {
-        if (holds_placeholder(node))
-            fill_children(node);
-        else if (!filling(node))
+        if (expanding_filled_) return;
+        bool unread = holds_placeholder(node);
+        if (unread) fill_children(node);
+        if (Fill* fill = filling_of(node)) {
+            fill->expand = true;
+            refused = true;
+        } else if (!unread) {
             refresh_children(node);
+        }
     });
-    return false;
+    return refused;
 }
 
 bool FolderTree::on_test_collapse_row(const Gtk::TreeIter& node, const Gtk::TreePath& path) {

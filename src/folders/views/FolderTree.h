@@ -108,9 +108,9 @@ private:
     bool on_fill_idle();
     // Fills for a while; true when there is more to do.
     bool fill_slice();
-    // Puts a node's children that are on their way in at once, up to the one named: a move of
-    // the tree goes on down without waiting for the slices.
-    void fill_through(const Gtk::TreeIter& node, const std::string& name);
+    // Puts a node's children that are on their way in at once: a move of the tree goes on down
+    // without waiting for the slices.
+    void finish_filling(const Gtk::TreeIter& node);
     void expand_one_level(const Gtk::TreeIter& node);
     // Goes on down the way of the last set_path as far as the tree's nodes allow.
     void continue_walk();
@@ -119,8 +119,6 @@ private:
     void apply_children(const Gtk::TreeIter& node, const FolderListing& listing);
     // A child with its placeholder at `position` among the node's children.
     void insert_child(const Gtk::TreeIter& node, int position, const FolderEntry& entry);
-    // A child after `last`, which then names it.
-    void insert_child(GtkTreeIter& parent, GtkTreeIter& last, const FolderEntry& entry);
     // Collapsing a node collapses its descendants without telling: their arrows follow.
     void forget_expanded_below(const Gtk::TreeIter& node);
     void on_list_unreadable(const std::string& folder, int error, bool afresh);
@@ -163,19 +161,27 @@ private:
     FolderReader children_reader_;
 
     ReadSubfolders read_subfolders_;
+    bool expanding_filled_ = false;   // the tree expands a node it has just filled
     bool wait_for_readings_ = false;  // not while the tree is built: the root comes in later
     // First readings under way, each node's once.
     std::vector<std::shared_ptr<SubfolderRead>> reads_;
+    // A node's children going in last first, each in front of the others: the store finds a
+    // row's place by walking its siblings from the first, so only the front is cheap. The node
+    // stays collapsed meanwhile, where a new row costs the view next to nothing, and is expanded
+    // once they are all in.
     struct Fill {
         Gtk::TreeRowReference row;
         FolderListing listing;
-        std::size_t next = 0;
+        std::size_t rest = 0;  // the entries before this one are not in yet
+        GtkTreeIter placeholder{};
+        bool expand = false;  // asked to expand meanwhile: it is, once all are in
     };
     std::vector<Fill> fills_;
-    // Puts in the fill's entries before `end`, till `until` when given; true when the node's
+    // Puts in the fill's entries down to `first`, till `until` when given; true when the node's
     // children are all in and its placeholder gone.
-    bool fill_up_to(const Gtk::TreeIter& node, Fill& fill, std::size_t end,
-                    std::optional<std::chrono::steady_clock::time_point> until = std::nullopt);
+    Fill* filling_of(const Gtk::TreeIter& node);
+    bool fill_down_to(Fill& fill, std::size_t first,
+                      std::optional<std::chrono::steady_clock::time_point> until = std::nullopt);
     ScopedConnection fill_idle_;
     struct Walk {
         std::vector<std::string> names;  // below the node reached
