@@ -247,8 +247,8 @@ gboolean FolderTree::on_read_finished(gpointer data) {
     if (!tree) return G_SOURCE_REMOVE;
     quietly([&] {
         tree->on_subfolders_read(*read);
-        // A move of the tree waiting for this node goes on, once its children are all in.
-        if (!tree->fill_idle_ && tree->walk_) tree->continue_walk();
+        // A move of the tree waiting for this node goes on (through its slices, if any).
+        if (tree->walk_) tree->continue_walk();
     });
     return G_SOURCE_REMOVE;
 }
