@@ -8,6 +8,16 @@
 #include <ctime>
 
 namespace qmbench {
+namespace {
+
+void print_time(const char* what) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("%s %lld\n", what, static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fflush(stdout);
+}
+
+}  // namespace
 
 FirstDocumentReport::FirstDocumentReport(Gtk::Window& window) {
     mapped_ = window.signal_map_event().connect([this](GdkEventAny*) {
@@ -15,6 +25,13 @@ FirstDocumentReport::FirstDocumentReport(Gtk::Window& window) {
         report_when_ready();
         return false;
     });
+    drawn_ = window.signal_draw().connect(
+        [this](const Cairo::RefPtr<Cairo::Context>&) {
+            drawn_.reset();
+            print_time("first-frame");
+            return false;
+        },
+        false);
 }
 
 void FirstDocumentReport::document_finished() {
@@ -25,11 +42,7 @@ void FirstDocumentReport::document_finished() {
 void FirstDocumentReport::report_when_ready() {
     if (reported_ || !shown_ || !loaded_) return;
     reported_ = true;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    std::printf("first-document %lld\n",
-                static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-    std::fflush(stdout);
+    print_time("first-document");
     input_ = Glib::signal_io().connect(sigc::mem_fun(*this, &FirstDocumentReport::on_input),
                                        STDIN_FILENO, Glib::IO_IN | Glib::IO_HUP | Glib::IO_ERR);
 }

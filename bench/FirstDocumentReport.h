@@ -1,7 +1,8 @@
 #pragma once
-// What a start-up subject tells the runner: one line, "first-document <ns>" (CLOCK_MONOTONIC),
-// once its first document has finished loading in a window that is on screen. It then keeps
-// running until its standard input closes, so the runner can read its memory first.
+// What a start-up subject tells the runner: "first-frame <ns>" (CLOCK_MONOTONIC) when its window
+// first draws itself, and "first-document <ns>" once its first document has finished loading in
+// a window that is on screen. It then keeps running until its standard input closes, so the
+// runner can read its memory first.
 
 #include "base/GHandles.h"
 
@@ -25,6 +26,7 @@ private:
     bool loaded_ = false;
     bool reported_ = false;
     qm::ScopedConnection mapped_;
+    qm::ScopedConnection drawn_;
     qm::ScopedConnection input_;
 };
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,8 +27,9 @@ namespace {
 
 using qmbench::median;
 
-constexpr double kGoalRatio = 1.25;
+constexpr double kGoalRatio = 1.10;
 constexpr double kGoalExtraMiB = 25;
+constexpr double kGoalExtraPssMiB = 10;
 
 class TempFolder {
 public:
@@ -110,6 +112,11 @@ void print_summary(const Subject& floor, const Subject& program) {
                 median(field(floor, seconds)), program.name, median(field(program, seconds)));
     std::printf("median ratio              %.3f   (goal <= %.2f: %s)\n", ratio, kGoalRatio,
                 ratio <= kGoalRatio ? "met" : "MISSED");
+    auto frame = [](const qmbench::RunResult& r) { return r.frameSeconds.value_or(NAN); };
+    double floorFrame = median(field(floor, frame)), programFrame = median(field(program, frame));
+    std::printf("first frame, median       %-9s %6.3f s   %-9s %6.3f s  (goal: no later: %s)\n",
+                floor.name, floorFrame, program.name, programFrame,
+                programFrame <= floorFrame ? "met" : "MISSED");
     std::printf("peak memory (VmHWM), UI process, median\n");
     std::printf(
         "                          %-9s %6.1f MiB %-9s %6.1f MiB  %+.1f MiB (goal <= +%.0f: %s)\n",
@@ -128,8 +135,10 @@ void print_summary(const Subject& floor, const Subject& program) {
     double floorPss = median(field(floor, pss));
     double programPss = median(field(program, pss));
     std::printf("PSS, UI + web + network processes, median\n");
-    std::printf("                          %-9s %6.1f MiB %-9s %6.1f MiB  %+.1f MiB\n", floor.name,
-                floorPss, program.name, programPss, programPss - floorPss);
+    std::printf(
+        "                          %-9s %6.1f MiB %-9s %6.1f MiB  %+.1f MiB (goal <= +%.0f: %s)\n",
+        floor.name, floorPss, program.name, programPss, programPss - floorPss, kGoalExtraPssMiB,
+        programPss - floorPss <= kGoalExtraPssMiB ? "met" : "MISSED");
 }
 
 int run(const fs::path& floorProgram, const fs::path& quillmere, int pairs) {
@@ -148,7 +157,9 @@ int run(const fs::path& floorProgram, const fs::path& quillmere, int pairs) {
     run_fresh(floor, work.path(), ++number);
     run_fresh(program, work.path(), ++number);
 
-    std::printf("pair   floor (s)  quillmere (s)  ratio   peak MiB floor/quillmere\n");
+    std::printf(
+        "pair   floor (s)  quillmere (s)  ratio   peak MiB floor/quillmere   first frame (s) "
+        "floor/quillmere\n");
     for (int pair = 1; pair <= pairs; ++pair) {
         // Which goes first alternates, so neither always follows the other's exit.
         Subject* order[2] = {&floor, &program};
@@ -157,8 +168,9 @@ int run(const fs::path& floorProgram, const fs::path& quillmere, int pairs) {
             subject->runs.push_back(run_fresh(*subject, work.path(), ++number));
         const auto& f = floor.runs.back();
         const auto& q = program.runs.back();
-        std::printf("%4d   %9.3f  %13.3f  %5.3f   %6.1f / %6.1f\n", pair, f.seconds, q.seconds,
-                    q.seconds / f.seconds, mi_b(f.peakKiB), mi_b(q.peakKiB));
+        std::printf("%4d   %9.3f  %13.3f  %5.3f   %6.1f / %6.1f            %5.3f / %5.3f\n", pair,
+                    f.seconds, q.seconds, q.seconds / f.seconds, mi_b(f.peakKiB), mi_b(q.peakKiB),
+                    f.frameSeconds.value_or(NAN), q.frameSeconds.value_or(NAN));
         std::fflush(stdout);
     }
     print_summary(floor, program);

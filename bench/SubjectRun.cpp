@@ -106,15 +106,19 @@ private:
     std::vector<char*> environment_;
 };
 
-// The subject's report line, or nothing when it ended or the time ran out first.
-std::optional<long long> read_report(int fd, long long deadlineNs) {
+// The subject's report line, or nothing when it ended or the time ran out first; `frame` gets
+// the first-frame line that comes before it.
+std::optional<long long> read_report(int fd, long long deadlineNs,
+                                     std::optional<long long>& frame) {
     std::string text;
     for (;;) {
         if (auto end = text.find('\n'); end != std::string::npos) {
             std::string line = text.substr(0, end);
             text.erase(0, end + 1);
-            const std::string key = "first-document ";
+            const std::string key = "first-document ", frameKey = "first-frame ";
             if (line.rfind(key, 0) == 0) return std::stoll(line.substr(key.size()));
+            if (line.rfind(frameKey, 0) == 0 && !frame)
+                frame = std::stoll(line.substr(frameKey.size()));
             continue;
         }
         long long left = (deadlineNs - monotonic_ns()) / 1000000;
@@ -169,12 +173,14 @@ RunResult run_once(const RunRequest& request) {
     input.read.close();
     output.write.close();
 
+    std::optional<long long> frame;
     std::optional<long long> reported =
-        read_report(output.read.get(), started + request.timeout.count() * 1000000000LL);
+        read_report(output.read.get(), started + request.timeout.count() * 1000000000LL, frame);
     RunResult result;
     std::vector<pid_t> tree = process_tree(pid);
     if (reported) {
         result.seconds = static_cast<double>(*reported - started) / 1e9;
+        if (frame) result.frameSeconds = static_cast<double>(*frame - started) / 1e9;
         result.peakKiB = peak_resident_ki_b(pid).value_or(0);
         result.treePssKiB = tree_proportional_ki_b(pid);
     } else {

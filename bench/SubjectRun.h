@@ -10,9 +10,10 @@
 namespace qmbench {
 
 struct RunResult {
-    double seconds = 0;              // spawn to first document
-    long peakKiB = 0;                // VmHWM of the subject's own process
-    std::optional<long> treePssKiB;  // PSS of it and its descendants, when readable
+    double seconds = 0;                  // spawn to first document
+    std::optional<double> frameSeconds;  // spawn to the window's first drawing
+    long peakKiB = 0;                    // VmHWM of the subject's own process
+    std::optional<long> treePssKiB;      // PSS of it and its descendants, when readable
 };
 
 struct RunRequest {

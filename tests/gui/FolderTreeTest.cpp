@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 
 namespace qmtest {
 namespace {
@@ -281,6 +284,146 @@ TEST_F(ShellTree, ArrowClickTogglesTheNodeWithoutSelectingIt) {
     EXPECT_FALSE(tree.view().row_expanded(a))
         << "the second click of a double click only collapses";
     EXPECT_EQ(tree.path(), dir.path());
+}
+
+// Subfolder readings that hang on one folder until the test lets them go, as on a hung mount.
+class Gate {
+public:
+    explicit Gate(std::string folder) : state_(std::make_shared<State>()) {
+        state_->folder = std::move(folder);
+    }
+    ~Gate() { open(); }
+
+    qm::FolderTree::ReadSubfolders reader() const {
+        return [state = state_](const std::string& folder) {
+            if (folder == state->folder) {
+                std::unique_lock lock(state->mutex);
+                state->opened.wait(lock, [&] { return state->open; });
+            }
+            return qm::read_subfolders_now(folder);
+        };
+    }
+    void open() {
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->open = true;
+        }
+        state_->opened.notify_all();
+    }
+
+private:
+    struct State {
+        std::string folder;
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    std::shared_ptr<State> state_;
+};
+
+// The main loop waits for no reading, as it would for one that takes long.
+struct NoReadingWait {
+    NoReadingWait() { qm::FolderTree::set_reading_wait(std::chrono::milliseconds(0)); }
+    ~NoReadingWait() { qm::FolderTree::set_reading_wait(std::chrono::seconds(10)); }
+};
+
+class ShellSlowTree : public ShellViews {
+protected:
+    // A second tree, reading through `gate`, linked to the list in place of the fixture's.
+    void make_tree(const Gate& gate) {
+        slow = std::make_unique<qm::FolderTree>(gate.reader());
+        box.pack_start(*slow, true, true);
+        tree.set_list_view(nullptr);
+        slow->set_list_view(&list);
+        slow->show_all();
+    }
+    void TearDown() override {
+        slow.reset();
+        ShellViews::TearDown();
+    }
+
+    NoReadingWait noWait;
+    std::unique_ptr<qm::FolderTree> slow;
+};
+
+TEST_F(ShellSlowTree, RootReadLaterStillReachesTheFolderAskedForMeanwhile) {
+    make_folder(dir / "a");
+    Gate gate("/");
+    make_tree(gate);
+    EXPECT_EQ(slow->path(), "/") << "the root is there before its folders";
+
+    slow->set_path(dir / "a");  // the start folder, asked for before the root is read
+    drain(std::chrono::milliseconds(50));
+    EXPECT_TRUE(slow->moving_to_path());
+    EXPECT_EQ(slow->path(), "/");
+
+    gate.open();
+    ASSERT_TRUE(run_until([&] { return slow->path() == dir / "a"; }));
+    EXPECT_FALSE(slow->moving_to_path());
+    EXPECT_EQ(list.folder(), dir / "a");
+}
+
+TEST_F(ShellSlowTree, HungFolderKeepsTheWindowRunningAndALaterMoveWins) {
+    make_folder(dir / "hung");
+    make_folder(dir / "hung/inner");
+    make_folder(dir / "other");
+    Gate gate(dir / "hung");
+    make_tree(gate);
+    slow->set_path(dir.path());
+    ASSERT_TRUE(run_until([&] { return slow->path() == dir.path() && !slow->reading(); }));
+
+    slow->set_path(dir / "hung/inner");
+    drain(std::chrono::milliseconds(50));  // the main loop turns while the folder hangs
+    ASSERT_TRUE(slow->moving_to_path());
+    EXPECT_EQ(slow->path(), dir.path());
+
+    slow->set_path(dir / "other");
+    EXPECT_EQ(slow->path(), dir / "other") << "nodes already read are reached at once";
+    gate.open();
+    ASSERT_TRUE(run_until([&] { return !slow->reading(); }));
+    drain(std::chrono::milliseconds(20));
+    EXPECT_EQ(slow->path(), dir / "other");
+    EXPECT_EQ(list.folder(), dir / "other");
+
+    slow->set_path(dir / "hung/inner");
+    EXPECT_EQ(slow->path(), dir / "hung/inner") << "the late reading filled the node";
+}
+
+TEST_F(ShellSlowTree, ManySubfoldersGoInASliceAtATimeInNameOrder) {
+    const int count = 1500;  // several slices
+    make_folder(dir / "big");
+    for (int i = 0; i < count; ++i) make_folder(dir / ("big/f" + std::to_string(i)));
+    Gate gate("none");
+    make_tree(gate);
+
+    slow->set_path(dir / "big");
+    ASSERT_TRUE(run_until([&] { return slow->path() == dir / "big" && !slow->reading(); }));
+    std::vector<std::string> names = child_names(*slow, selected_path(*slow));
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(names[0], "f0");
+    EXPECT_EQ(names[9], "f9");
+    EXPECT_EQ(names[10], "f10") << "numbers by value";
+    EXPECT_EQ(names.back(), "f1499");
+}
+
+TEST_F(ShellSlowTree, MoveThroughAFolderOfManySubfoldersGoesOnAtOnce) {
+    make_folder(dir / "big");
+    for (int i = 0; i < 1500; ++i) make_folder(dir / ("big/f" + std::to_string(i)));
+    make_folder(dir / "big/f700/inner");
+    Gate gate("none");
+    make_tree(gate);
+    slow->set_path(dir.path());
+    ASSERT_TRUE(run_until([&] { return !slow->reading(); }));
+    NoReadingWait undo;  // back to waiting for readings, whatever the fixture set
+    qm::FolderTree::set_reading_wait(std::chrono::seconds(10));
+
+    slow->set_path(dir / "big/f700/inner");
+    EXPECT_EQ(slow->path(), dir / "big/f700/inner") << "not left for the slices of big";
+    ASSERT_TRUE(run_until([&] { return !slow->reading(); }));
+    Gtk::TreePath big = selected_path(*slow);
+    big.up();
+    big.up();
+    EXPECT_EQ(child_names(*slow, big).size(), 1500u);
 }
 
 }  // namespace

@@ -6,14 +6,40 @@
 #include "folders/FolderEntries.h"
 #include "folders/views/FileList.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
 namespace qm {
+
+// One node's first reading, shared by its worker thread and the main loop. The worker touches
+// only what the mutex guards; `tree` and `row` belong to the main loop.
+struct SubfolderRead {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    FolderListing listing;
+
+    FolderTree* tree = nullptr;  // cleared when the tree no longer wants the result
+    Gtk::TreeRowReference row;
+};
+
 namespace {
+
+// Long enough for a local folder of some thousands of subfolders on a busy machine, short
+// enough that a hung one costs the window no visible stall.
+std::chrono::milliseconds reading_wait{20};
+
+// Entries put into the tree at once; more go in slices.
+constexpr std::size_t kRowsAtOnce = 500;
+// The main loop's time per slice.
+constexpr auto kSliceTime = std::chrono::milliseconds(12);
 
 std::vector<std::string> path_components(const std::string& path) {
     std::vector<std::string> parts;
@@ -42,12 +68,13 @@ std::string absolute_path(const std::string& path) {
 
 }  // namespace
 
-FolderTree::FolderTree()
+FolderTree::FolderTree(ReadSubfolders read)
     // A plain GTK store in gtkmm's clothes: gtkmm's own type routes every call GTK makes on the
     // model through C++, which makes expanding a large folder several times slower.
     : store_(Glib::wrap(gtk_tree_store_newv(static_cast<gint>(columns_.size()),
                                             const_cast<GType*>(columns_.types())))),
-      menu_(view_) {
+      menu_(view_),
+      read_subfolders_(std::move(read)) {
     set_shadow_type(Gtk::SHADOW_IN);
     set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
     view_.set_model(store_);
@@ -55,6 +82,11 @@ FolderTree::FolderTree()
     view_.set_show_expanders(false);  // our own arrows, so that the top node has none
     view_.set_level_indentation(kIndent);
     view_.get_selection()->set_mode(Gtk::SELECTION_SINGLE);
+    // A node being read shows its placeholder, which is no folder to choose.
+    view_.get_selection()->set_select_function(
+        [this](const Glib::RefPtr<Gtk::TreeModel>&, const Gtk::TreePath& path, bool) {
+            return !store_->get_iter(path)->get_value(columns_.placeholder);
+        });
     view_.set_search_column(columns_.name);
     build_column();
     add(view_);
@@ -81,16 +113,22 @@ FolderTree::FolderTree()
     Gtk::TreeIter top = store_->append();
     (*top)[columns_.name] = "/";
     add_placeholder(top);
-    expand_one_level(top);
+    // The root's folders come in while the window is being built and shown.
+    view_.expand_to_path(store_->get_path(top));
     select(top);
     show_all_children();
+    wait_for_readings_ = true;
 }
 
 FolderTree::~FolderTree() {
     // The view outlives our other members while it is torn down; it must not call back.
     selection_changed_.reset();
+    for (const auto& read : reads_) read->tree = nullptr;
+    fill_idle_.reset();
     set_list_view(nullptr);
 }
+
+void FolderTree::set_reading_wait(std::chrono::milliseconds wait) { reading_wait = wait; }
 
 void FolderTree::build_column() {
     arrow_cell_.set_fixed_size(16, 16);
@@ -118,7 +156,8 @@ void FolderTree::render_arrow(Gtk::CellRenderer* cell, const Gtk::TreeIter& node
 }
 
 void FolderTree::render_name(Gtk::CellRenderer* cell, const Gtk::TreeIter& node) {
-    static_cast<Gtk::CellRendererText*>(cell)->property_text() = caption(node);
+    static_cast<Gtk::CellRendererText*>(cell)->property_text() =
+        node->get_value(columns_.placeholder) ? Glib::ustring("読み込み中…") : caption(node);
 }
 
 void FolderTree::render_icon(Gtk::CellRenderer* cell, const Gtk::TreeIter& node) {
@@ -166,16 +205,160 @@ void FolderTree::insert_child(const Gtk::TreeIter& node, int position, const Fol
                                       columns_.placeholder.index(), TRUE, -1);
 }
 
-void FolderTree::fill_children(const Gtk::TreeIter& node) {
+bool FolderTree::holds_placeholder(const Gtk::TreeIter& node) const {
     auto children = node->children();
-    if (children.empty() || !(*children.begin())[columns_.placeholder]) return;
-    Gtk::TreeIter placeholder = children.begin();
-    FolderListing listing = read_subfolders_now(node_path(node));
+    return !children.empty() && children.begin()->get_value(columns_.placeholder);
+}
 
-    // Each child put in front, last first, so that no insert walks its siblings.
-    for (auto entry = listing.entries.rbegin(); entry != listing.entries.rend(); ++entry)
-        insert_child(node, 0, *entry);
-    store_->erase(placeholder);
+std::shared_ptr<SubfolderRead> FolderTree::fill_children_later(const Gtk::TreeIter& node) {
+    Gtk::TreePath path = store_->get_path(node);
+    for (const auto& read : reads_)
+        if (read->row.is_valid() && read->row.get_path() == path) return read;
+    auto read = std::make_shared<SubfolderRead>();
+    read->tree = this;
+    read->row = Gtk::TreeRowReference(store_, path);
+    reads_.push_back(read);
+    std::thread([read, folder = node_path(node), reader = read_subfolders_] {
+        FolderListing listing;
+        try {
+            listing = reader(folder);
+        } catch (...) {
+            listing.readable = false;
+            listing.error = EIO;
+        }
+        {
+            std::lock_guard lock(read->mutex);
+            read->listing = std::move(listing);
+            read->done = true;
+        }
+        read->finished.notify_all();
+        // Never g_main_context_invoke: while the main thread waits for this reading, it owns
+        // no context, and the call would run on this thread.
+        g_idle_add_full(G_PRIORITY_DEFAULT, on_read_finished,
+                        new std::shared_ptr<SubfolderRead>(read), nullptr);
+    }).detach();
+    return read;
+}
+
+gboolean FolderTree::on_read_finished(gpointer data) {
+    std::unique_ptr<std::shared_ptr<SubfolderRead>> read(
+        static_cast<std::shared_ptr<SubfolderRead>*>(data));
+    FolderTree* tree = (*read)->tree;
+    if (!tree) return G_SOURCE_REMOVE;
+    quietly([&] {
+        tree->on_subfolders_read(*read);
+        // A move of the tree waiting for this node goes on (through its slices, if any).
+        if (tree->walk_) tree->continue_walk();
+    });
+    return G_SOURCE_REMOVE;
+}
+
+bool FolderTree::fill_children(const Gtk::TreeIter& node) {
+    if (filling(node)) return false;
+    if (!holds_placeholder(node)) return true;
+    std::shared_ptr<SubfolderRead> read = fill_children_later(node);
+    {
+        std::unique_lock lock(read->mutex);
+        auto wait = wait_for_readings_ ? reading_wait : std::chrono::milliseconds(0);
+        if (!read->finished.wait_for(lock, wait, [&] { return read->done; })) return false;
+    }
+    on_subfolders_read(read);
+    return !holds_placeholder(node);
+}
+
+void FolderTree::on_subfolders_read(const std::shared_ptr<SubfolderRead>& read) {
+    auto it = std::find(reads_.begin(), reads_.end(), read);
+    if (it == reads_.end()) return;  // taken already, by a wait
+    reads_.erase(it);
+    read->tree = nullptr;
+    FolderListing listing;
+    {
+        std::lock_guard lock(read->mutex);
+        listing = std::move(read->listing);
+    }
+    if (!read->row.is_valid()) return;
+    start_filling(read->row, std::move(listing));
+}
+
+FolderTree::Fill* FolderTree::filling_of(const Gtk::TreeIter& node) {
+    Gtk::TreePath path = store_->get_path(node);
+    for (Fill& fill : fills_)
+        if (fill.row.is_valid() && fill.row.get_path() == path) return &fill;
+    return nullptr;
+}
+
+bool FolderTree::filling(const Gtk::TreeIter& node) const {
+    return const_cast<FolderTree*>(this)->filling_of(node) != nullptr;
+}
+
+void FolderTree::start_filling(const Gtk::TreeRowReference& row, FolderListing listing) {
+    Gtk::TreeIter node = store_->get_iter(row.get_path());
+    Fill fill{row, std::move(listing), 0, *node->children().begin().get_gobject_if_not_end()};
+    fill.rest = fill.listing.entries.size();
+    if (fill.rest <= kRowsAtOnce) {
+        fill_down_to(fill, 0);
+        return;
+    }
+    // Expanded again once they are all in (see Fill).
+    Gtk::TreePath path = row.get_path();
+    fill.expand = view_.row_expanded(path);
+    fills_.push_back(std::move(fill));
+    if (fills_.back().expand) view_.collapse_row(path);
+    if (!fill_idle_)
+        fill_idle_ = Glib::signal_idle().connect(sigc::mem_fun(*this, &FolderTree::on_fill_idle));
+}
+
+bool FolderTree::fill_down_to(Fill& fill, std::size_t first,
+                              std::optional<std::chrono::steady_clock::time_point> until) {
+    Gtk::TreeIter node = store_->get_iter(fill.row.get_path());
+    const auto& entries = fill.listing.entries;
+    while (fill.rest > first) {
+        insert_child(node, 0, entries[--fill.rest]);
+        if (until && (fill.rest & 63) == 0 && std::chrono::steady_clock::now() >= *until)
+            return false;
+    }
+    if (fill.rest > 0) return false;
+    gtk_tree_store_remove(store_->gobj(), &fill.placeholder);
+    if (fill.expand) {
+        expanding_filled_ = true;
+        view_.expand_row(fill.row.get_path(), false);
+        expanding_filled_ = false;
+    }
+    return true;
+}
+
+bool FolderTree::on_fill_idle() {
+    if (fill_slice()) return true;
+    fill_idle_.reset();
+    // A move of the tree waiting for these nodes goes on.
+    if (walk_) quietly([&] { continue_walk(); });
+    return false;
+}
+
+void FolderTree::finish_filling(const Gtk::TreeIter& node) {
+    Gtk::TreePath path = store_->get_path(node);
+    for (auto fill = fills_.begin(); fill != fills_.end(); ++fill) {
+        if (!fill->row.is_valid() || fill->row.get_path() != path) continue;
+        fill_down_to(*fill, 0);
+        fills_.erase(fill);
+        return;
+    }
+}
+
+bool FolderTree::fill_slice() {
+    bool more = false;
+    guarded([&] {
+        const auto until = std::chrono::steady_clock::now() + kSliceTime;
+        while (!fills_.empty()) {
+            Fill& fill = fills_.front();
+            if (fill.row.is_valid() && !fill_down_to(fill, 0, until)) {
+                more = true;
+                return;
+            }
+            fills_.erase(fills_.begin());
+        }
+    });
+    return more;
 }
 
 void FolderTree::refresh_children(const Gtk::TreeIter& node) {
@@ -188,8 +371,8 @@ void FolderTree::refresh_children(const Gtk::TreeIter& node) {
 }
 
 void FolderTree::apply_children(const Gtk::TreeIter& node, const FolderListing& listing) {
+    if (holds_placeholder(node) || filling(node)) return;
     auto children = node->children();
-    if (!children.empty() && (*children.begin())[columns_.placeholder]) return;
     std::unordered_set<std::string> now;
     for (const FolderEntry& entry : listing.entries) now.insert(entry.name);
     std::unordered_set<std::string> kept;
@@ -235,8 +418,13 @@ void FolderTree::on_list_unreadable(const std::string& folder, int error, bool a
 }
 
 void FolderTree::expand_one_level(const Gtk::TreeIter& node) {
-    fill_children(node);
-    view_.expand_to_path(store_->get_path(node));
+    // The expansion itself starts the reading (on_test_expand_row); a node whose children
+    // are late shows the placeholder's caption meanwhile.
+    Gtk::TreePath path = store_->get_path(node);
+    if (view_.row_expanded(path))
+        fill_children(node);
+    else
+        view_.expand_to_path(path);
 }
 
 Gtk::TreeIter FolderTree::find_child(const Gtk::TreeIter& node, const std::string& name) const {
@@ -265,21 +453,50 @@ void FolderTree::set_path(const std::string& path) {
     struct stat info {};
     if (::stat(target.c_str(), &info) != 0)
         throw InvalidPathError(display_file_name(path) + ": " + g_strerror(errno));
-    if (has_selection() && this->path() == target) return;
+    if (!walk_ && has_selection() && this->path() == target) return;
 
-    Gtk::TreeIter node = store_->children().begin();
-    expand_one_level(node);
-    for (const std::string& name : path_components(target)) {
-        Gtk::TreeIter child = find_child(node, name);
-        if (!child) {
-            // No node for this folder, and so none for anything below it.
+    Gtk::TreeIter top = store_->children().begin();
+    walk_ = Walk{path_components(target), Gtk::TreeRowReference(store_, store_->get_path(top))};
+    expand_one_level(top);
+    continue_walk();
+}
+
+void FolderTree::continue_walk() {
+    while (walk_) {
+        Gtk::TreeIter node;
+        if (walk_->node.is_valid()) node = store_->get_iter(walk_->node.get_path());
+        if (!node) {
+            // The way went while it was read.
+            walk_.reset();
             view_.get_selection()->unselect_all();
             return;
         }
+        if (walk_->names.empty()) {
+            bool late = walk_->late;
+            walk_.reset();
+            select(node);
+            // Whoever moved the tree has shown what was there then; this is what was asked for.
+            if (late) scroll_selected_into_view();
+            return;
+        }
+        if (!fill_children(node)) {
+            if (!filling(node)) {
+                walk_->late = true;
+                return;  // on again once its children are read
+            }
+            finish_filling(node);
+        }
+        Gtk::TreeIter child = find_child(node, walk_->names.front());
+        if (!child) {
+            // No node for this folder, and so none for anything below it.
+            walk_.reset();
+            view_.get_selection()->unselect_all();
+            return;
+        }
+        walk_->names.erase(walk_->names.begin());
+        walk_->node = Gtk::TreeRowReference(store_, store_->get_path(child));
         expand_one_level(child);
-        node = child;
     }
-    select(node);
 }
 
 void FolderTree::expand_selected() {
@@ -309,14 +526,19 @@ void FolderTree::set_list_view(FileList* list) {
 }
 
 bool FolderTree::on_test_expand_row(const Gtk::TreeIter& node, const Gtk::TreePath&) {
+    bool refused = false;
     guarded([&] {
-        auto children = node->children();
-        if (!children.empty() && (*children.begin())[columns_.placeholder])
-            fill_children(node);
-        else
+        if (expanding_filled_) return;
+        bool unread = holds_placeholder(node);
+        if (unread) fill_children(node);
+        if (Fill* fill = filling_of(node)) {
+            fill->expand = true;
+            refused = true;
+        } else if (!unread) {
             refresh_children(node);
+        }
     });
-    return false;
+    return refused;
 }
 
 bool FolderTree::on_test_collapse_row(const Gtk::TreeIter& node, const Gtk::TreePath& path) {

@@ -1,24 +1,38 @@
 #pragma once
 // The folder tree: one top node for the file-system root, folders only (hidden ones too),
-// children read when a node is first expanded and read again in the background each time it is
-// expanded, no watching. Linked to a file list that it points at the selected node's folder; a
-// chosen folder that the list finds gone is taken out of the tree.
+// children read when a node is first expanded and read again each time it is expanded, no
+// watching. Every reading runs on a worker thread: the main loop waits a moment for it (a local
+// folder is read by then) and otherwise goes on, the node showing that it is being read, so a
+// folder on a slow or hung mount never holds up the window. Many children go in a slice per
+// idle call. Linked to a file list that it points at the selected node's folder; a chosen
+// folder that the list finds gone is taken out of the tree.
 
 #include "base/GHandles.h"
+#include "folders/FolderEntries.h"
 #include "folders/FolderReader.h"
 #include "folders/views/ItemActions.h"
 
 #include <gtkmm.h>
 
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace qm {
 
 class FileList;
+struct SubfolderRead;
 
 class FolderTree : public Gtk::ScrolledWindow {
 public:
-    FolderTree();
+    // Reads a folder's subfolders, hidden ones included, on a worker thread.
+    using ReadSubfolders = std::function<FolderListing(const std::string& folder)>;
+
+    // `read` stands in for the file system (a test's slow folder).
+    explicit FolderTree(ReadSubfolders read = read_subfolders_now);
     ~FolderTree() override;
 
     // The tree path: the full path of the selected node's folder, "" when none is selected.
@@ -27,7 +41,13 @@ public:
     // down, and the folder's own node is selected; with no such node (a file, for instance)
     // none is selected and the list keeps its folder. A relative or empty path is taken from
     // the current directory. Throws InvalidPathError, naming the path, when nothing exists there.
+    // Where a node on the way is still being read, the rest of the way is gone once it is in
+    // (moving_to_path()); a later move replaces it.
     void set_path(const std::string& path);
+    // Whether a set_path is still on its way down, waiting for a node's subfolders.
+    bool moving_to_path() const { return walk_.has_value(); }
+    // Whether any node's subfolders are being read or put into the tree.
+    bool reading() const { return !reads_.empty() || !fills_.empty() || children_reader_.busy(); }
 
     bool has_selection() const;
     // Whether a node's subfolders are being read again in the background.
@@ -44,6 +64,11 @@ public:
     Gtk::TreeView& view() { return view_; }
 
     static constexpr int kIndent = 19;
+
+    // How long the main loop waits for a reading before it goes on without it. A test that
+    // checks the tree straight after set_path makes it long, so that a loaded machine cannot
+    // turn its reading into a late one.
+    static void set_reading_wait(std::chrono::milliseconds wait);
 
 private:
     struct Columns : Gtk::TreeModelColumnRecord {
@@ -66,9 +91,29 @@ private:
     Gtk::TreeIter selected_node() const;
     bool is_top_node(const Gtk::TreeIter& node) const { return !node->parent(); }
     void add_placeholder(const Gtk::TreeIter& node);
-    // Reads a node's subfolders if it still holds the placeholder.
-    void fill_children(const Gtk::TreeIter& node);
+    bool holds_placeholder(const Gtk::TreeIter& node) const;
+    // Starts reading a node's subfolders if it still holds the placeholder, and waits a moment
+    // for them. True when its children are in the tree.
+    bool fill_children(const Gtk::TreeIter& node);
+    // Starts reading a node's subfolders, or finds its reading under way.
+    std::shared_ptr<SubfolderRead> fill_children_later(const Gtk::TreeIter& node);
+    static gboolean on_read_finished(gpointer read);
+    // Takes a finished reading's listing, unless a wait took it already.
+    void on_subfolders_read(const std::shared_ptr<SubfolderRead>& read);
+    // Whether the node's children are going in a slice at a time.
+    bool filling(const Gtk::TreeIter& node) const;
+    // Puts the listing's folders in place of the node's placeholder: at once when they are few,
+    // else a slice per idle call.
+    void start_filling(const Gtk::TreeRowReference& row, FolderListing listing);
+    bool on_fill_idle();
+    // Fills for a while; true when there is more to do.
+    bool fill_slice();
+    // Puts a node's children that are on their way in at once: a move of the tree goes on down
+    // without waiting for the slices.
+    void finish_filling(const Gtk::TreeIter& node);
     void expand_one_level(const Gtk::TreeIter& node);
+    // Goes on down the way of the last set_path as far as the tree's nodes allow.
+    void continue_walk();
     // Reads an expanded node's subfolders again and brings its children in line with them.
     void refresh_children(const Gtk::TreeIter& node);
     void apply_children(const Gtk::TreeIter& node, const FolderListing& listing);
@@ -114,6 +159,36 @@ private:
     ScopedConnection list_unreadable_;
     bool removing_node_ = false;  // the selection's changes are the tree's own, not the user's
     FolderReader children_reader_;
+
+    ReadSubfolders read_subfolders_;
+    bool expanding_filled_ = false;   // the tree expands a node it has just filled
+    bool wait_for_readings_ = false;  // not while the tree is built: the root comes in later
+    // First readings under way, each node's once.
+    std::vector<std::shared_ptr<SubfolderRead>> reads_;
+    // A node's children going in last first, each in front of the others: the store finds a
+    // row's place by walking its siblings from the first, so only the front is cheap. The node
+    // stays collapsed meanwhile, where a new row costs the view next to nothing, and is expanded
+    // once they are all in.
+    struct Fill {
+        Gtk::TreeRowReference row;
+        FolderListing listing;
+        std::size_t rest = 0;  // the entries before this one are not in yet
+        GtkTreeIter placeholder{};
+        bool expand = false;  // asked to expand meanwhile: it is, once all are in
+    };
+    std::vector<Fill> fills_;
+    // Puts in the fill's entries down to `first`, till `until` when given; true when the node's
+    // children are all in and its placeholder gone.
+    Fill* filling_of(const Gtk::TreeIter& node);
+    bool fill_down_to(Fill& fill, std::size_t first,
+                      std::optional<std::chrono::steady_clock::time_point> until = std::nullopt);
+    ScopedConnection fill_idle_;
+    struct Walk {
+        std::vector<std::string> names;  // below the node reached
+        Gtk::TreeRowReference node;
+        bool late = false;  // waited for a reading
+    };
+    std::optional<Walk> walk_;
 };
 
 }  // namespace qm
