@@ -214,9 +214,11 @@ struct LocalReadWork {
         std::function<void(FolderListing)> first;
         if (self->first)
             first = [this](FolderListing part) {
-                // Only the shared pointer's count is touched here, never the job itself.
+                // Only the shared pointer's count is touched here, never the job itself. Always
+                // queued: g_main_context_invoke would run it right here, on this worker, whenever
+                // the main thread is not inside the main loop at that moment.
                 auto* items = new FirstItems{self, std::move(part)};
-                g_main_context_invoke(nullptr, on_first_items, items);
+                g_idle_add_full(G_PRIORITY_DEFAULT, on_first_items, items, nullptr);
             };
         listing = read_local_folder(folder, types, *stop, first);
     }
