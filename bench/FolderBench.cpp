@@ -5,6 +5,7 @@
 // leaving, the hidden-files toggle on and off, a burst of 1,000 files made), memory per row; the
 // CPU that a busy folder costs; and the folder tree expanding a node of 10,000 subfolders.
 // Pairs alternate which side goes first.
+#include "StallMeter.h"
 #include "Statistics.h"
 #include "base/GHandles.h"
 #include "folders/FolderEntries.h"
@@ -44,34 +45,10 @@ struct linux_dirent64 {
 
 namespace {
 
+using qmbench::Clock;
 using qmbench::median;
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// Records the longest gap between runs of a high-priority 1 ms timeout: how long the main
-// loop was kept from running.
-class StallMeter {
-public:
-    StallMeter() : source_(g_timeout_add_full(G_PRIORITY_HIGH, 1, on_tick, this, nullptr)) {}
-    void reset() {
-        last_ = Clock::now();
-        longest_ = {};
-    }
-    double longest() const { return seconds(longest_); }
-
-private:
-    static gboolean on_tick(gpointer self) {
-        auto* meter = static_cast<StallMeter*>(self);
-        auto now = Clock::now();
-        meter->longest_ = std::max(meter->longest_, now - meter->last_);
-        meter->last_ = now;
-        return G_SOURCE_CONTINUE;
-    }
-    qm::SourceId source_;
-    Clock::time_point last_ = Clock::now();
-    Clock::duration longest_{};
-};
+using qmbench::seconds;
+using qmbench::StallMeter;
 
 struct Run {
     double seconds;

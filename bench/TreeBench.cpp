@@ -3,6 +3,7 @@
 // again and compared with the children shown), against the time to read those 10,000 entries
 // bare in the same run (the local reader alone, and GIO's synchronous enumeration); the longest
 // main-loop dispatch while each goes on. Goal: every dispatch under 50 ms.
+#include "StallMeter.h"
 #include "Statistics.h"
 #include "base/GHandles.h"
 #include "folders/FolderEntries.h"
@@ -23,34 +24,10 @@
 
 namespace {
 
+using qmbench::Clock;
 using qmbench::median;
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// The longest gap between runs of a high-priority 1 ms timeout: how long the main loop was kept
-// from running.
-class StallMeter {
-public:
-    StallMeter() : source_(g_timeout_add_full(G_PRIORITY_HIGH, 1, on_tick, this, nullptr)) {}
-    void reset() {
-        last_ = Clock::now();
-        longest_ = {};
-    }
-    double longest() const { return seconds(longest_); }
-
-private:
-    static gboolean on_tick(gpointer self) {
-        auto* meter = static_cast<StallMeter*>(self);
-        auto now = Clock::now();
-        meter->longest_ = std::max(meter->longest_, now - meter->last_);
-        meter->last_ = now;
-        return G_SOURCE_CONTINUE;
-    }
-    qm::SourceId source_;
-    Clock::time_point last_ = Clock::now();
-    Clock::duration longest_{};
-};
+using qmbench::seconds;
+using qmbench::StallMeter;
 
 double gio_read(const std::string& folder) {
     auto start = Clock::now();
