@@ -36,6 +36,19 @@ TEST(unshown_file_page, NamesTheFileItsTypeSizeAndFolderEscaped) {
         EXPECT_FALSE(contains(page, raw)) << raw;
 }
 
+// An archive whose entries could be read is shown by them; one that could not is not shown.
+TEST(unshown_file_page, AReadableArchiveIsSaidToBeListedAnUnreadableOneNot) {
+    UnshownResource file;
+    file.location = "/tmp/notes.zip";
+    file.archive = qm::ArchiveListing{};
+    file.archive->unreadable = true;
+    EXPECT_TRUE(contains(qm::unshown_file_page(file), "ここには表示できません"));
+    file.archive = qm::ArchiveListing{{{"memo.txt", 12, 0, false}}, 1};
+    const std::string page = qm::unshown_file_page(file);
+    EXPECT_TRUE(contains(page, "アーカイブの中身の一覧です（展開はしていません）。")) << page;
+    EXPECT_FALSE(contains(page, "表示できません"));
+}
+
 // Shift_JIS bytes of "メモ" in the name and the folder: the page stays UTF-8 and shows them as
 // the file list does.
 TEST(unshown_file_page, ANameThatIsNotUtf8IsShownLegibly) {
