@@ -333,8 +333,9 @@ protected:
     void make_tree(const Gate& gate) {
         slow = std::make_unique<qm::FolderTree>(gate.reader());
         box.pack_start(*slow, true, true);
-        tree.set_list_view(nullptr);
         slow->set_list_view(&list);
+        ASSERT_EQ(list.tree_view(), slow.get());
+        ASSERT_EQ(tree.list_view(), nullptr) << "the list leaves the fixture's tree";
         slow->show_all();
     }
     void TearDown() override {

@@ -72,9 +72,10 @@ std::string FileList::item_path(int row) const { return join_path(folder_, entry
 
 void FileList::set_tree_view(FolderTree* tree) {
     if (tree_ == tree) return;
-    FolderTree* previous = tree_;
-    tree_ = tree;
-    if (previous) previous->set_list_view(nullptr);
+    FolderTree* previous = std::exchange(tree_, tree);
+    // The previous tree lets go of this list only while it still holds it: when it is the one
+    // being linked elsewhere, it already has.
+    if (previous && previous->list_view() == this) previous->set_list_view(nullptr);
     if (tree_) tree_->set_list_view(this);
 }
 

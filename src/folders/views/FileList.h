@@ -65,6 +65,7 @@ public:
 
     // Set by the tree's set_list_view: the tree whose path follows this list's re-reads.
     void set_tree_view(FolderTree* tree);
+    FolderTree* tree_view() const { return tree_; }
 
     Gtk::TreeView& view() { return view_; }
 

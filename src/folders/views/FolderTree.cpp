@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace qm {
@@ -514,9 +515,8 @@ void FolderTree::scroll_selected_into_view() {
 
 void FolderTree::set_list_view(FileList* list) {
     if (list_ == list) return;
-    FileList* previous = list_;
-    list_ = list;
-    if (previous) previous->set_tree_view(nullptr);
+    FileList* previous = std::exchange(list_, list);
+    if (previous && previous->tree_view() == this) previous->set_tree_view(nullptr);
     list_unreadable_.reset();
     if (!list_) return;
     list_->set_tree_view(this);

@@ -59,6 +59,7 @@ public:
 
     // The file list that follows the selection (and that may move the tree back to its folder).
     void set_list_view(FileList* list);
+    FileList* list_view() const { return list_; }
     sigc::signal<void()> signal_selection_changed() { return selection_signal_; }
 
     Gtk::TreeView& view() { return view_; }
