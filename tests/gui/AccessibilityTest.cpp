@@ -1,11 +1,13 @@
 // What assistive technology sees of the main window, read through AT-SPI by a separate process
 // as a screen reader reads it.
 #include "MainWindowFixture.h"
+#include "browser/engine/FindBar.h"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 #include <unistd.h>
+#include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -106,6 +108,29 @@ TEST_F(Accessibility, ScreenReadersSeeWhatAPersonSees) {
     // The name cells of the tree and of the list carry the names shown.
     EXPECT_TRUE(has(nodes, {"table cell", "資料"}));
     EXPECT_TRUE(has(nodes, {"table cell", "ページ.html"}));
+    if (HasFailure()) {
+        for (const Node& node : nodes)
+            std::printf("%s\t%s\n", node.role.c_str(), node.name.c_str());
+    }
+}
+
+// The find bar's controls are pictures and a placeholder: each still has a name to announce.
+TEST(AccessibilityOfTheFindBar, EachControlIsNamed) {
+    Gtk::Window window;
+    auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    qm::FindBar bar(view, [] {});
+    Gtk::Box box(Gtk::ORIENTATION_VERTICAL);
+    box.pack_start(*Glib::wrap(GTK_WIDGET(view)), true, true);
+    box.pack_start(bar, Gtk::PACK_SHRINK);
+    window.add(box);
+    window.show_all();
+    bar.open(true);
+    qmtest::drain();
+
+    const std::vector<Node> nodes = read_accessibility_tree();
+    EXPECT_TRUE(has(nodes, {"text", "ページ内を検索"}));
+    for (const char* name : {"前を検索", "次を検索", "検索を閉じる", "すべて表示"})
+        EXPECT_TRUE(has(nodes, {"push button", name})) << name;
     if (HasFailure()) {
         for (const Node& node : nodes)
             std::printf("%s\t%s\n", node.role.c_str(), node.name.c_str());

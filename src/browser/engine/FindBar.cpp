@@ -51,6 +51,11 @@ FindBar::FindBar(WebKitWebView* view, std::function<void()> show_whole)
     close_.set_image_from_icon_name("window-close-symbolic");
     close_.set_tooltip_text("閉じる (Esc)");
     for (Gtk::Button* button : {&previous_, &next_, &close_}) button->set_relief(Gtk::RELIEF_NONE);
+    // Pictures and a placeholder say nothing to a screen reader: each control is named.
+    entry_.get_accessible()->set_name("ページ内を検索");
+    previous_.get_accessible()->set_name("前を検索");
+    next_.get_accessible()->set_name("次を検索");
+    close_.get_accessible()->set_name("検索を閉じる");
     count_.set_width_chars(10);
     pack_start(entry_, Gtk::PACK_SHRINK);
     pack_start(count_, Gtk::PACK_SHRINK);
