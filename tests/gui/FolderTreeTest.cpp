@@ -357,10 +357,12 @@ TEST_F(ShellSlowTree, RootReadLaterStillReachesTheFolderAskedForMeanwhile) {
     drain(std::chrono::milliseconds(50));
     EXPECT_TRUE(slow->moving_to_path());
     EXPECT_EQ(slow->path(), "/");
+    EXPECT_EQ(slow->destination(), dir / "a") << "what a window closed now remembers";
 
     gate.open();
     ASSERT_TRUE(run_until([&] { return slow->path() == dir / "a"; }));
     EXPECT_FALSE(slow->moving_to_path());
+    EXPECT_EQ(slow->destination(), dir / "a");
     EXPECT_EQ(list.folder(), dir / "a");
 }
 
@@ -378,8 +380,10 @@ TEST_F(ShellSlowTree, HungFolderKeepsTheWindowRunningAndALaterMoveWins) {
     ASSERT_TRUE(slow->moving_to_path());
     EXPECT_EQ(slow->path(), dir.path());
 
+    EXPECT_EQ(slow->destination(), dir / "hung/inner");
     slow->set_path(dir / "other");
     EXPECT_EQ(slow->path(), dir / "other") << "nodes already read are reached at once";
+    EXPECT_EQ(slow->destination(), dir / "other");
     gate.open();
     ASSERT_TRUE(run_until([&] { return !slow->reading(); }));
     drain(std::chrono::milliseconds(20));

@@ -26,7 +26,7 @@ public:
     const FileList& list() const { return list_; }
 
     // The tree's folder, "" when none is selected.
-    std::string current_folder() const { return tree_.path(); }
+    std::string current_folder() const { return tree_.destination(); }
 
     // Opens a folder, or the folder of a file with the file chosen once the list has read it.
     // Until the first location is opened, the list is off and every path is taken as a folder.

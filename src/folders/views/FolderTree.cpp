@@ -457,7 +457,8 @@ void FolderTree::set_path(const std::string& path) {
     if (!walk_ && has_selection() && this->path() == target) return;
 
     Gtk::TreeIter top = store_->children().begin();
-    walk_ = Walk{path_components(target), Gtk::TreeRowReference(store_, store_->get_path(top))};
+    walk_ = Walk{path_components(target), Gtk::TreeRowReference(store_, store_->get_path(top)),
+                 false, target};
     expand_one_level(top);
     continue_walk();
 }

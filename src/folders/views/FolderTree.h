@@ -46,6 +46,9 @@ public:
     void set_path(const std::string& path);
     // Whether a set_path is still on its way down, waiting for a node's subfolders.
     bool moving_to_path() const { return walk_.has_value(); }
+    // The folder a move still on its way was asked to reach, else path(): where the person is,
+    // as far as remembering the last folder or going up from it is concerned.
+    std::string destination() const { return walk_ ? walk_->target : path(); }
     // Whether any node's subfolders are being read or put into the tree.
     bool reading() const { return !reads_.empty() || !fills_.empty() || children_reader_.busy(); }
 
@@ -188,6 +191,7 @@ private:
         std::vector<std::string> names;  // below the node reached
         Gtk::TreeRowReference node;
         bool late = false;  // waited for a reading
+        std::string target;
     };
     std::optional<Walk> walk_;
 };
