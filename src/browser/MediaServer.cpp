@@ -168,12 +168,12 @@ void send_body(GSocket* socket, const Served& served, ByteRange range) {
 RangeAnswer parse_byte_range(std::string_view header, std::uint64_t size, ByteRange& range) {
     header = trimmed(header);
     if (header.size() < 6 || !same_name(header.substr(0, 6), "bytes=")) return RangeAnswer::whole;
-    const std::string_view spec = trimmed(header.substr(6));
-    const std::size_t dash = spec.find('-');
-    if (spec.find(',') != std::string_view::npos || dash == std::string_view::npos)
+    const std::string_view bounds = trimmed(header.substr(6));
+    const std::size_t dash = bounds.find('-');
+    if (bounds.find(',') != std::string_view::npos || dash == std::string_view::npos)
         return RangeAnswer::whole;
-    const std::string_view from = spec.substr(0, dash);
-    const std::string_view to = spec.substr(dash + 1);
+    const std::string_view from = bounds.substr(0, dash);
+    const std::string_view to = bounds.substr(dash + 1);
     std::uint64_t first = 0, last = 0;
     if (from.empty()) {  // the last `to` bytes
         if (!parse_number(to, last)) return RangeAnswer::whole;
