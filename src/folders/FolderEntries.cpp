@@ -9,13 +9,79 @@
 #include <cstring>
 #include <ctime>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
 
 namespace qm {
 
+namespace {
+
+// The collation key of a run of text without digits or dots, remembered per thread: a folder's
+// names share most of their words and extensions, and the locale's collation is the costly part
+// of a key. The locale is set once at start.
+const std::string& text_collation_key(std::string_view text) {
+    constexpr std::size_t kMostRemembered = 8192;
+    thread_local std::unordered_map<std::string, std::string> known;
+    thread_local std::string probe;
+    probe.assign(text);
+    auto found = known.find(probe);
+    if (found != known.end()) return found->second;
+    if (known.size() >= kMostRemembered) known.clear();
+    GCharPtr key(g_utf8_collate_key(text.data(), static_cast<gssize>(text.size())));
+    return known.emplace(probe, key.get()).first->second;
+}
+
+}  // namespace
+
+// The same bytes as g_utf8_collate_key_for_filename: dots and runs of digits are marked with
+// low bytes so that they sort before letters, a number's length (one ':' per digit past the
+// first) ahead of its digits so that numbers sort by value, and its leading zeros counted at
+// the end so that they only break ties; the text between is collated by the locale.
 std::string file_name_sort_key(const std::string& shown_name) {
-    GCharPtr key(
-        g_utf8_collate_key_for_filename(shown_name.data(), static_cast<gssize>(shown_name.size())));
-    return key.get();
+    std::string key, zeros;
+    key.reserve(shown_name.size() * 2);
+    const char* const end = shown_name.data() + shown_name.size();
+    const char* text = shown_name.data();  // start of the text not keyed yet
+    auto keyText = [&](const char* upTo) {
+        if (upTo != text) key += text_collation_key(std::string_view(text, upTo - text));
+    };
+    for (const char* p = text; p < end; ++p) {
+        if (*p == '.') {
+            keyText(p);
+            key += "\1\1\1\1";
+            text = p + 1;
+        } else if (g_ascii_isdigit(*p)) {
+            keyText(p);
+            key += "\1\1\1\2";
+            const char* number = p;
+            int leading = *p == '0' ? 1 : 0, digits = *p == '0' ? 0 : 1;
+            while (++p < end) {
+                if (*p == '0' && digits == 0) {
+                    ++leading;
+                } else if (g_ascii_isdigit(*p)) {
+                    ++digits;
+                } else {
+                    if (digits == 0) {  // all zeros: one digit and the rest leading zeros
+                        ++digits;
+                        --leading;
+                    }
+                    break;
+                }
+            }
+            key.append(digits > 1 ? static_cast<std::size_t>(digits - 1) : 0, ':');
+            if (leading > 0) {
+                zeros += static_cast<char>(leading);
+                number += leading;
+            }
+            key.append(number, p);
+            text = p;
+            --p;
+        }
+    }
+    keyText(end);
+    // The zero counts end where a count of 256 would give a NUL byte, as in a C string.
+    key.append(zeros.c_str());
+    return key;
 }
 
 bool entry_sorts_before(const FolderEntry& a, const FolderEntry& b) {

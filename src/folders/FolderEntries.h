@@ -56,7 +56,9 @@ public:
     // Takes an entry already filtered, with its name and type set: computes its shown name and
     // sort key and files its content type (null: none).
     void add(FolderEntry entry, const char* content_type);
-    // Hands over what was collected, in the order collected, sort keys included.
+    // What was collected so far, in the order collected, sort keys included.
+    const FolderListing& collected() const { return listing_; }
+    // Hands that over.
     FolderListing take();
 
 private:

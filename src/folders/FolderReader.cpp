@@ -23,6 +23,7 @@ struct FolderReadJob {
     std::string folder;
     ItemKinds types;
     FolderReader::Done first;
+    FolderReader::Counted counted;
     std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
     FolderReader::Done done;  // emptied when the read is abandoned
     GObjectRef<GCancellable> cancellable;
@@ -203,6 +204,21 @@ gboolean on_first_items(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+// How many items a large folder's names promise, passed on like its first items.
+struct ItemCount {
+    JobRef job;
+    std::size_t count;
+};
+
+gboolean on_item_count(gpointer data) {
+    std::unique_ptr<ItemCount> items(static_cast<ItemCount*>(data));
+    guarded([&] {
+        if (items->job->done && items->job->counted)
+            std::exchange(items->job->counted, nullptr)(items->count);
+    });
+    return G_SOURCE_REMOVE;
+}
+
 // The whole read of a local folder; any other is handed to GIO from the main loop.
 struct LocalReadWork {
     LocalReadWork(const JobRef& job)
@@ -220,7 +236,13 @@ struct LocalReadWork {
                 auto* items = new FirstItems{self, std::move(part)};
                 g_idle_add_full(G_PRIORITY_DEFAULT, on_first_items, items, nullptr);
             };
-        listing = read_local_folder(folder, types, *stop, first);
+        std::function<void(std::size_t)> counted;
+        if (self->counted)
+            counted = [this](std::size_t count) {
+                g_idle_add_full(G_PRIORITY_DEFAULT, on_item_count, new ItemCount{self, count},
+                                nullptr);
+            };
+        listing = read_local_folder(folder, types, *stop, first, counted);
     }
     void finish(const JobRef& job) {
         if (!job->done) return;
@@ -253,7 +275,7 @@ struct ItemsWork {
 FolderReader::~FolderReader() { cancel(); }
 
 void FolderReader::start(const std::string& folder, ItemKinds types, Done done, ReadWith with,
-                         Done first) {
+                         Done first, Counted counted) {
     cancel();
     job_ = std::make_shared<FolderReadJob>(folder, types,
                                            [this, done = std::move(done)](FolderListing listing) {
@@ -261,6 +283,7 @@ void FolderReader::start(const std::string& folder, ItemKinds types, Done done, 
                                                done(std::move(listing));
                                            });
     job_->first = std::move(first);
+    job_->counted = std::move(counted);
     if (with == ReadWith::gio)
         read_with_gio(job_);
     else

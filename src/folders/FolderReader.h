@@ -21,6 +21,7 @@ struct FolderReadJob;
 class FolderReader {
 public:
     using Done = std::function<void(FolderListing)>;
+    using Counted = std::function<void(std::size_t)>;
     // `gio` reads every folder through GIO, to compare the two readers.
     enum class ReadWith { fastest, gio };
 
@@ -33,9 +34,10 @@ public:
     // main loop, with the sorted items (an unreadable folder gives no items); never after
     // cancel() or the reader's end.
     // `first`, when given, may run once before `done` with a few of a large folder's items,
-    // sorted among themselves, to show while the rest are read.
+    // sorted among themselves, to show while the rest are read; after it, `counted` may run
+    // once with the number of items that the folder's names promise in all.
     void start(const std::string& folder, ItemKinds types, Done done,
-               ReadWith with = ReadWith::fastest, Done first = nullptr);
+               ReadWith with = ReadWith::fastest, Done first = nullptr, Counted counted = nullptr);
     // Reads the present state of some items of `folder` (see read_folder_items), with the
     // same promise about `done`.
     void start_items(const std::string& folder, std::set<std::string> names, ItemKinds types,

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <thread>
@@ -30,8 +33,8 @@ constexpr unsigned long kLocalFileSystems[] = {
     0x3153464AUL,  // jfs
 };
 
-// Entries per worker below which a second thread costs more than it saves.
-constexpr std::size_t kEntriesPerThread = 4000;
+// Threads that read one folder's entries at most.
+constexpr std::size_t kMostReadingThreads = 4;
 
 struct RawEntry {
     std::string name;
@@ -76,20 +79,6 @@ GCharPtr content_type_for(const std::string& name, const struct statx& info) {
     default: break;
     }
     return GCharPtr(g_content_type_guess(name.c_str(), nullptr, 0, nullptr));
-}
-
-FolderListing collect(int folder_fd, const RawEntry* begin, const RawEntry* end, ItemKinds types,
-                      const std::set<std::string>& hidden, const std::atomic<bool>& stop) {
-    FolderEntryCollector collector(types);
-    std::size_t count = 0;
-    for (const RawEntry* raw = begin; raw != end; ++raw) {
-        if ((++count & 1023) == 0 && stop.load(std::memory_order_relaxed)) break;
-        if (auto local = read_local_entry(folder_fd, raw->name, raw->type, types, hidden))
-            collector.add(std::move(local->entry), local->content_type.get());
-    }
-    FolderListing part = collector.take();
-    sort_folder_entries(part.entries);
-    return part;
 }
 
 // Whether an entry may be listed, from its name and the directory stream's type alone: exact
@@ -171,9 +160,65 @@ FolderListing read_folder_items(const std::string& folder, const std::set<std::s
     return collector.take();
 }
 
+namespace {
+
+// Names handed to the workers at a time: large enough that the queue costs nothing, small
+// enough that the workers start while the directory stream is still being read.
+constexpr std::size_t kChunkEntries = kFirstEntries;
+
+// The names read so far, passed from the thread reading the directory stream to the workers
+// that read each entry's status.
+class NameQueue {
+public:
+    void push(std::vector<RawEntry> chunk) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            chunks_.push_back(std::move(chunk));
+        }
+        ready_.notify_one();
+    }
+    // No more names: the workers finish what is queued and stop.
+    void close() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            closed_ = true;
+        }
+        ready_.notify_all();
+    }
+    // The next chunk; empty once the queue is closed and drained.
+    std::vector<RawEntry> pop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [&] { return closed_ || !chunks_.empty(); });
+        if (chunks_.empty()) return {};
+        std::vector<RawEntry> chunk = std::move(chunks_.front());
+        chunks_.pop_front();
+        return chunk;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::vector<RawEntry>> chunks_;
+    bool closed_ = false;
+};
+
+void collect_into(FolderEntryCollector& collector, int folder_fd, const std::vector<RawEntry>& raw,
+                  ItemKinds types, const std::set<std::string>& hidden,
+                  const std::atomic<bool>& stop) {
+    std::size_t count = 0;
+    for (const RawEntry& entry : raw) {
+        if ((++count & 255) == 0 && stop.load(std::memory_order_relaxed)) return;
+        if (auto local = read_local_entry(folder_fd, entry.name, entry.type, types, hidden))
+            collector.add(std::move(local->entry), local->content_type.get());
+    }
+}
+
+}  // namespace
+
 FolderListing read_local_folder(const std::string& folder, ItemKinds types,
                                 const std::atomic<bool>& stop,
-                                const std::function<void(FolderListing)>& first) {
+                                const std::function<void(FolderListing)>& first,
+                                const std::function<void(std::size_t)>& counted) {
     FolderListing listing;
     // Every entry is read relative to this one open folder: a folder replaced at the same path
     // meanwhile never mixes its entries with the first one's.
@@ -185,45 +230,65 @@ FolderListing read_local_folder(const std::string& folder, ItemKinds types,
         if (fd >= 0) ::close(fd);
         return listing;
     }
-    std::vector<RawEntry> raw;
+    std::set<std::string> hidden;
+    if (!types.contains(ItemKind::hidden)) hidden = read_hidden_names(fd);
+
+    // The status calls, type guesses and collation keys run on workers while this thread
+    // still reads names; each worker sorts what it collected, and the shares are merged.
+    NameQueue queue;
+    const std::size_t threads =
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostReadingThreads);
+    std::vector<FolderEntryCollector> collectors(threads, FolderEntryCollector(types));
+    std::vector<FolderListing> parts(threads);
+    std::vector<std::thread> workers;
+    auto work = [&](std::size_t share) {
+        while (true) {
+            std::vector<RawEntry> chunk = queue.pop();
+            if (chunk.empty()) break;
+            collect_into(collectors[share], fd, chunk, types, hidden, stop);
+        }
+        parts[share] = collectors[share].take();
+        sort_folder_entries(parts[share].entries);
+    };
+
+    std::vector<RawEntry> chunk;
+    chunk.reserve(kChunkEntries);
+    std::size_t names = 0, listable = 0;
+    bool firstGiven = false;
     while (!stop.load(std::memory_order_relaxed)) {
         errno = 0;
         const dirent* item = ::readdir(dir);
         if (!item) break;  // the end, or a folder gone meanwhile: list what was read
         const char* name = item->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-        raw.push_back(RawEntry{name, item->d_type});
+        if (chunk.size() == kChunkEntries) {
+            if (names == kChunkEntries && first) {
+                // A large folder: its first names are read here and shown while the rest follow.
+                collect_into(collectors[0], fd, chunk, types, hidden, stop);
+                FolderListing part;
+                part.entries = collectors[0].collected().entries;
+                part.content_types = collectors[0].collected().content_types;
+                sort_folder_entries(part.entries);
+                drop_sort_keys(part.entries);
+                part.expected_entries = listable;
+                first(std::move(part));
+                firstGiven = true;
+                chunk.clear();
+            } else {
+                if (workers.size() + 1 < threads) workers.emplace_back(work, workers.size() + 1);
+                queue.push(std::exchange(chunk, {}));
+                chunk.reserve(kChunkEntries);
+            }
+        }
+        RawEntry raw{name, item->d_type};
+        if (may_be_listed(raw, types, hidden)) ++listable;
+        chunk.push_back(std::move(raw));
+        ++names;
     }
-    std::set<std::string> hidden;
-    if (!types.contains(ItemKind::hidden)) hidden = read_hidden_names(fd);
-    if (first && raw.size() > 2 * kFirstEntries) {
-        FolderListing part =
-            collect(fd, raw.data(), raw.data() + kFirstEntries, types, hidden, stop);
-        drop_sort_keys(part.entries);
-        part.expected_entries = static_cast<std::size_t>(
-            std::count_if(raw.begin(), raw.end(), [&](const RawEntry& entry) {
-                return may_be_listed(entry, types, hidden);
-            }));
-        first(std::move(part));
-    }
-
-    // The status calls, type guesses and collation keys spread over the cores, each share
-    // sorted where it was made, then merged.
-    std::size_t threads = std::clamp<std::size_t>(
-        raw.size() / kEntriesPerThread, 1, std::max(1u, std::thread::hardware_concurrency()));
-    threads = std::min<std::size_t>(threads, 4);
-    std::vector<FolderListing> parts(threads);
-    std::vector<std::thread> workers;
-    const RawEntry* base = raw.data();
-    for (std::size_t i = 0; i < threads; ++i) {
-        const RawEntry* begin = base + raw.size() * i / threads;
-        const RawEntry* end = base + raw.size() * (i + 1) / threads;
-        auto work = [&, i, begin, end] { parts[i] = collect(fd, begin, end, types, hidden, stop); };
-        if (i + 1 < threads)
-            workers.emplace_back(work);
-        else
-            work();
-    }
+    if (firstGiven && counted) counted(listable);
+    if (!chunk.empty()) queue.push(std::move(chunk));
+    queue.close();
+    work(0);
     for (std::thread& worker : workers) worker.join();
     ::closedir(dir);
 

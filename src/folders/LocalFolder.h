@@ -26,11 +26,13 @@ bool is_local_file_system(const std::string& folder);
 // the errno when the folder itself cannot be opened. Entries that vanish between the listing
 // and their status are left out. Stops early, with what it has, once `stop` is set. For a
 // large folder, `first` (when set) is given the first few thousand entries read, sorted among
-// themselves, before the rest are read: enough to show at once; with them, how many entries
-// the names promise (see FolderListing::expected_entries).
+// themselves, as soon as they are read: enough to show at once; with them, how many entries
+// the names read so far promise (see FolderListing::expected_entries). Once all names are read,
+// `counted` (when set) is given how many entries they promise in all, if `first` ran.
 FolderListing read_local_folder(const std::string& folder, ItemKinds types,
                                 const std::atomic<bool>& stop,
-                                const std::function<void(FolderListing)>& first = nullptr);
+                                const std::function<void(FolderListing)>& first = nullptr,
+                                const std::function<void(std::size_t)>& counted = nullptr);
 
 // Entries handed to `first`.
 inline constexpr std::size_t kFirstEntries = 2000;

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <random>
+#include <thread>
+
 #include <string>
 #include <vector>
 
@@ -130,3 +134,39 @@ TEST(format_modified_time, LocalDateAndMinute) {
 }
 
 }  // namespace
+
+// The sort key is built here for speed; it must stay byte for byte GLib's, on names made of the
+// parts that its rules treat apart: dots, runs of digits with and without leading zeros, letters
+// of both cases, accents, Japanese, spaces, and a name that ends in zeros.
+TEST(file_name_sort_key, EqualsGLibsKeyForFileNames) {
+    const std::vector<std::string> parts{".", "0", "00", "7",       "10",       "0012",
+                                         "a", "B", "é",  "E\u0301", "日本",     "ファイル",
+                                         " ", "-", "_",  "txt",     "Document", "~"};
+    std::mt19937 random(7);
+    std::vector<std::string> names{
+        "", ".", "0", "000", "a000", "a.000", "..", "x.tar.gz", std::string(300, '0') + "1"};
+    for (int i = 0; i < 20000; ++i) {
+        std::string name;
+        for (int n = 1 + static_cast<int>(random() % 6); n > 0; --n)
+            name += parts[random() % parts.size()];
+        names.push_back(name);
+    }
+    // Each locale on a thread of its own, whose remembered keys are its own.
+    const std::string before = std::setlocale(LC_COLLATE, nullptr);
+    for (const char* locale : {"C.UTF-8", "ja_JP.UTF-8", "C"}) {
+        if (!std::setlocale(LC_COLLATE, locale)) continue;
+        std::string differing;
+        std::thread([&] {
+            for (const std::string& name : names) {
+                qm::GCharPtr expected(
+                    g_utf8_collate_key_for_filename(name.data(), static_cast<gssize>(name.size())));
+                if (qm::file_name_sort_key(name) != expected.get()) {
+                    differing = name;
+                    return;
+                }
+            }
+        }).join();
+        EXPECT_EQ(differing, "") << "in " << locale;
+    }
+    std::setlocale(LC_COLLATE, before.c_str());
+}

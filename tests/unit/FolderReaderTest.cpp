@@ -63,10 +63,12 @@ TEST(FolderReader, LargeFolderGivesItsFirstItemsSortedBeforeTheRest) {
         [&](qm::FolderListing l) {
             calls.push_back("first");
             first = std::move(l);
-        });
+        },
+        [&](std::size_t promised) { calls.push_back("counted " + std::to_string(promised)); });
     ASSERT_TRUE(qmtest::run_until([&] { return all.has_value(); }));
     qmtest::drain(std::chrono::milliseconds(100));
-    EXPECT_EQ(calls, (std::vector<std::string>{"first", "done"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"first", "counted " + std::to_string(count), "done"}));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->entries.size(), qm::kFirstEntries);
     EXPECT_TRUE(std::is_sorted(first->entries.begin(), first->entries.end(),

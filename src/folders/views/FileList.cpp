@@ -13,11 +13,13 @@
 namespace qm {
 namespace {
 
-// Main-loop time given to adding rows per idle call, so that the window stays responsive.
-constexpr auto kFillSlice = std::chrono::milliseconds(20);
+// Main-loop time given to adding rows per idle call, so that the window stays responsive; on a
+// busy machine a slice can take twice as long.
+constexpr auto kFillSlice = std::chrono::milliseconds(12);
 // Rows that a view takes with its model at once, without a signal per row: the view spends
-// about a microsecond on each, its accessible object included.
-constexpr std::size_t kRowsAtOnce = 20000;
+// half a microsecond on each (twice that on a busy machine), a third of what a row added by a
+// signal costs it.
+constexpr std::size_t kRowsAtOnce = 15000;
 // Added or removed rows past which a listing read again is shown afresh rather than changed
 // row by row, each such row costing the view a signal.
 constexpr std::size_t kMostRowChanges = 4000;
@@ -127,10 +129,14 @@ void FileList::read() {
     // A folder shown afresh shows its first rows at once; one read again keeps its rows
     // until the new ones are all there.
     FolderReader::Done first;
-    if (rows_.empty()) first = [this](FolderListing part) { show_first_rows(std::move(part)); };
+    FolderReader::Counted counted;
+    if (rows_.empty()) {
+        first = [this](FolderListing part) { show_first_rows(std::move(part)); };
+        counted = [this](std::size_t count) { expect_rows(count); };
+    }
     reader_.start(
         folder_, object_types_, [this](FolderListing listing) { show_listing(std::move(listing)); },
-        FolderReader::ReadWith::fastest, std::move(first));
+        FolderReader::ReadWith::fastest, std::move(first), std::move(counted));
 }
 
 // A large folder's first rows, with empty rows after them for those still being read: the view
@@ -142,6 +148,20 @@ void FileList::show_first_rows(FolderListing part) {
     content_types_.assign(content_type_names_.size(), std::nullopt);
     placeholders_ = true;
     show_rows(std::max(rows_.size(), part.expected_entries));
+}
+
+// All names of a large folder are read: the empty rows grow to the number they promise. While
+// nobody has scrolled or chosen a row yet, the view takes them with a new model, which costs it
+// a third of what each row added one by one does.
+void FileList::expect_rows(std::size_t count) {
+    if (!placeholders_ || loaded_ || count <= fill_target_) return;
+    if (filled_ < std::min(count, kRowsAtOnce) && !selected_ &&
+        view_.get_vadjustment()->get_value() == 0) {
+        show_rows(count);
+        return;
+    }
+    fill_target_ = count;
+    keep_filling();
 }
 
 void FileList::report_unreadable(int error, bool afresh) {

@@ -93,6 +93,7 @@ private:
     void read_again();
     void show_listing(FolderListing listing);
     void show_first_rows(FolderListing part);
+    void expect_rows(std::size_t count);
     void report_unreadable(int error, bool afresh);
     void show_rows(std::size_t count);
     void take_rows(FolderListing& listing);
