@@ -3,23 +3,66 @@
 #include "base/Errors.h"
 
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace qm {
 
-void FolderWatch::watch(const std::string& folder, Changed changed) {
+namespace {
+
+using LinkRef = std::shared_ptr<FolderWatch::Link>;
+
+// Made on a worker: the monitor, already connected. Its reports are dispatched from the main
+// loop, as it is made with no main context of the worker's own.
+struct MonitorSetUp {
+    GObjectRef<GFile> folder;
+    LinkRef link;
+    FolderWatch::Ready ready;  // touched on the main thread only
+    GObjectRef<GFileMonitor> monitor;
+};
+
+void set_up_monitor(GTask* task, gpointer, gpointer data, GCancellable*) {
+    auto* setUp = static_cast<MonitorSetUp*>(data);
+    setUp->monitor = GObjectRef<GFileMonitor>::adopt(g_file_monitor_directory(
+        setUp->folder.get(), G_FILE_MONITOR_WATCH_MOVES, nullptr, nullptr));
+    if (setUp->monitor)
+        g_signal_connect_data(
+            setUp->monitor.get(), "changed", G_CALLBACK(FolderWatch::on_monitor_event),
+            new LinkRef(setUp->link),
+            [](gpointer link, GClosure*) { delete static_cast<LinkRef*>(link); }, GConnectFlags{});
+    g_task_return_boolean(task, TRUE);
+}
+
+}  // namespace
+
+void FolderWatch::watch(const std::string& folder, Changed changed, Ready ready) {
     stop();
     folder_ = GObjectRef<GFile>::adopt(g_file_new_for_path(folder.c_str()));
-    monitor_ = GObjectRef<GFileMonitor>::adopt(
-        g_file_monitor_directory(folder_.get(), G_FILE_MONITOR_WATCH_MOVES, nullptr, nullptr));
-    if (!monitor_) return;
     changed_ = std::move(changed);
-    monitor_changed_ = SignalHandler(monitor_.get(), "changed", G_CALLBACK(on_monitor_event), this);
+    link_ = std::make_shared<Link>(Link{this});
+    auto* setUp = new MonitorSetUp{folder_, link_, std::move(ready), {}};
+    auto task = GObjectRef<GTask>::adopt(g_task_new(
+        nullptr, nullptr,
+        [](GObject*, GAsyncResult* result, gpointer) {
+            auto* done = static_cast<MonitorSetUp*>(g_task_get_task_data(G_TASK(result)));
+            FolderWatch* watch = done->link->watch;
+            if (!watch) {  // moved on meanwhile
+                if (done->monitor) g_file_monitor_cancel(done->monitor.get());
+                return;
+            }
+            watch->monitor_ = std::move(done->monitor);
+            if (done->ready) guarded(done->ready);
+        },
+        nullptr));
+    g_task_set_task_data(task.get(), setUp,
+                         [](gpointer data) { delete static_cast<MonitorSetUp*>(data); });
+    g_task_run_in_thread(task.get(), set_up_monitor);
 }
 
 void FolderWatch::stop() {
     settle_.reset();
-    monitor_changed_.reset();
+    if (link_) link_->watch = nullptr;
+    link_.reset();
     if (monitor_) {
         g_file_monitor_cancel(monitor_.get());
         monitor_.reset();
@@ -39,8 +82,9 @@ void FolderWatch::note(GFile* file) {
 }
 
 void FolderWatch::on_monitor_event(GFileMonitor*, GFile* file, GFile* other,
-                                   GFileMonitorEvent event, gpointer self) {
-    auto* watch = static_cast<FolderWatch*>(self);
+                                   GFileMonitorEvent event, gpointer link) {
+    FolderWatch* watch = (*static_cast<LinkRef*>(link))->watch;
+    if (!watch) return;
     switch (event) {
     case G_FILE_MONITOR_EVENT_CREATED:
     case G_FILE_MONITOR_EVENT_DELETED:
@@ -57,7 +101,7 @@ void FolderWatch::on_monitor_event(GFileMonitor*, GFile* file, GFile* other,
     default: return;  // writes in progress: their end is reported
     }
     if (!watch->settle_)
-        watch->settle_ = SourceId(g_timeout_add(kSettleMilliseconds, on_settled, self));
+        watch->settle_ = SourceId(g_timeout_add(kSettleMilliseconds, on_settled, watch));
 }
 
 gboolean FolderWatch::on_settled(gpointer self) {

@@ -2,12 +2,16 @@
 // Watches one folder (not its subfolders) for changes of its items: created, deleted, renamed,
 // moved in or out, written to, or the folder itself going away. A burst of reports becomes one
 // call, made a moment after the first of them, naming each item concerned once.
+//
+// The watch is set up on a worker thread: the kernel marks every child of the folder that it
+// has in its cache when a watch is added, some 70 ms for a folder of a million items.
 
 #include "base/GHandles.h"
 
 #include <gio/gio.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -21,6 +25,7 @@ struct FolderChanges {
 class FolderWatch {
 public:
     using Changed = std::function<void(FolderChanges)>;
+    using Ready = std::function<void()>;
 
     FolderWatch() = default;
     ~FolderWatch() { stop(); }
@@ -28,23 +33,31 @@ public:
     FolderWatch& operator=(const FolderWatch&) = delete;
 
     // Watches `folder` instead of whatever was watched; a folder that cannot be watched is not.
-    void watch(const std::string& folder, Changed changed);
+    // `ready` runs from the main loop once changes are seen from then on (or the folder turned
+    // out not to be watchable): what is read after it misses nothing.
+    void watch(const std::string& folder, Changed changed, Ready ready);
     void stop();
 
     // How long reports are gathered before they are handed on as one.
     static constexpr guint kSettleMilliseconds = 60;
 
-private:
+    // The tie between a monitor, which may be made after the watch moved on, and its watch.
+    struct Link {
+        FolderWatch* watch;  // main thread only; null once the watch has moved on
+    };
+    // The monitor's reports, `link` pointing to a shared Link.
     static void on_monitor_event(GFileMonitor* monitor, GFile* file, GFile* other,
-                                 GFileMonitorEvent event, gpointer self);
+                                 GFileMonitorEvent event, gpointer link);
+
+private:
     static gboolean on_settled(gpointer self);
 
     void note(GFile* file);
 
     GObjectRef<GFile> folder_;
     GObjectRef<GFileMonitor> monitor_;
+    std::shared_ptr<Link> link_;
     FolderChanges changes_;
-    SignalHandler monitor_changed_;
     SourceId settle_;
     Changed changed_;
 };

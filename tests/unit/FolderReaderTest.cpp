@@ -1,4 +1,5 @@
 #include "folders/FolderReader.h"
+#include "folders/FolderWatch.h"
 #include "folders/LocalFolder.h"
 
 #include "support/MainLoop.h"
@@ -228,3 +229,30 @@ TEST(FolderReader, FolderOffTheLocalFileSystemsIsReadByGio) {
 }
 
 }  // namespace
+
+// The watch is set up on a worker: one the list has moved on from before it was ready neither
+// says it is ready nor reports, and the one moved to sees a change made once it is ready.
+TEST(FolderWatch, OnlyTheLastFolderAskedForIsWatchedAndReady) {
+    qmtest::TempDir first, second;
+    std::vector<std::string> seen;
+    qm::FolderWatch watch;
+    auto report = [&](const char* which) {
+        return [&seen, which](qm::FolderChanges changes) {
+            for (const std::string& name : changes.names) seen.push_back(which + (":" + name));
+        };
+    };
+    watch.watch(first.path(), report("first"), [&] { seen.push_back("first ready"); });
+    bool ready = false;
+    watch.watch(second.path(), report("second"), [&] { ready = true; });
+    ASSERT_TRUE(qmtest::run_until([&] { return ready; }));
+    qmtest::write_file(first / "a.txt", "");
+    qmtest::write_file(second / "b.txt", "");
+    ASSERT_TRUE(qmtest::run_until([&] { return !seen.empty(); }));
+    qmtest::drain(std::chrono::milliseconds(200));
+    EXPECT_EQ(seen, (std::vector<std::string>{"second:b.txt"}));
+
+    watch.stop();
+    qmtest::write_file(second / "c.txt", "");
+    qmtest::drain(std::chrono::milliseconds(200));
+    EXPECT_EQ(seen.size(), 1u);
+}

@@ -86,12 +86,18 @@ void FileList::set_folder(const std::string& folder) {
     folder_ = folder;
     read_afresh_ = true;
     clear_rows();
-    if (folder_.empty())
+    if (folder_.empty()) {
         watch_.stop();
-    else
-        watch_.watch(folder_,
-                     [this](FolderChanges changes) { on_watch_report(std::move(changes)); });
-    read();
+        read();
+        return;
+    }
+    // Read once the watch is in place, so that no change falls between the two.
+    loaded_ = false;
+    reader_.cancel();
+    items_reader_.cancel();
+    watch_.watch(
+        folder_, [this](FolderChanges changes) { on_watch_report(std::move(changes)); },
+        [this] { read(); });
 }
 
 void FileList::set_object_types(ItemKinds types) {
