@@ -235,9 +235,11 @@ FolderListing read_local_folder(const std::string& folder, ItemKinds types,
 
     // The status calls, type guesses and collation keys run on workers while this thread
     // still reads names; each worker sorts what it collected, and the shares are merged.
+    // One core is left to the window, which takes the first rows meanwhile; on two cores the
+    // view's rows cost more than the reading.
     NameQueue queue;
-    const std::size_t threads =
-        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostReadingThreads);
+    const std::size_t threads = std::clamp<std::size_t>(
+        std::max(2u, std::thread::hardware_concurrency()) - 1, 1, kMostReadingThreads);
     std::vector<FolderEntryCollector> collectors(threads, FolderEntryCollector(types));
     std::vector<FolderListing> parts(threads);
     std::vector<std::thread> workers;
