@@ -116,18 +116,32 @@ WebKitBrowser::WebKitBrowser()
     overlay_.add_overlay(bar_);
     overlay_.show();
     // The engine's start (its settings, context and view) costs more than the rest of the window
-    // together: the window is drawn first, and the view made as soon as it is.
+    // together: the window is drawn first, and the view made right after the frame that drew the
+    // pane, ahead of other waiting work such as a large folder's rows. A pane never drawn gets
+    // its view once the main loop has nothing else to do, or when something needs it.
+    make_view_when_idle(G_PRIORITY_LOW);
+    first_drawn_ = overlay_.signal_draw().connect(
+        [this](const Cairo::RefPtr<Cairo::Context>&) {
+            first_drawn_.reset();
+            make_view_when_idle(GDK_PRIORITY_REDRAW + 1);
+            return false;
+        },
+        false);
+}
+
+void WebKitBrowser::make_view_when_idle(int priority) {
     make_view_later_ = Glib::signal_idle().connect(
         [this] {
             guarded([&] { make_view(); });
             return false;
         },
-        G_PRIORITY_LOW);
+        priority);
 }
 
 void WebKitBrowser::make_view() {
     if (view_) return;
     make_view_later_.reset();
+    first_drawn_.reset();
     settings_ = browser_settings();
     view_ = GObjectRef<WebKitWebView>::sink(WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", browser_context(), "settings",

@@ -138,6 +138,7 @@ private:
     // Makes the engine's settings, view and the parts on it, and starts the web process; at
     // the latest once the main loop has nothing more urgent to do (the window's first frame).
     void make_view();
+    void make_view_when_idle(int priority);
 
     // Engine events.
     void on_load_changed(int event);
@@ -210,6 +211,7 @@ private:
     GObjectRef<GSimpleActionGroup> actions_;  // the context menu's own entries
     OwnedWindows windows_;
     ScopedConnection make_view_later_;
+    ScopedConnection first_drawn_;
     std::optional<std::string> pending_address_;  // asked for before the view was made
     bool focus_wanted_ = false;                   // the same for the keyboard focus
     std::vector<SignalHandler> handlers_;
