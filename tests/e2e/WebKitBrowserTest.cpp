@@ -250,6 +250,29 @@ TEST(WebKitBrowser, AnAddressAskedForBeforeThePageFinishesStillLoadsAndIsReporte
     }
 }
 
+// The view is made once the main loop runs, after the window's first frame; what was asked for
+// before is not lost: the newest address loads, the program hears of that document alone, and
+// the keyboard focus asked for goes to the page.
+TEST(WebKitBrowser, WhatIsAskedForBeforeTheViewIsMadeReachesItOnceItIs) {
+    TempDir dir;
+    const std::string second = dir / "second.html";
+    write_file(dir / "first.html", page("First", "one"));
+    write_file(second, page("Second", "two"));
+    BrowserHarness h;
+    h.browser.navigate(dir / "first.html");
+    h.browser.navigate(second);
+    h.browser.grab_focus();
+    EXPECT_EQ(h.browser.location(), "") << "nothing loads before the main loop runs";
+
+    ASSERT_TRUE(
+        qmtest::run_until([&] { return !h.of("Finished").empty(); }, std::chrono::seconds(20)));
+    qmtest::drain(std::chrono::milliseconds(300));
+    EXPECT_EQ(h.of("Committed"), (std::vector<BrowserEvent>{{"Committed", second}}));
+    EXPECT_EQ(h.of("Finished"), (std::vector<BrowserEvent>{{"Finished", second}}));
+    EXPECT_EQ(h.evaluate("document.title"), "Second");
+    EXPECT_TRUE(gtk_widget_is_focus(GTK_WIDGET(h.browser.view())));
+}
+
 // Counts the downloads the engine starts while it lives.
 class DownloadCounter {
 public:

@@ -11,6 +11,7 @@
 #include "browser/engine/PagePolicy.h"
 #include "browser/engine/PagePrintJob.h"
 
+#include <glibmm/main.h>
 #include <glibmm/miscutils.h>
 #include <gtkmm/widget.h>
 #include <webkit2/webkit2.h>
@@ -111,13 +112,42 @@ struct WebKitBrowserEvents {
 };
 
 WebKitBrowser::WebKitBrowser()
-    : settings_(browser_settings()),
-      view_(GObjectRef<WebKitWebView>::sink(WEBKIT_WEB_VIEW(
-          g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", browser_context(), "settings",
-                       settings_.get(), "website-policies", browser_website_policies(), nullptr)))),
-      widget_(Glib::wrap(GTK_WIDGET(view_.get()))),
-      cancellable_(GObjectRef<GCancellable>::adopt(g_cancellable_new())) {
+    : cancellable_(GObjectRef<GCancellable>::adopt(g_cancellable_new())) {
+    overlay_.add_overlay(bar_);
+    overlay_.show();
+    // The engine's start (its settings, context and view) costs more than the rest of the window
+    // together: the window is drawn first, and the view made right after the frame that drew the
+    // pane, ahead of other waiting work such as a large folder's rows. A pane never drawn gets
+    // its view once the main loop has nothing else to do, or when something needs it.
+    make_view_when_idle(G_PRIORITY_LOW);
+    first_drawn_ = overlay_.signal_draw().connect(
+        [this](const Cairo::RefPtr<Cairo::Context>&) {
+            first_drawn_.reset();
+            make_view_when_idle(GDK_PRIORITY_REDRAW + 1);
+            return false;
+        },
+        false);
+}
+
+void WebKitBrowser::make_view_when_idle(int priority) {
+    make_view_later_ = Glib::signal_idle().connect(
+        [this] {
+            guarded([&] { make_view(); });
+            return false;
+        },
+        priority);
+}
+
+void WebKitBrowser::make_view() {
+    if (view_) return;
+    make_view_later_.reset();
+    first_drawn_.reset();
+    settings_ = browser_settings();
+    view_ = GObjectRef<WebKitWebView>::sink(WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", browser_context(), "settings",
+                     settings_.get(), "website-policies", browser_website_policies(), nullptr)));
     WebKitWebView* view = view_.get();
+    widget_ = Glib::wrap(GTK_WIDGET(view));
     register_whole_text_scheme(webkit_web_view_get_context(view));
     handlers_.emplace_back(view, "load-changed", G_CALLBACK(WebKitBrowserEvents::load_changed),
                            this);
@@ -150,13 +180,11 @@ WebKitBrowser::WebKitBrowser()
     widget_->show();
     find_bar_ = std::make_unique<FindBar>(view, [this] { show_whole_text(); });
     overlay_.add(*widget_);
-    overlay_.add_overlay(bar_);
     overlay_.add_overlay(*find_bar_);
-    overlay_.show();
-    // Starts the web process now, without loading a page: it takes most of a second, which
-    // then passes while the program builds the rest of its window.
-    webkit_web_view_evaluate_javascript(view, "void 0", -1, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr);
+    if (focus_wanted_) gtk_widget_grab_focus(GTK_WIDGET(view));
+    // The web process starts with the first load. Starting it earlier, by running a script in
+    // the view, would start a JavaScript engine in this process too, for 3 MiB.
+    if (pending_address_) navigate(*std::exchange(pending_address_, std::nullopt));
 }
 
 WebKitBrowser::~WebKitBrowser() {
@@ -169,11 +197,17 @@ WebKitBrowser::~WebKitBrowser() {
 bool WebKitBrowser::has_document() const { return has_document_; }
 
 std::string WebKitBrowser::location() const {
+    if (!view_) return {};
     const gchar* uri = webkit_web_view_get_uri(view_.get());
     return uri ? shown_location(uri) : std::string();
 }
 
 void WebKitBrowser::navigate(const std::string& url) {
+    if (!view_) {
+        // Loaded as soon as the view is made; the newest request wins.
+        pending_address_ = url;
+        return;
+    }
     ++made_page_request_;
     own_page_pending_ = false;
     const std::string uri = address_to_uri(url, Glib::get_current_dir());
@@ -206,7 +240,10 @@ void WebKitBrowser::on_page_stopped(StopReason reason) {
                                         address.c_str(), address.c_str());
 }
 
-void WebKitBrowser::save_linked_file(const std::string& uri) { downloads_->download(uri); }
+void WebKitBrowser::save_linked_file(const std::string& uri) {
+    make_view();
+    downloads_->download(uri);
+}
 
 bool WebKitBrowser::on_context_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit) {
     downloads_->take_over_menu(menu, hit);
@@ -214,7 +251,7 @@ bool WebKitBrowser::on_context_menu(WebKitContextMenu* menu, WebKitHitTestResult
 }
 
 void WebKitBrowser::go_back() {
-    if (!webkit_web_view_can_go_back(view_.get())) throw BrowserError("there is no earlier page");
+    if (!can_go_back()) throw BrowserError("there is no earlier page");
     ++made_page_request_;
     request_unstarted_ = true;
     own_page_pending_ = false;
@@ -224,7 +261,7 @@ void WebKitBrowser::go_back() {
 }
 
 void WebKitBrowser::go_forward() {
-    if (!webkit_web_view_can_go_forward(view_.get())) throw BrowserError("there is no later page");
+    if (!can_go_forward()) throw BrowserError("there is no later page");
     ++made_page_request_;
     request_unstarted_ = true;
     own_page_pending_ = false;
@@ -234,12 +271,17 @@ void WebKitBrowser::go_forward() {
 }
 
 void WebKitBrowser::go_home() {
+    if (!view_) {
+        navigate(kHomePage);
+        return;
+    }
     ++made_page_request_;
     own_page_pending_ = false;
     request(kHomePage);
 }
 
 void WebKitBrowser::refresh() {
+    if (!view_) return;  // nothing was loaded yet
     ++made_page_request_;
     request_unstarted_ = true;
     own_page_pending_ = false;
@@ -255,17 +297,30 @@ void WebKitBrowser::refresh() {
 }
 
 void WebKitBrowser::stop() {
+    if (!view_) {
+        pending_address_.reset();
+        return;
+    }
     if (policy_->end_if_unresponsive()) return;
     webkit_web_view_stop_loading(view_.get());
 }
 
-bool WebKitBrowser::can_go_back() const { return webkit_web_view_can_go_back(view_.get()); }
+bool WebKitBrowser::can_go_back() const {
+    return view_ && webkit_web_view_can_go_back(view_.get());
+}
 
-bool WebKitBrowser::can_go_forward() const { return webkit_web_view_can_go_forward(view_.get()); }
+bool WebKitBrowser::can_go_forward() const {
+    return view_ && webkit_web_view_can_go_forward(view_.get());
+}
 
 Gtk::Widget& WebKitBrowser::widget() { return overlay_; }
 
-void WebKitBrowser::grab_focus() { gtk_widget_grab_focus(GTK_WIDGET(view_.get())); }
+void WebKitBrowser::grab_focus() {
+    if (view_)
+        gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
+    else
+        focus_wanted_ = true;
+}
 
 void WebKitBrowser::on_load_changed(int event) {
     switch (event) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,11 +99,18 @@ public:
     Gtk::Widget& widget() override;
     void grab_focus() override;
 
-    WebKitWebView* view() const { return view_.get(); }
+    // The view, made now if it is not yet.
+    WebKitWebView* view() {
+        make_view();
+        return view_.get();
+    }
 
     // The find bar over the page (Ctrl+F in the page, or its context menu).
     void open_find_bar();
-    FindBar& find_bar() { return *find_bar_; }
+    FindBar& find_bar() {
+        make_view();
+        return *find_bar_;
+    }
     // Reads the shown file anew in `encoding` ("" for the one found in it), and keeps reading it
     // so until another is chosen. The pane's context menu offers it.
     void choose_encoding(const std::string& encoding);
@@ -126,6 +134,11 @@ public:
 
 private:
     friend struct WebKitBrowserEvents;
+
+    // Makes the engine's settings, view and the parts on it, and starts the web process; at
+    // the latest once the main loop has nothing more urgent to do (the window's first frame).
+    void make_view();
+    void make_view_when_idle(int priority);
 
     // Engine events.
     void on_load_changed(int event);
@@ -197,6 +210,10 @@ private:
     std::unique_ptr<FindBar> find_bar_;
     GObjectRef<GSimpleActionGroup> actions_;  // the context menu's own entries
     OwnedWindows windows_;
+    ScopedConnection make_view_later_;
+    ScopedConnection first_drawn_;
+    std::optional<std::string> pending_address_;  // asked for before the view was made
+    bool focus_wanted_ = false;                   // the same for the keyboard focus
     std::vector<SignalHandler> handlers_;
 };
 

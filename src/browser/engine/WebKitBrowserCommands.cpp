@@ -65,7 +65,7 @@ GtkWidget* WebKitBrowser::open_popup(WebKitWebView* opener) {
 }
 
 Gtk::Window* WebKitBrowser::toplevel() {
-    Gtk::Container* top = widget_->get_toplevel();
+    Gtk::Container* top = overlay_.get_toplevel();
     return top && top->get_is_toplevel() ? dynamic_cast<Gtk::Window*>(top) : nullptr;
 }
 

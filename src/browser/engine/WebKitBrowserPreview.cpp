@@ -324,6 +324,7 @@ void WebKitBrowser::show_whole_text() {
 }
 
 void WebKitBrowser::open_find_bar() {
+    make_view();
     const gchar* uri = webkit_web_view_get_uri(view_.get());
     find_bar_->open(uri && made_page_uri_ == uri && !made_page_whole_address_.empty());
 }
