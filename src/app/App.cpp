@@ -12,9 +12,26 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <optional>
 
 namespace qm {
+namespace {
+
+// GDK was told not to load GL; the engine then says at every start that GTK has none, which
+// changes nothing for it (it composites in software). That one message is dropped.
+GLogWriterOutput drop_the_engines_gl_notice(GLogLevelFlags level, const GLogField* fields,
+                                            gsize count, gpointer data) {
+    for (gsize i = 0; i < count; ++i)
+        if (std::strcmp(fields[i].key, "MESSAGE") == 0 && fields[i].length < 0 &&
+            g_str_has_prefix(static_cast<const char*>(fields[i].value),
+                             "Disabled hardware acceleration because GTK failed to initialize GL"))
+            return G_LOG_WRITER_HANDLED;
+    return g_log_writer_default(level, fields, count, data);
+}
+
+}  // namespace
 
 Environment default_environment(const std::vector<std::string>& args) {
     Environment environment;
@@ -37,7 +54,12 @@ int run_quillmere(int argc, char** argv, const std::function<void(MainWindow&)>&
     const bool gl_chosen = g_getenv("GDK_GL") != nullptr;
     if (!gl_chosen) g_setenv("GDK_GL", "disable", TRUE);
     const bool opened = gtk_init_check(&argc, &argv);
-    if (!gl_chosen) g_unsetenv("GDK_GL");
+    if (!gl_chosen) {
+        g_unsetenv("GDK_GL");
+        static std::once_flag writerSet;  // GLib takes one writer per process
+        std::call_once(writerSet,
+                       [] { g_log_set_writer_func(drop_the_engines_gl_notice, nullptr, nullptr); });
+    }
     if (!opened) {
         std::fprintf(stderr,
                      "quillmere: cannot open the display; Quillmere needs a graphical "
