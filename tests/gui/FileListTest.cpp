@@ -169,6 +169,25 @@ TEST_F(ShellList, WatchChangesOnlyTheRowsConcernedKeepingSelectionAndScroll) {
     }));
 }
 
+// A few files made and removed at once change their rows where they stand, each in its place,
+// the chosen row kept.
+TEST_F(ShellList, AFewFilesMadeAndRemovedTogetherLandInTheirPlaces) {
+    Names expected;
+    for (int i = 10; i <= 40; i += 2) write_file(dir / ("f" + std::to_string(i)), "");
+    list.set_folder(dir.path());
+    ASSERT_TRUE(wait_loaded());
+    list.select_row(5);
+    ASSERT_EQ(list.item_path(5), dir / "f20");
+
+    for (int i : {1, 11, 21, 41}) write_file(dir / ("f" + std::to_string(i)), "");
+    for (int i : {10, 22, 40}) std::filesystem::remove(dir / ("f" + std::to_string(i)));
+    for (int i : {1, 11, 12, 14, 16, 18, 20, 21, 24, 26, 28, 30, 32, 34, 36, 38, 41})
+        expected.push_back("f" + std::to_string(i));
+    EXPECT_TRUE(run_until([&] { return rows() == expected; })) << ::testing::PrintToString(rows());
+    ASSERT_TRUE(list.selected_row());
+    EXPECT_EQ(list.item_path(*list.selected_row()), dir / "f20");
+}
+
 TEST_F(ShellList, ReadingAgainMovesTheTreeToTheListsFolder) {
     make_folder(dir / "sub");
     write_file(dir / "sub/page.htm", "");

@@ -23,6 +23,8 @@ constexpr std::size_t kRowsAtOnce = 15000;
 // Added or removed rows past which a listing read again is shown afresh rather than changed
 // row by row, each such row costing the view a signal.
 constexpr std::size_t kMostRowChanges = 4000;
+// Watched changes up to which rows are added and removed in place rather than merged anew.
+constexpr std::size_t kFewRowChanges = 64;
 
 // Lets go of the rows of a large folder on a worker
 // thread: freeing 100,000 rows costs the main loop tens of milliseconds it need not spend.
@@ -377,32 +379,46 @@ void FileList::apply_changed_items(const std::set<std::string>& names, FolderLis
     }
     if (added.empty() && removed.empty()) return;
 
-    // The model follows row by row (its rows keep their identity, and with it the selection);
-    // the rows themselves are merged in one pass, however many changed.
+    // The model follows row by row (its rows keep their identity, and with it the selection).
     std::sort(removed.begin(), removed.end());
     for (auto place = removed.rbegin(); place != removed.rend(); ++place)
         model_.remove(static_cast<int>(*place));
     std::sort(added.begin(), added.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first < b.first : entry_sorts_before(a.second, b.second);
     });
-    std::vector<FolderEntry> merged;
     std::vector<std::size_t> addedAt;
-    merged.reserve(rows_.size() + added.size() - removed.size());
-    auto nextAdded = added.begin();
-    auto nextRemoved = removed.begin();
-    for (std::size_t old = 0; old <= rows_.size(); ++old) {
-        for (; nextAdded != added.end() && nextAdded->first == old; ++nextAdded) {
-            addedAt.push_back(merged.size());
-            std::string().swap(nextAdded->second.sort_key);
-            merged.push_back(std::move(nextAdded->second));
+    if (added.size() + removed.size() <= kFewRowChanges) {
+        // A few rows change where they stand: no copy of the whole folder's rows for them.
+        for (auto place = removed.rbegin(); place != removed.rend(); ++place)
+            rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(*place));
+        std::size_t inserted = 0;
+        for (auto& [place, entry] : added) {
+            auto gone = std::lower_bound(removed.begin(), removed.end(), place) - removed.begin();
+            std::size_t at = place - static_cast<std::size_t>(gone) + inserted++;
+            std::string().swap(entry.sort_key);
+            rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
+            addedAt.push_back(at);
         }
-        if (old == rows_.size()) break;
-        if (nextRemoved != removed.end() && *nextRemoved == old)
-            ++nextRemoved;
-        else
-            merged.push_back(std::move(rows_[old]));
+    } else {
+        // Many: the rows are merged in one pass.
+        std::vector<FolderEntry> merged;
+        merged.reserve(rows_.size() + added.size() - removed.size());
+        auto nextAdded = added.begin();
+        auto nextRemoved = removed.begin();
+        for (std::size_t old = 0; old <= rows_.size(); ++old) {
+            for (; nextAdded != added.end() && nextAdded->first == old; ++nextAdded) {
+                addedAt.push_back(merged.size());
+                std::string().swap(nextAdded->second.sort_key);
+                merged.push_back(std::move(nextAdded->second));
+            }
+            if (old == rows_.size()) break;
+            if (nextRemoved != removed.end() && *nextRemoved == old)
+                ++nextRemoved;
+            else
+                merged.push_back(std::move(rows_[old]));
+        }
+        release_later(std::exchange(rows_, std::move(merged)));
     }
-    release_later(std::exchange(rows_, std::move(merged)));
     for (std::size_t place : addedAt) model_.insert(static_cast<int>(place));
     filled_ = fill_target_ = rows_.size();
     sync_selected_row();
