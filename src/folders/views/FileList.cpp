@@ -391,6 +391,9 @@ void FileList::apply_changed_items(const std::set<std::string>& names, FolderLis
         // A few rows change where they stand: no copy of the whole folder's rows for them.
         for (auto place = removed.rbegin(); place != removed.rend(); ++place)
             rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(*place));
+        // Room for a few more, not twice the rows, as the vector would take when it grows.
+        if (rows_.size() + added.size() > rows_.capacity())
+            rows_.reserve(rows_.size() + added.size() + rows_.size() / 16 + 16);
         std::size_t inserted = 0;
         for (auto& [place, entry] : added) {
             auto gone = std::lower_bound(removed.begin(), removed.end(), place) - removed.begin();
