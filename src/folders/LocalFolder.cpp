@@ -36,6 +36,8 @@ constexpr unsigned long kLocalFileSystems[] = {
 // Threads that read one folder's entries at most.
 constexpr std::size_t kMostReadingThreads = 4;
 
+std::atomic<std::size_t> chosenReadingThreads{0};
+
 struct RawEntry {
     std::string name;
     unsigned char type;
@@ -215,6 +217,8 @@ void collect_into(FolderEntryCollector& collector, int folder_fd, const std::vec
 
 }  // namespace
 
+void set_folder_reading_threads(std::size_t threads) { chosenReadingThreads = threads; }
+
 FolderListing read_local_folder(const std::string& folder, ItemKinds types,
                                 const std::atomic<bool>& stop,
                                 const std::function<void(FolderListing)>& first,
@@ -238,8 +242,10 @@ FolderListing read_local_folder(const std::string& folder, ItemKinds types,
     // One core is left to the window, which takes the first rows meanwhile; on two cores the
     // view's rows cost more than the reading.
     NameQueue queue;
-    const std::size_t threads = std::clamp<std::size_t>(
-        std::max(2u, std::thread::hardware_concurrency()) - 1, 1, kMostReadingThreads);
+    std::size_t threads = chosenReadingThreads.load();
+    if (threads == 0)
+        threads = std::clamp<std::size_t>(std::max(2u, std::thread::hardware_concurrency()) - 1, 1,
+                                          kMostReadingThreads);
     std::vector<FolderEntryCollector> collectors(threads, FolderEntryCollector(types));
     std::vector<FolderListing> parts(threads);
     std::vector<std::thread> workers;

@@ -37,6 +37,10 @@ FolderListing read_local_folder(const std::string& folder, ItemKinds types,
 // Entries handed to `first`.
 inline constexpr std::size_t kFirstEntries = 2000;
 
+// Threads that read one folder: by default one fewer than the machine has cores, at least one.
+// A test sets it to read with several threads whatever the machine; 0 goes back to the default.
+void set_folder_reading_threads(std::size_t threads);
+
 // The present state of some of a folder's items, by name: those that exist and are wanted, in
 // no particular order, their sort keys kept. Any file system.
 FolderListing read_folder_items(const std::string& folder, const std::set<std::string>& names,

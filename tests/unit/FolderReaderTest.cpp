@@ -256,3 +256,50 @@ TEST(FolderWatch, OnlyTheLastFolderAskedForIsWatchedAndReady) {
     qmtest::drain(std::chrono::milliseconds(200));
     EXPECT_EQ(seen.size(), 1u);
 }
+
+// However many threads read a folder, it gives the same sorted entries, its first ones and the
+// count its names promise; one stopped while the names still come in ends at once. (This
+// machine may have two cores, where one thread reads: the others are asked for here.)
+TEST(LocalFolder, SeveralReadingThreadsGiveWhatOneGives) {
+    qmtest::TempDir dir;
+    const int count = 9000;
+    for (int i = 0; i < count; ++i)
+        qmtest::write_file(dir / ("f" + std::to_string(i) + (i % 3 ? ".txt" : ".png")),
+                           std::string(static_cast<std::size_t>(i % 5), 'x'));
+    for (int i = 0; i < 50; ++i) mkdir((dir / ("d" + std::to_string(i))).c_str(), 0755);
+    qmtest::write_file(dir / ".hidden-one", "");
+    const qm::ItemKinds types{qm::ItemKind::non_folders, qm::ItemKind::folders};
+
+    auto names_and_sizes = [](const qm::FolderListing& listing) {
+        std::vector<std::pair<std::string, std::int64_t>> seen;
+        for (const qm::FolderEntry& entry : listing.entries)
+            seen.emplace_back(entry.name, entry.size);
+        return seen;
+    };
+    std::optional<std::vector<std::pair<std::string, std::int64_t>>> byOne;
+    for (std::size_t threads : {1u, 3u, 4u}) {
+        qm::set_folder_reading_threads(threads);
+        std::atomic<bool> never(false);
+        std::size_t firstCount = 0, promised = 0;
+        qm::FolderListing listing = qm::read_local_folder(
+            dir.path(), types, never,
+            [&](qm::FolderListing part) { firstCount = part.entries.size(); },
+            [&](std::size_t names) { promised = names; });
+        EXPECT_EQ(listing.entries.size(), static_cast<std::size_t>(count + 50)) << threads;
+        // The first names read, but for the hidden one should it be among them.
+        EXPECT_GE(firstCount + 1, qm::kFirstEntries) << threads;
+        EXPECT_LE(firstCount, qm::kFirstEntries) << threads;
+        EXPECT_EQ(promised, static_cast<std::size_t>(count + 50)) << threads;
+        EXPECT_EQ(listing.content_types.size(), 2u) << threads;
+        if (!byOne)
+            byOne = names_and_sizes(listing);
+        else
+            EXPECT_EQ(names_and_sizes(listing), *byOne) << threads;
+
+        std::atomic<bool> stop(false);
+        qm::FolderListing stopped =
+            qm::read_local_folder(dir.path(), types, stop, [&](qm::FolderListing) { stop = true; });
+        EXPECT_LT(stopped.entries.size(), static_cast<std::size_t>(count)) << threads;
+    }
+    qm::set_folder_reading_threads(0);
+}
