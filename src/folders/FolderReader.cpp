@@ -188,35 +188,25 @@ void read_with_gio(const JobRef& job) {
                                     hand_over(job));
 }
 
-// The first items of a large folder, passed from the worker to the main loop.
-struct FirstItems {
-    JobRef job;
-    FolderListing listing;
-};
-
-gboolean on_first_items(gpointer data) {
-    std::unique_ptr<FirstItems> items(static_cast<FirstItems*>(data));
-    guarded([&] {
-        // Never after the whole read has been delivered, nor after the read was abandoned.
-        if (items->job->done && items->job->first)
-            std::exchange(items->job->first, nullptr)(std::move(items->listing));
-    });
-    return G_SOURCE_REMOVE;
-}
-
-// How many items a large folder's names promise, passed on like its first items.
-struct ItemCount {
-    JobRef job;
-    std::size_t count;
-};
-
-gboolean on_item_count(gpointer data) {
-    std::unique_ptr<ItemCount> items(static_cast<ItemCount*>(data));
-    guarded([&] {
-        if (items->job->done && items->job->counted)
-            std::exchange(items->job->counted, nullptr)(items->count);
-    });
-    return G_SOURCE_REMOVE;
+// Runs `step` on the job from the main loop, never after the whole read has been delivered nor
+// after the read was abandoned. Only the shared pointer's count is touched on the worker, never
+// the job itself. Always queued: g_main_context_invoke would run it right there, on the worker,
+// whenever the main thread is not inside the main loop at that moment.
+void on_main_loop(const JobRef& job, std::function<void(FolderReadJob&)> step) {
+    struct Posted {
+        JobRef job;
+        std::function<void(FolderReadJob&)> step;
+    };
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            std::unique_ptr<Posted> posted(static_cast<Posted*>(data));
+            guarded([&] {
+                if (posted->job->done) posted->step(*posted->job);
+            });
+            return G_SOURCE_REMOVE;
+        },
+        new Posted{job, std::move(step)}, nullptr);
 }
 
 // The whole read of a local folder; any other is handed to GIO from the main loop.
@@ -227,20 +217,20 @@ struct LocalReadWork {
     void run() {
         local = is_local_file_system(folder);
         if (!local) return;
+        // A large folder's first items, and how many items its names promise.
         std::function<void(FolderListing)> first;
         if (self->first)
             first = [this](FolderListing part) {
-                // Only the shared pointer's count is touched here, never the job itself. Always
-                // queued: g_main_context_invoke would run it right here, on this worker, whenever
-                // the main thread is not inside the main loop at that moment.
-                auto* items = new FirstItems{self, std::move(part)};
-                g_idle_add_full(G_PRIORITY_DEFAULT, on_first_items, items, nullptr);
+                on_main_loop(self, [part = std::move(part)](FolderReadJob& job) mutable {
+                    if (job.first) std::exchange(job.first, nullptr)(std::move(part));
+                });
             };
         std::function<void(std::size_t)> counted;
         if (self->counted)
             counted = [this](std::size_t count) {
-                g_idle_add_full(G_PRIORITY_DEFAULT, on_item_count, new ItemCount{self, count},
-                                nullptr);
+                on_main_loop(self, [count](FolderReadJob& job) {
+                    if (job.counted) std::exchange(job.counted, nullptr)(count);
+                });
             };
         listing = read_local_folder(folder, types, *stop, first, counted);
     }
