@@ -5,6 +5,7 @@
 // leaving, the hidden-files toggle on and off, a burst of 1,000 files made), memory per row; the
 // CPU that a busy folder costs; and the folder tree expanding a node of 10,000 subfolders.
 // Pairs alternate which side goes first.
+#include "BenchSetup.h"
 #include "StallMeter.h"
 #include "Statistics.h"
 #include "base/GHandles.h"
@@ -68,11 +69,6 @@ void make_files(const std::string& folder, int count) {
         int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0644);
         if (fd < 0 || ::close(fd) != 0) std::abort();
     }
-}
-
-void make_folders(const std::string& folder, int count) {
-    for (int i = 0; i < count; ++i)
-        if (::mkdir((folder + "/Folder " + std::to_string(i)).c_str(), 0755) != 0) std::abort();
 }
 
 // GIO alone: the same attributes and batch size, nothing done with what it gives.
@@ -382,11 +378,7 @@ bool phases(qm::FileList& list, const std::string& folder, const std::string& em
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "needs a display (run it through scripts/bench-folders)\n");
-        return 1;
-    }
-    Gtk::Main::init_gtkmm_internals();
+    if (!qmbench::open_display(argc, argv, "bench-folders")) return 1;
     const int pairs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 5;
     std::vector<int> counts{10000, 100000};
     if (argc > 2 && std::string(argv[2]) == "--million") counts.push_back(1000000);
@@ -396,7 +388,7 @@ int main(int argc, char** argv) {
     const std::string folders = dir / "folders", empty = dir / "empty";
     for (const std::string& f : {folders, empty}) ::mkdir(f.c_str(), 0755);
     std::printf("in %s\n", dir.path().c_str());
-    make_folders(folders, folderCount);
+    qmbench::make_folders(folders, folderCount);
 
     Gtk::Window window;
     Gtk::Box box(Gtk::ORIENTATION_VERTICAL);

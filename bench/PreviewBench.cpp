@@ -5,6 +5,7 @@
 // view would take minutes and gigabytes). Pairs alternate which side goes first. Also the PSS of
 // the UI and web processes after each file, and the time to show a small file chosen while the
 // whole of the 30 MB file is still streaming in.
+#include "BenchSetup.h"
 #include "ProcessMemory.h"
 #include "Statistics.h"
 #include "browser/PreviewPage.h"
@@ -168,12 +169,7 @@ void write_text(const std::string& path, std::size_t bytes) {
 
 int main(int argc, char** argv) {
     const int pairs = std::max(5, argc > 1 ? std::atoi(argv[1]) : 5);
-    if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr,
-                     "the benchmark needs a display (run it through scripts/bench-preview)\n");
-        return 1;
-    }
-    Gtk::Main::init_gtkmm_internals();
+    if (!qmbench::open_display(argc, argv, "bench-preview")) return 1;
 
     qmtest::TempDir folder, settings;
     const std::string blank = folder / "0 blank.html";

@@ -3,6 +3,7 @@
 // again and compared with the children shown), against the time to read those 10,000 entries
 // bare in the same run (the local reader alone, and GIO's synchronous enumeration); the longest
 // main-loop dispatch while each goes on. Goal: every dispatch under 50 ms.
+#include "BenchSetup.h"
 #include "StallMeter.h"
 #include "Statistics.h"
 #include "base/GHandles.h"
@@ -95,19 +96,14 @@ Expansion expand(Gtk::Box& box, const std::string& parent, const std::string& fo
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "needs a display (run it through scripts/bench-tree)\n");
-        return 1;
-    }
-    Gtk::Main::init_gtkmm_internals();
+    if (!qmbench::open_display(argc, argv, "bench-tree")) return 1;
     const int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 5;
     const int count = 10000;
 
     qmtest::TempDir dir;
     const std::string folder = dir / "folders";
     ::mkdir(folder.c_str(), 0755);
-    for (int i = 0; i < count; ++i)
-        if (::mkdir((folder + "/Folder " + std::to_string(i)).c_str(), 0755) != 0) std::abort();
+    qmbench::make_folders(folder, count);
     std::printf("in %s: a node of %d subfolders\n", dir.path().c_str(), count);
 
     Gtk::Window window;
