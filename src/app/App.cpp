@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "base/Errors.h"
+#include "browser/engine/GraphicsDriver.h"
 #include "browser/engine/WebKitBrowser.h"
 #include "favorites/FavoritesEditor.h"
 #include "mainwindow/AboutDialog.h"
@@ -66,6 +67,9 @@ int run_quillmere(int argc, char** argv, const std::function<void(MainWindow&)>&
                      "session (is DISPLAY or WAYLAND_DISPLAY set?)\n");
         return 1;
     }
+    // On a thread of its own: building the window loads no library as a rule, so it seldom waits
+    // for this one.
+    start_loading_graphics_driver();
     Gtk::Main::init_gtkmm_internals();
     install_exception_hook();
 
