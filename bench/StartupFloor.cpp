@@ -1,6 +1,7 @@
 // The floor of the start-up benchmark: the least a program can do to show "about:blank" in
 // WebKitGTK, a bare gtkmm window holding one web view, with the engine set up as Quillmere
-// sets it (no hardware acceleration), so that the difference is the program's own work.
+// sets it (no hardware acceleration, pages in the engine's sandbox), so that the difference is
+// the program's own work. QM_FLOOR_SANDBOX=0 leaves the sandbox out, as the floor once was.
 
 #include "FirstDocumentReport.h"
 #include "base/Errors.h"
@@ -9,6 +10,9 @@
 #include <gtkmm/main.h>
 #include <gtkmm/window.h>
 #include <webkit2/webkit2.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -26,6 +30,9 @@ int main(int argc, char** argv) {
     auto settings = qm::GObjectRef<WebKitSettings>::adopt(webkit_settings_new());
     webkit_settings_set_hardware_acceleration_policy(settings.get(),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    const char* sandbox = std::getenv("QM_FLOOR_SANDBOX");
+    if (!sandbox || std::strcmp(sandbox, "0") != 0)
+        webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
     Gtk::Window window;
     window.set_default_size(800, 600);
     // The window takes the view's floating reference and destroys it with itself.
