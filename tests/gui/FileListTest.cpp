@@ -313,6 +313,39 @@ TEST_F(ShellList, WhenLoadedWaitsForEveryRowOfTheCurrentFolder) {
     EXPECT_EQ(list.shown_name(4999), "f4999");
 }
 
+// A folder's rows are let go with a row chosen and without: nothing stays chosen, the row lost
+// is reported, and the folder comes back whole.
+TEST_F(ShellList, LeavingAFolderLeavesNothingChosenAndItsRowsComeBackWhole) {
+    make_folder(dir / "many");
+    for (int i = 0; i < 3000; ++i) write_file(dir / ("many/f" + std::to_string(i)), "");
+    write_file(dir / "one.txt", "");
+    for (bool chosen : {true, false}) {
+        SCOPED_TRACE(chosen ? "a row chosen" : "no row chosen");
+        list.set_folder(dir / "many");
+        ASSERT_TRUE(wait_loaded());
+        ASSERT_EQ(list.row_count(), 3000);
+        if (chosen) list.select_row(2000);
+        std::vector<int> lost;
+        sigc::connection changes = list.signal_change().connect(
+            [&](int row, qm::FileList::RowChange) { lost.push_back(row); });
+
+        list.set_folder(dir.path());
+        ASSERT_TRUE(wait_loaded());
+        changes.disconnect();
+        EXPECT_EQ(rows(), Names{"one.txt"});
+        EXPECT_FALSE(list.selected_row());
+        EXPECT_EQ(gtk_tree_selection_count_selected_rows(list.view().get_selection()->gobj()), 0);
+        EXPECT_EQ(lost, chosen ? std::vector<int>{2000} : std::vector<int>{});
+        list.select_row(0);
+        EXPECT_EQ(list.selected_row(), 0);
+        list.clear_selection();
+    }
+    list.set_folder(dir / "many");
+    ASSERT_TRUE(wait_loaded());
+    EXPECT_EQ(list.row_count(), 3000);
+    EXPECT_EQ(list.shown_name(2999), "f2999");
+}
+
 TEST_F(ShellList, OwnNavigationIsOffADoubleClickOnlyRaisesTheSignal) {
     make_folder(dir / "sub");
     write_file(dir / "a.txt", "");

@@ -294,6 +294,10 @@ void FileList::clear_rows() {
 }
 
 void FileList::show_model(FileListModel model) {
+    // A chosen row is let go of the view's usual way, which tells the selection.
+    if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(view_.gobj()), nullptr,
+                                         nullptr))
+        model_.let_go();
     model_ = std::move(model);
     gtk_tree_view_set_model(view_.gobj(), model_.gobj());
 }

@@ -10,6 +10,7 @@ struct QmRowModel {
     GObject parent;
     int rows;
     int stamp;
+    bool let_go;  // a view is dropping the model: its walk over the rows ends at the first
 };
 
 struct QmRowModelClass {
@@ -27,6 +28,7 @@ G_DEFINE_TYPE_WITH_CODE(QmRowModel, qm_row_model, G_TYPE_OBJECT,
 
 static void qm_row_model_init(QmRowModel* self) {
     self->rows = 0;
+    self->let_go = false;
     self->stamp = static_cast<int>(g_random_int() | 1u);  // 0 marks an iterator as invalid
 }
 
@@ -66,7 +68,7 @@ void row_model_init_model(GtkTreeModelIface* iface) {
         g_value_set_int(value, GPOINTER_TO_INT(iter->user_data));
     };
     iface->iter_next = [](GtkTreeModel* model, GtkTreeIter* iter) -> gboolean {
-        return set_iter(model, iter, GPOINTER_TO_INT(iter->user_data) + 1);
+        return set_iter(model, iter, of(model)->let_go ? -1 : GPOINTER_TO_INT(iter->user_data) + 1);
     };
     iface->iter_previous = [](GtkTreeModel* model, GtkTreeIter* iter) -> gboolean {
         return set_iter(model, iter, GPOINTER_TO_INT(iter->user_data) - 1);
@@ -113,6 +115,8 @@ GtkTreeModel* FileListModel::gobj() const { return GTK_TREE_MODEL(model_.get());
 int FileListModel::size() const { return of(gobj())->rows; }
 
 void FileListModel::resize_unshown(int rows) { of(gobj())->rows = rows; }
+
+void FileListModel::let_go() { of(gobj())->let_go = true; }
 
 void FileListModel::insert(int row) {
     ++of(gobj())->rows;

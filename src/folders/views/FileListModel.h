@@ -18,6 +18,10 @@ public:
 
     // Sets the number of rows without telling anyone: only while no view shows the model.
     void resize_unshown(int rows);
+    // For a view about to drop the model, with no row chosen: the view would walk every row
+    // to release references this model never holds (60 ms for a million rows); the walk then
+    // ends at the first row. The model is done with afterwards.
+    void let_go();
     // These tell the views: one row added at `row`, removed, redrawn, moved.
     void insert(int row);
     void remove(int row);
