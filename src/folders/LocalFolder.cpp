@@ -1,5 +1,7 @@
 #include "folders/LocalFolder.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
@@ -240,11 +242,12 @@ FolderListing read_local_folder(const std::string& folder, ItemKinds types,
     // The status calls, type guesses and collation keys run on workers while this thread
     // still reads names; each worker sorts what it collected, and the shares are merged.
     // One core is left to the window, which takes the first rows meanwhile; on two cores the
-    // view's rows cost more than the reading.
+    // view's rows cost more than the reading. The cores counted are those this process may run
+    // on (a CPU set or affinity mask), not all the machine has.
     NameQueue queue;
     std::size_t threads = chosenReadingThreads.load();
     if (threads == 0)
-        threads = std::clamp<std::size_t>(std::max(2u, std::thread::hardware_concurrency()) - 1, 1,
+        threads = std::clamp<std::size_t>(std::max(2u, g_get_num_processors()) - 1, 1,
                                           kMostReadingThreads);
     std::vector<FolderEntryCollector> collectors(threads, FolderEntryCollector(types));
     std::vector<FolderListing> parts(threads);
