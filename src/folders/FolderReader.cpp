@@ -229,7 +229,7 @@ struct LocalReadWork {
         if (self->counted)
             counted = [this](std::size_t count) {
                 on_main_loop(self, [count](FolderReadJob& job) {
-                    if (job.counted) std::exchange(job.counted, nullptr)(count);
+                    if (job.counted) job.counted(count);
                 });
             };
         listing = read_local_folder(folder, types, *stop, first, counted);

@@ -35,7 +35,8 @@ public:
     // cancel() or the reader's end.
     // `first`, when given, may run once before `done` with a few of a large folder's items,
     // sorted among themselves, to show while the rest are read; after it, `counted` may run
-    // once with the number of items that the folder's names promise in all.
+    // with the number of items that the folder's names read so far promise, a larger number
+    // each time, the last time with the number that all its names promise.
     void start(const std::string& folder, ItemKinds types, Done done,
                ReadWith with = ReadWith::fastest, Done first = nullptr, Counted counted = nullptr);
     // Reads the present state of some items of `folder` (see read_folder_items), with the

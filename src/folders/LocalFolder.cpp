@@ -169,6 +169,9 @@ namespace {
 // Names handed to the workers at a time: large enough that the queue costs nothing, small
 // enough that the workers start while the directory stream is still being read.
 constexpr std::size_t kChunkEntries = kFirstEntries;
+// Names read between two counts of what they promise: the view grows its empty rows to each
+// count, so that it takes them while the rest of the names are still being read.
+constexpr std::size_t kCountEvery = 8192;
 
 // The names read so far, passed from the thread reading the directory stream to the workers
 // that read each entry's status.
@@ -294,7 +297,7 @@ FolderListing read_local_folder(const std::string& folder, ItemKinds types,
         RawEntry raw{name, item->d_type};
         if (may_be_listed(raw, types, hidden)) ++listable;
         chunk.push_back(std::move(raw));
-        ++names;
+        if (++names % kCountEvery == 0 && firstGiven && counted) counted(listable);
     }
     if (firstGiven && counted) counted(listable);
     if (!chunk.empty()) queue.push(std::move(chunk));

@@ -27,8 +27,9 @@ bool is_local_file_system(const std::string& folder);
 // and their status are left out. Stops early, with what it has, once `stop` is set. For a
 // large folder, `first` (when set) is given the first few thousand entries read, sorted among
 // themselves, as soon as they are read: enough to show at once; with them, how many entries
-// the names read so far promise (see FolderListing::expected_entries). Once all names are read,
-// `counted` (when set) is given how many entries they promise in all, if `first` ran.
+// the names read so far promise (see FolderListing::expected_entries). After `first`,
+// `counted` (when set) is given how many entries the names read so far promise, every few
+// thousand names and once more when all are read: the last count is the whole folder's.
 FolderListing read_local_folder(const std::string& folder, ItemKinds types,
                                 const std::atomic<bool>& stop,
                                 const std::function<void(FolderListing)>& first = nullptr,

@@ -47,11 +47,14 @@ TEST(FolderReader, ReadsEveryBatchSorted) {
     EXPECT_FALSE(reader.busy());
 }
 
+// The first items come sorted before the rest, and while the names are read the count of
+// items they promise grows, the last count being the whole folder's.
 TEST(FolderReader, LargeFolderGivesItsFirstItemsSortedBeforeTheRest) {
     qmtest::TempDir dir;
-    const int count = static_cast<int>(qm::kFirstEntries) * 2 + 100;
+    const int count = 20000;
     for (int i = 0; i < count; ++i) qmtest::write_file(dir / ("f" + std::to_string(i)), "");
     std::vector<std::string> calls;
+    std::vector<std::size_t> counts;
     std::optional<qm::FolderListing> first, all;
     qm::FolderReader reader;
     reader.start(
@@ -65,11 +68,17 @@ TEST(FolderReader, LargeFolderGivesItsFirstItemsSortedBeforeTheRest) {
             calls.push_back("first");
             first = std::move(l);
         },
-        [&](std::size_t promised) { calls.push_back("counted " + std::to_string(promised)); });
+        [&](std::size_t promised) {
+            if (calls.empty() || calls.back() != "counted") calls.push_back("counted");
+            counts.push_back(promised);
+        });
     ASSERT_TRUE(qmtest::run_until([&] { return all.has_value(); }));
     qmtest::drain(std::chrono::milliseconds(100));
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{"first", "counted " + std::to_string(count), "done"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "counted", "done"}));
+    ASSERT_GE(counts.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+    EXPECT_GT(counts.front(), qm::kFirstEntries);
+    EXPECT_EQ(counts.back(), static_cast<std::size_t>(count));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->entries.size(), qm::kFirstEntries);
     EXPECT_TRUE(std::is_sorted(first->entries.begin(), first->entries.end(),

@@ -158,9 +158,10 @@ void FileList::show_first_rows(FolderListing part) {
     show_rows(std::max(rows_.size(), part.expected_entries));
 }
 
-// All names of a large folder are read: the empty rows grow to the number they promise. While
-// nobody has scrolled or chosen a row yet, the view takes them with a new model, which costs it
-// a third of what each row added one by one does.
+// More of a large folder's names are read: the empty rows grow to the number they promise, so
+// that the view takes them while the items are still being read. While nobody has scrolled or
+// chosen a row yet, the view takes the first of them with a new model, which costs it a third
+// of what each row added one by one does.
 void FileList::expect_rows(std::size_t count) {
     if (!placeholders_ || loaded_ || count <= fill_target_) return;
     if (filled_ < std::min(count, kRowsAtOnce) && !selected_ &&
