@@ -261,7 +261,7 @@ TEST_F(MadePagesE2E, FindCountsStepsWrapsAndGivesTheKeyboardBack) {
     qmtest::send_key(window, GDK_KEY_f, GDK_CONTROL_MASK);
     qm::FindBar& bar = web.browser.find_bar();
     ASSERT_TRUE(bar.get_visible());
-    EXPECT_TRUE(bar.entry().has_focus());
+    EXPECT_TRUE(bar.entry().is_focus());
 
     // Where the selected match starts in the page's text.
     auto selected = [&] {
@@ -286,7 +286,10 @@ TEST_F(MadePagesE2E, FindCountsStepsWrapsAndGivesTheKeyboardBack) {
 
     qmtest::send_key(window, GDK_KEY_Escape);
     EXPECT_FALSE(bar.get_visible());
-    EXPECT_TRUE(gtk_widget_has_focus(view));
+    // The window's own focus moves at once; its keyboard focus may wait for the X server's word.
+    EXPECT_TRUE(gtk_widget_is_focus(view));
+    EXPECT_TRUE(qmtest::run_until([&] { return gtk_widget_has_focus(view); }))
+        << "the window active: " << window.is_active();
 }
 
 // Driven through the bar's entry and buttons, so that it needs no keyboard focus.

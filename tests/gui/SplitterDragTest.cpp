@@ -34,6 +34,7 @@ TEST_F(SplitterDrag, APaneDraggedToTheEdgeKeepsThirtyPixels) {
         Gtk::Paned& paned = c.horizontal ? f.main_paned : f.left_paned;
         Gtk::Widget& pane = c.horizontal ? static_cast<Gtk::Widget&>(f.left_panel) : f.tree_panel;
         ASSERT_TRUE(run_until([&] { return paned.get_position() > 100; }));
+        ASSERT_TRUE(qmtest::wait_until_placed(f)) << "the window never settled";
         auto size = [&] {
             return c.horizontal ? pane.get_allocated_width() : pane.get_allocated_height();
         };

@@ -22,6 +22,32 @@ inline Gdk::Point screen_point(Gtk::Widget& widget, int x, int y) {
     return Gdk::Point(origin_x + inTop_x, origin_y + inTop_y);
 }
 
+// Waits until `window` is on the screen and has stayed at one place and size for a moment: on a
+// busy machine it may still be placed after it is shown, and a point computed from it before
+// then is where it no longer is.
+inline bool wait_until_placed(Gtk::Window& window,
+                              std::chrono::milliseconds still = std::chrono::milliseconds(150)) {
+    using Clock = std::chrono::steady_clock;
+    Gdk::Rectangle last;
+    Clock::time_point since = Clock::now();
+    return run_until([&] {
+        Glib::RefPtr<Gdk::Window> shown = window.get_window();
+        if (!shown || !shown->is_viewable()) {
+            since = Clock::now();
+            return false;
+        }
+        int x = 0, y = 0;
+        shown->get_origin(x, y);
+        const Gdk::Rectangle now(x, y, window.get_allocated_width(), window.get_allocated_height());
+        if (now != last) {
+            last = now;
+            since = Clock::now();
+            return false;
+        }
+        return Clock::now() - since >= still;
+    });
+}
+
 // Sees every event GTK dispatches while it lives, so that a test can wait until GTK has taken
 // the input it faked.
 class EventWatch {
