@@ -55,11 +55,16 @@ TEST_F(SplitterDrag, APaneDraggedToTheEdgeKeepsThirtyPixels) {
             [&] { leastPosition = std::min(leastPosition, paned.get_position()); });
         qm::ScopedConnection sized = pane.signal_size_allocate().connect(
             [&](Gtk::Allocation&) { leastSize = std::min(leastSize, size()); });
-        ASSERT_TRUE(qmtest::drag_pointer(from, to, c.steps, [&] {
-            EXPECT_TRUE(run_until([&] { return paned.get_position() == 30 && size() == 30; }))
-                << "at the edge, the button down: position " << paned.get_position() << ", pane "
-                << size();
-        })) << "GTK never saw the pointer input";
+        std::string why;
+        ASSERT_TRUE(qmtest::drag_pointer(
+            from, to, c.steps,
+            [&] {
+                EXPECT_TRUE(run_until([&] { return paned.get_position() == 30 && size() == 30; }))
+                    << "at the edge, the button down: position " << paned.get_position()
+                    << ", pane " << size();
+            },
+            &why))
+            << "GTK never saw the pointer input: " << why;
         moved.reset();
         sized.reset();
         EXPECT_EQ(leastPosition, 30);

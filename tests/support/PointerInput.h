@@ -10,6 +10,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
+#include <string>
 
 namespace qmtest {
 
@@ -64,6 +65,12 @@ public:
     // Waits until GTK has dispatched an event of `type` at screen point `at`. A move may come
     // as a crossing instead of a motion: into the window, or off a splitter's handle that has
     // not followed the pointer yet.
+    // The last event seen, for a test's failure message.
+    std::string last() const {
+        return "event " + std::to_string(last_type_) + " at " + std::to_string(last_at_.get_x()) +
+               "," + std::to_string(last_at_.get_y());
+    }
+
     bool wait_for(GdkEventType type, Gdk::Point at) {
         return run_until([&] {
             const bool arrived = last_type_ == type ||
@@ -92,9 +99,17 @@ private:
 // looked at the state there (the button still held), releases it. Each step waits until GTK
 // has dispatched it; false when one never arrives.
 template <typename AtEnd>
-bool drag_pointer(Gdk::Point from, Gdk::Point to, int steps, AtEnd at_end) {
+bool drag_pointer(Gdk::Point from, Gdk::Point to, int steps, AtEnd at_end,
+                  std::string* why = nullptr) {
     Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
     EventWatch watch;
+    auto failed = [&](const std::string& step) {
+        if (why) *why = step + " never arrived; the last " + watch.last();
+        return false;
+    };
+    auto at = [](Gdk::Point p) {
+        return std::to_string(p.get_x()) + "," + std::to_string(p.get_y());
+    };
     auto move = [&](Gdk::Point p) {
         XTestFakeMotionEvent(x, -1, p.get_x(), p.get_y(), CurrentTime);
         XSync(x, False);
@@ -105,14 +120,15 @@ bool drag_pointer(Gdk::Point from, Gdk::Point to, int steps, AtEnd at_end) {
         XSync(x, False);
         return watch.wait_for(press ? GDK_BUTTON_PRESS : GDK_BUTTON_RELEASE, p);
     };
-    if (!move(from) || !button(true, from)) return false;
+    if (!move(from)) return failed("the move to " + at(from));
+    if (!button(true, from)) return failed("the press at " + at(from));
     for (int i = 1; i <= steps; ++i) {
         const Gdk::Point p(from.get_x() + (to.get_x() - from.get_x()) * i / steps,
                            from.get_y() + (to.get_y() - from.get_y()) * i / steps);
-        if (!move(p)) return false;
+        if (!move(p)) return failed("the move to " + at(p));
     }
     at_end();
-    return button(false, to);
+    return button(false, to) || failed("the release at " + at(to));
 }
 
 }  // namespace qmtest
