@@ -5,6 +5,7 @@
 #include "support/GuiEvents.h"
 #include "support/PointerInput.h"
 
+#include <gdk/gdkx.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,7 +65,8 @@ TEST_F(SplitterDrag, APaneDraggedToTheEdgeKeepsThirtyPixels) {
                     << ", pane " << size();
             },
             &why))
-            << "GTK never saw the pointer input: " << why;
+            << "GTK never saw the pointer input: " << why << "; the window "
+            << GDK_WINDOW_XID(f.get_window()->gobj());
         moved.reset();
         sized.reset();
         EXPECT_EQ(leastPosition, 30);

@@ -7,7 +7,10 @@
 #include <gdk/gdkx.h>
 #include <gtkmm.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -104,7 +107,41 @@ bool drag_pointer(Gdk::Point from, Gdk::Point to, int steps, AtEnd at_end,
     Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
     EventWatch watch;
     auto failed = [&](const std::string& step) {
-        if (why) *why = step + " never arrived; the last " + watch.last();
+        if (why) {
+            Window root = 0, child = 0;
+            int rx = 0, ry = 0, wx = 0, wy = 0;
+            unsigned mask = 0;
+            XQueryPointer(x, DefaultRootWindow(x), &root, &child, &rx, &ry, &wx, &wy, &mask);
+            *why = step + " never arrived; the last " + watch.last() + "; the pointer at " +
+                   std::to_string(rx) + "," + std::to_string(ry) + " over window " +
+                   std::to_string(child);
+            if (child) {
+                XClassHint hint{};
+                if (XGetClassHint(x, child, &hint)) {
+                    *why += std::string(" of class ") + (hint.res_name ? hint.res_name : "") +
+                            "/" + (hint.res_class ? hint.res_class : "");
+                    XFree(hint.res_name);
+                    XFree(hint.res_class);
+                }
+                Atom pid_atom = XInternAtom(x, "_NET_WM_PID", True), type = 0;
+                int format = 0;
+                unsigned long items = 0, left = 0;
+                unsigned char* data = nullptr;
+                if (pid_atom &&
+                    XGetWindowProperty(x, child, pid_atom, 0, 1, False, XA_CARDINAL, &type,
+                                       &format, &items, &left, &data) == Success &&
+                    data && items == 1) {
+                    *why += ", pid " + std::to_string(*reinterpret_cast<unsigned long*>(data)) +
+                            " (ours " + std::to_string(getpid()) + ")";
+                }
+                if (data) XFree(data);
+                XWindowAttributes a{};
+                if (XGetWindowAttributes(x, child, &a))
+                    *why += ", at " + std::to_string(a.x) + "," + std::to_string(a.y) + " " +
+                            std::to_string(a.width) + "x" + std::to_string(a.height) +
+                            (a.override_redirect ? " override-redirect" : "");
+            }
+        }
         return false;
     };
     auto at = [](Gdk::Point p) {
