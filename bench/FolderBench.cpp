@@ -274,14 +274,18 @@ bool list_scale(qm::FileList& list, const std::string& folder, const std::string
     // fixed costs on both sides.
     const bool ratioMet = count < 100000 || median(ratios) <= 0.5;
     bool met = ratioMet && median(first) <= 0.1 && openStall < 0.05 && leaveStall < 0.05;
+    // GIO's time in this process has two modes, some 0.3 and 0.5 s at 100,000 files, which can
+    // change within a run: the ratio to its fastest run says how the list stands to the faster.
+    const double fastestGio = *std::min_element(gio.begin(), gio.end());
     std::printf(
-        "%d files: median GIO %.3f s, getdents+statx %.3f s, list first rows %.3f s, "
-        "all sorted %.3f s; ratio to GIO %.2f (goal <= 0.50 from 100,000 files), first rows goal "
-        "<= 0.100 s; "
+        "%d files: median GIO %.3f s (fastest %.3f s), getdents+statx %.3f s, list first rows "
+        "%.3f s, all sorted %.3f s; ratio to GIO %.2f (goal <= 0.50 from 100,000 files; to "
+        "GIO's fastest run %.2f), first rows goal <= 0.100 s; "
         "longest stall opening %.0f ms, leaving %.0f ms (goal < 50 ms); heap %.0f bytes "
         "per row -> %s\n",
-        count, median(gio), median(kernel), median(first), median(all), median(ratios),
-        openStall * 1000, leaveStall * 1000, perRow, met ? "met" : "NOT met");
+        count, median(gio), fastestGio, median(kernel), median(first), median(all), median(ratios),
+        median(all) / fastestGio, openStall * 1000, leaveStall * 1000, perRow,
+        met ? "met" : "NOT met");
     return met;
 }
 
