@@ -118,8 +118,8 @@ bool drag_pointer(Gdk::Point from, Gdk::Point to, int steps, AtEnd at_end,
             if (child) {
                 XClassHint hint{};
                 if (XGetClassHint(x, child, &hint)) {
-                    *why += std::string(" of class ") + (hint.res_name ? hint.res_name : "") +
-                            "/" + (hint.res_class ? hint.res_class : "");
+                    *why += std::string(" of class ") + (hint.res_name ? hint.res_name : "") + "/" +
+                            (hint.res_class ? hint.res_class : "");
                     XFree(hint.res_name);
                     XFree(hint.res_class);
                 }
@@ -128,8 +128,8 @@ bool drag_pointer(Gdk::Point from, Gdk::Point to, int steps, AtEnd at_end,
                 unsigned long items = 0, left = 0;
                 unsigned char* data = nullptr;
                 if (pid_atom &&
-                    XGetWindowProperty(x, child, pid_atom, 0, 1, False, XA_CARDINAL, &type,
-                                       &format, &items, &left, &data) == Success &&
+                    XGetWindowProperty(x, child, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
+                                       &items, &left, &data) == Success &&
                     data && items == 1) {
                     *why += ", pid " + std::to_string(*reinterpret_cast<unsigned long*>(data)) +
                             " (ours " + std::to_string(getpid()) + ")";
