@@ -122,11 +122,14 @@ TEST_F(MadePagesE2E, AnotherFileChosenWhileTheWholeTextStreamsInIsShownAtOnce) {
     write_file(dir / "small.txt", "small\n");
     show(dir / "big.log");
     web.evaluate("document.querySelector('.bar a').click(); 0");
-    ASSERT_TRUE(qmtest::run_until([&] { return web.of("Status").back().text == "読み込み中..."; }));
+    auto last_is = [&](const char* kind, const std::string& wanted) {
+        const auto events = web.of(kind);
+        return !events.empty() && events.back().text == wanted;
+    };
+    ASSERT_TRUE(qmtest::run_until([&] { return last_is("Status", "読み込み中..."); }));
     web.browser.navigate(dir / "small.txt");
-    ASSERT_TRUE(qmtest::run_until([&] {
-        return web.of("Finished").back().text == dir / "small.txt";
-    })) << ::testing::PrintToString(web.of("Finished"));
+    ASSERT_TRUE(qmtest::run_until([&] { return last_is("Finished", dir / "small.txt"); }))
+        << ::testing::PrintToString(web.of("Finished"));
     EXPECT_EQ(web.browser.location(), dir / "small.txt");
     EXPECT_EQ(text_of("pre"), "small\n");
 }

@@ -1,4 +1,5 @@
 #include "FolderViewsFixture.h"
+#include "base/GHandles.h"
 
 #include <unistd.h>
 
@@ -51,7 +52,7 @@ TEST_P(ShellTreePath, SelectsTheFolderOwnNodeOrNone) {
     make_folder(dir / "a/b/c");
     make_folder(dir / ".hidden");
     write_file(dir / "a/file.txt", "x");
-    std::string cwd = g_get_current_dir();
+    std::string cwd = qm::GCharPtr(g_get_current_dir()).get();
     ASSERT_EQ(::chdir(dir.path().c_str()), 0);
 
     tree.set_path(c.relative ? c.path : dir / c.path);
