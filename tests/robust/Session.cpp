@@ -66,8 +66,10 @@ private:
                     return false;
                 }
                 if (Clock::now() > deadline) {
-                    std::fprintf(stderr, "qm_session: a step timed out after %d previews\n",
-                                 previewed_);
+                    std::fprintf(stderr,
+                                 "qm_session: a step timed out after %d previews; the pane "
+                                 "completed %s last and is at %s\n",
+                                 previewed_, completed_.c_str(), form_.browser->location().c_str());
                     failed_ = true;
                     form_.close();
                     return false;
