@@ -32,6 +32,10 @@ public:
     Session(qm::MainWindow& form, int files) : form_(form), files_(files) {
         form_.browser->signal_finished().connect(
             [this](const std::string& url) { completed_ = url; });
+        form_.browser->signal_committed().connect(
+            [this](const std::string& url) { committed_ = url; });
+        form_.browser->signal_status_text().connect(
+            [this](const std::string& text) { status_ = text; });
         qmtest::answer_modal_windows(
             [this](qm::MessageDialog& box) {
                 ++dialogs_;
@@ -68,8 +72,9 @@ private:
                 if (Clock::now() > deadline) {
                     std::fprintf(stderr,
                                  "qm_session: a step timed out after %d previews; the pane "
-                                 "completed %s last and is at %s\n",
-                                 previewed_, completed_.c_str(), form_.browser->location().c_str());
+                                 "completed %s last, committed %s last, is at %s and says %s\n",
+                                 previewed_, completed_.c_str(), committed_.c_str(),
+                                 form_.browser->location().c_str(), status_.c_str());
                     failed_ = true;
                     form_.close();
                     return false;
@@ -130,6 +135,8 @@ private:
     qm::MainWindow& form_;
     int files_;
     std::string completed_;
+    std::string committed_;
+    std::string status_;
     int previewed_ = 0;
     int dialogs_ = 0;
     bool failed_ = false;
