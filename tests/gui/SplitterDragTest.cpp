@@ -65,7 +65,7 @@ TEST_F(SplitterDrag, APaneDraggedToTheEdgeKeepsThirtyPixels) {
                     << ", pane " << size();
             },
             &why))
-            << "GTK never saw the pointer input: " << why << "; the window "
+            << "GTK never saw the pointer input: " << why << "; ours is window "
             << GDK_WINDOW_XID(f.get_window()->gobj());
         moved.reset();
         sized.reset();

@@ -7,10 +7,8 @@
 #include <gdk/gdkx.h>
 #include <gtkmm.h>
 
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -24,6 +22,29 @@ inline Gdk::Point screen_point(Gtk::Widget& widget, int x, int y) {
     widget.translate_coordinates(*top, x, y, inTop_x, inTop_y);
     top->get_window()->get_origin(origin_x, origin_y);
     return Gdk::Point(origin_x + inTop_x, origin_y + inTop_y);
+}
+
+// "x,y", for failure messages.
+inline std::string point_text(Gdk::Point p) {
+    return std::to_string(p.get_x()) + "," + std::to_string(p.get_y());
+}
+
+// The top-level window under the pointer and whose it is, for a test's failure message: a
+// window of another program there takes the input meant for ours.
+inline std::string what_is_under_pointer(Display* x) {
+    Window root = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(x, DefaultRootWindow(x), &root, &child, &rx, &ry, &wx, &wy, &mask);
+    std::string text = "the pointer at " + point_text(Gdk::Point(rx, ry)) + " over window " +
+                       std::to_string(child);
+    XClassHint hint{};
+    if (child && XGetClassHint(x, child, &hint)) {
+        text += std::string(" of class ") + (hint.res_class ? hint.res_class : "");
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    return text;
 }
 
 // Waits until `window` is on the screen and has stayed at one place and size for a moment: on a
@@ -65,15 +86,14 @@ public:
     EventWatch(const EventWatch&) = delete;
     EventWatch& operator=(const EventWatch&) = delete;
 
+    // The last event seen, for a test's failure message.
+    std::string last() const {
+        return "event " + std::to_string(last_type_) + " at " + point_text(last_at_);
+    }
+
     // Waits until GTK has dispatched an event of `type` at screen point `at`. A move may come
     // as a crossing instead of a motion: into the window, or off a splitter's handle that has
     // not followed the pointer yet.
-    // The last event seen, for a test's failure message.
-    std::string last() const {
-        return "event " + std::to_string(last_type_) + " at " + std::to_string(last_at_.get_x()) +
-               "," + std::to_string(last_at_.get_y());
-    }
-
     bool wait_for(GdkEventType type, Gdk::Point at) {
         return run_until([&] {
             const bool arrived = last_type_ == type ||
@@ -107,45 +127,10 @@ bool drag_pointer(Gdk::Point from, Gdk::Point to, int steps, AtEnd at_end,
     Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
     EventWatch watch;
     auto failed = [&](const std::string& step) {
-        if (why) {
-            Window root = 0, child = 0;
-            int rx = 0, ry = 0, wx = 0, wy = 0;
-            unsigned mask = 0;
-            XQueryPointer(x, DefaultRootWindow(x), &root, &child, &rx, &ry, &wx, &wy, &mask);
-            *why = step + " never arrived; the last " + watch.last() + "; the pointer at " +
-                   std::to_string(rx) + "," + std::to_string(ry) + " over window " +
-                   std::to_string(child);
-            if (child) {
-                XClassHint hint{};
-                if (XGetClassHint(x, child, &hint)) {
-                    *why += std::string(" of class ") + (hint.res_name ? hint.res_name : "") + "/" +
-                            (hint.res_class ? hint.res_class : "");
-                    XFree(hint.res_name);
-                    XFree(hint.res_class);
-                }
-                Atom pid_atom = XInternAtom(x, "_NET_WM_PID", True), type = 0;
-                int format = 0;
-                unsigned long items = 0, left = 0;
-                unsigned char* data = nullptr;
-                if (pid_atom &&
-                    XGetWindowProperty(x, child, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
-                                       &items, &left, &data) == Success &&
-                    data && items == 1) {
-                    *why += ", pid " + std::to_string(*reinterpret_cast<unsigned long*>(data)) +
-                            " (ours " + std::to_string(getpid()) + ")";
-                }
-                if (data) XFree(data);
-                XWindowAttributes a{};
-                if (XGetWindowAttributes(x, child, &a))
-                    *why += ", at " + std::to_string(a.x) + "," + std::to_string(a.y) + " " +
-                            std::to_string(a.width) + "x" + std::to_string(a.height) +
-                            (a.override_redirect ? " override-redirect" : "");
-            }
-        }
+        if (why)
+            *why =
+                step + " never arrived; the last " + watch.last() + "; " + what_is_under_pointer(x);
         return false;
-    };
-    auto at = [](Gdk::Point p) {
-        return std::to_string(p.get_x()) + "," + std::to_string(p.get_y());
     };
     auto move = [&](Gdk::Point p) {
         XTestFakeMotionEvent(x, -1, p.get_x(), p.get_y(), CurrentTime);
@@ -157,15 +142,15 @@ bool drag_pointer(Gdk::Point from, Gdk::Point to, int steps, AtEnd at_end,
         XSync(x, False);
         return watch.wait_for(press ? GDK_BUTTON_PRESS : GDK_BUTTON_RELEASE, p);
     };
-    if (!move(from)) return failed("the move to " + at(from));
-    if (!button(true, from)) return failed("the press at " + at(from));
+    if (!move(from)) return failed("the move to " + point_text(from));
+    if (!button(true, from)) return failed("the press at " + point_text(from));
     for (int i = 1; i <= steps; ++i) {
         const Gdk::Point p(from.get_x() + (to.get_x() - from.get_x()) * i / steps,
                            from.get_y() + (to.get_y() - from.get_y()) * i / steps);
-        if (!move(p)) return failed("the move to " + at(p));
+        if (!move(p)) return failed("the move to " + point_text(p));
     }
     at_end();
-    return button(false, to) || failed("the release at " + at(to));
+    return button(false, to) || failed("the release at " + point_text(to));
 }
 
 }  // namespace qmtest
