@@ -55,13 +55,28 @@ std::string address_to_uri(const std::string& text, const std::string& currentDi
 }
 
 std::string uri_to_location(const std::string& uri) {
-    if (!equal_ignoring_ascii_case(std::string_view(uri).substr(0, 5), "file:")) return uri;
+    const std::string ownScheme = std::string(kLocalFileScheme) + ":";
+    const bool own = uri.rfind(ownScheme, 0) == 0;
+    if (!own && !equal_ignoring_ascii_case(std::string_view(uri).substr(0, 5), "file:")) return uri;
     if (uri.find_first_of("?#") != std::string::npos) return uri;
+    const std::string fileUri = own ? "file:" + uri.substr(ownScheme.size()) : uri;
     GCharPtr host;
-    GCharPtr path(g_filename_from_uri(uri.c_str(), out_ptr(host), nullptr));
+    GCharPtr path(g_filename_from_uri(fileUri.c_str(), out_ptr(host), nullptr));
     if (!path) return uri;
     if (host && *host && !equal_ignoring_ascii_case(host.get(), "localhost")) return uri;
     return path.get();
+}
+
+bool is_non_utf8_file_uri(const std::string& uri) {
+    if (uri.rfind("file:", 0) != 0) return false;
+    const std::string path = uri_to_location(uri);
+    return path != uri && !g_utf8_validate(path.data(), static_cast<gssize>(path.size()), nullptr);
+}
+
+std::string engine_address(const std::string& uri) {
+    if (!is_non_utf8_file_uri(uri)) return uri;
+    const std::string canonical = file_uri(uri_to_location(uri));  // "file:///..."
+    return std::string(kLocalFileScheme) + canonical.substr(4);
 }
 
 }  // namespace qm

@@ -16,8 +16,20 @@ bool has_uri_scheme(const std::string& text);
 // otherwise "http://" followed by the text. path bytes need not be UTF-8.
 std::string address_to_uri(const std::string& text, const std::string& currentDir);
 
-// The path of a local file:// URI; any other URI, or a file URI with a query, a fragment or a
-// remote host, is returned unchanged.
+// The path of a local file:// URI (or of a kLocalFileScheme one); any other URI, or a file URI
+// with a query, a fragment or a remote host, is returned unchanged.
 std::string uri_to_location(const std::string& uri);
+
+// The scheme under which the engine is given a local file whose path is not UTF-8: the engine
+// opens file URIs as UTF-8 paths only, and loads nothing at all under such an address. The
+// program serves these files itself.
+inline constexpr const char* kLocalFileScheme = "quillmere-file";
+
+// True for a local file's URI whose path is not UTF-8.
+bool is_non_utf8_file_uri(const std::string& uri);
+
+// The address the engine loads for `uri`: such a file's URI becomes the same path under
+// kLocalFileScheme (uri_to_location turns it back); any other address stays as it is.
+std::string engine_address(const std::string& uri);
 
 }  // namespace qm

@@ -26,8 +26,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -76,8 +80,7 @@ TEST(WebKitBrowser, WithoutADocumentOnlyPageSetupIsAvailable) {
     EXPECT_TRUE(h.events.empty()) << "starting the engine loads nothing";
 }
 
-// The name holds what a URI must escape, and still comes back as it was. (The engine opens
-// file URIs as UTF-8 paths only, so a name that is not UTF-8 fails to load.)
+// The name holds what a URI must escape, and still comes back as it was.
 TEST(WebKitBrowser, LocalFileIsReportedByItsPath) {
     TempDir dir;
     std::string path = dir / "日本 #1 100%.html";
@@ -247,6 +250,146 @@ TEST(WebKitBrowser, AnAddressAskedForBeforeThePageFinishesStillLoadsAndIsReporte
         EXPECT_EQ(h.browser.location(), second);
         EXPECT_EQ(h.evaluate("document.title"), "Second");
         EXPECT_EQ(h.of("Status").back().text, "完了");
+    }
+}
+
+// Kills this process's web processes, as a crash ends them.
+void kill_web_processes() {
+    std::map<pid_t, pid_t> parents;
+    std::vector<pid_t> web;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t nameEnd = text.rfind(')');
+        if (nameEnd == std::string::npos) continue;
+        std::istringstream rest(text.substr(nameEnd + 2));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        const pid_t pid = std::stoi(name);
+        parents[pid] = parent;
+        if (text.find("(WebKitWebProces") != std::string::npos) web.push_back(pid);
+    }
+    for (pid_t pid : web)
+        for (pid_t up = parents[pid]; up > 1; up = parents[up])
+            if (up == getpid()) {
+                ::kill(pid, SIGKILL);
+                break;
+            }
+}
+
+// A file whose name is not UTF-8 (the engine opens file URIs as UTF-8 paths only) is read by
+// the program and shown as any other: the engine's kinds from their bytes, text on our page.
+TEST(WebKitBrowser, FilesWhoseNamesAreNotUtf8AreShownUnderTheirPaths) {
+    TempDir dir;
+    struct Case {
+        std::string name, content, script, expected;
+    };
+    const std::vector<Case> cases{
+        {"caf\xe9 & co.html", page("Caf\xc3\xa9", "a page"), "document.title", "Caf\xc3\xa9"},
+        {"\x82\xa0\x82\xa2.txt", "plain text\n", "document.body.innerText.includes('plain text')",
+         "true"},
+        {"\xe9.md", "# Heading\n", "document.querySelector('h1').textContent", "Heading"},
+        {"\xe9.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect width='5' height='5'/></svg>",
+         "document.documentElement.localName", "svg"},
+        {"gone-\xe9.html", "",
+         "document.body.innerText.includes('" + qm::failed_load_title(qm::LoadFailure::not_found) +
+             "')",
+         "true"},
+    };
+    BrowserHarness h;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / c.name;
+        if (!c.content.empty()) write_file(path, c.content);
+        ASSERT_TRUE(h.load(path));
+        EXPECT_EQ(h.of("Finished").back().text, path);
+        std::string shown;
+        EXPECT_TRUE(qmtest::run_until([&] { return (shown = h.evaluate(c.script)) == c.expected; }))
+            << shown;
+        EXPECT_EQ(h.browser.location(), path);
+    }
+    // Back to a page whose name is UTF-8, and the first one again from the address.
+    write_file(dir / "plain.html", page("Plain", "plain"));
+    ASSERT_TRUE(h.load(dir / "plain.html"));
+    EXPECT_EQ(h.evaluate("document.title"), "Plain");
+    ASSERT_TRUE(h.load(dir / cases[0].name));
+    EXPECT_EQ(h.evaluate("document.title"), cases[0].expected);
+    std::size_t finished = h.of("Finished").size();
+    h.browser.go_back();
+    ASSERT_TRUE(h.wait_for_documents(finished + 1));
+    EXPECT_EQ(h.browser.location(), dir / "plain.html");
+    finished = h.of("Finished").size();
+    h.browser.go_forward();
+    ASSERT_TRUE(h.wait_for_documents(finished + 1));
+    EXPECT_EQ(h.evaluate("document.title"), cases[0].expected);
+
+    // A link the person follows to a file beside it whose name is not UTF-8 either; a script
+    // cannot read a file it was not asked to show.
+    write_file(dir / "next-\xe9.html", page("Next", "next"));
+    write_file(dir / "links-\xe9.html",
+               "<body style='margin:0'><a href='next-%E9.html' style='display:block;"
+               "height:300px'>next</a><script>fetch('next-%E9.html').then(() => document.title ="
+               " 'read', () => document.title = 'refused')</script>");
+    ASSERT_TRUE(h.load(dir / "links-\xe9.html"));
+    EXPECT_TRUE(qmtest::run_until([&] { return h.evaluate("document.title") == "refused"; }));
+    finished = h.of("Finished").size();
+    h.click(100, 100);
+    ASSERT_TRUE(h.wait_for_documents(finished + 1));
+    EXPECT_EQ(h.browser.location(), dir / "next-\xe9.html");
+    EXPECT_EQ(h.evaluate("document.title"), "Next");
+}
+
+// A web process that ends in the middle of a load leaves the address asked for on view (our page
+// saying it stopped, once its load had started), and the next address asked for is shown, also
+// when the address is not UTF-8.
+TEST(WebKitBrowser, AWebProcessEndingMidLoadLeavesOurPageAndTheNextAddressLoads) {
+    TempDir dir;
+    write_file(dir / "first.html", page("First", "one"));
+    write_file(dir / "third.html", page("Third", "three"));
+    for (const std::string second : {"second.html", "second-\xe9.html"}) {
+        write_file(dir / second, page("Second", "two"));
+        for (const std::string step : {"asked", "started", "committed"}) {
+            for (const bool crash : {false, true}) {
+                SCOPED_TRACE(second + ", ended when " + step + (crash ? ", crashed" : ""));
+                BrowserHarness h;
+                ASSERT_TRUE(h.load(dir / "first.html"));
+                bool ended = false;
+                auto end = [&] {
+                    if (std::exchange(ended, true)) return;
+                    if (crash)
+                        kill_web_processes();
+                    else
+                        webkit_web_view_terminate_web_process(h.browser.view());
+                };
+                sigc::connection started =
+                    h.browser.signal_status_text().connect([&](const std::string& text) {
+                        if (step == "started" && text == "読み込み中...") end();
+                    });
+                sigc::connection committed =
+                    h.browser.signal_committed().connect([&](const std::string& url) {
+                        if (step == "committed" && url == dir / second) end();
+                    });
+                h.browser.navigate(dir / second);
+                if (step == "asked") end();
+                // Ended before its load started, the address asked for is loaded again.
+                const std::string shown = step == "asked" ? "Second" : "ページを停止しました";
+                EXPECT_TRUE(qmtest::run_until(
+                    [&] { return ended && h.evaluate("document.title") == shown; },
+                    std::chrono::seconds(20)))
+                    << "the pane is at " << h.browser.location() << ", showing "
+                    << h.evaluate("document.title");
+                EXPECT_EQ(h.browser.location(), dir / second);
+                started.disconnect();
+                committed.disconnect();
+
+                EXPECT_TRUE(h.load(dir / "third.html"));
+                EXPECT_EQ(h.browser.location(), dir / "third.html");
+                EXPECT_EQ(h.evaluate("document.title"), "Third");
+            }
+        }
     }
 }
 

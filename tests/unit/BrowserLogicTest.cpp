@@ -104,6 +104,31 @@ TEST(BrowserAddress, FileNamesRoundTrip) {
     }
 }
 
+// Only a local file's path that is not UTF-8 is one the engine cannot open by its address.
+TEST(BrowserAddress, NonUtf8FileUrisAreTold) {
+    EXPECT_TRUE(qm::is_non_utf8_file_uri("file:///tmp/%82%A0.html"));
+    EXPECT_TRUE(qm::is_non_utf8_file_uri("file:///tmp/caf%E9/index.html"));
+    for (const char* uri :
+         {"file:///tmp/%E6%97%A5.html", "file:///tmp/a%20b.html", "http://example.com/%82%A0",
+          "file:///tmp/%82.html#part", "file://server/%82.html", "about:blank", ""})
+        EXPECT_FALSE(qm::is_non_utf8_file_uri(uri)) << uri;
+}
+
+// Such a file goes to the engine under the program's own scheme and comes back as its path;
+// every other address goes as it is.
+TEST(BrowserAddress, TheEngineGetsNonUtf8FilesUnderOurScheme) {
+    for (const char* uri : {"file:///tmp/%82%A0%20x.html", "file://localhost/tmp/caf%E9"}) {
+        const std::string address = qm::engine_address(uri);
+        EXPECT_EQ(address.rfind(std::string(qm::kLocalFileScheme) + ":///tmp/", 0), 0u) << address;
+        EXPECT_TRUE(g_utf8_validate(address.c_str(), -1, nullptr)) << address;
+        EXPECT_EQ(qm::uri_to_location(address), qm::uri_to_location(uri)) << address;
+    }
+    for (const char* uri : {"file:///tmp/%E6%97%A5.html", "http://example.com/%82", "about:blank"})
+        EXPECT_EQ(qm::engine_address(uri), uri);
+    EXPECT_EQ(qm::uri_to_location(std::string(qm::kLocalFileScheme) + ":///tmp/%82.html#x"),
+              std::string(qm::kLocalFileScheme) + ":///tmp/%82.html#x");
+}
+
 TEST(TextZoom, EachSizeReadsBackAndSizeTwoIsFullSize) {
     EXPECT_DOUBLE_EQ(qm::text_zoom_factor(2), 1.0);
     for (int level = 0; level < qm::kTextZoomLevels; ++level) {

@@ -1,6 +1,7 @@
 #include "browser/engine/PagePolicy.h"
 
 #include "base/Errors.h"
+#include "browser/BrowserAddress.h"
 #include "browser/PageRequestRule.h"
 #include "browser/engine/BrowserContext.h"
 #include "browser/engine/DownloadHandler.h"
@@ -16,12 +17,13 @@ namespace {
 
 constexpr const char* kNetworkRefusedText = "このページが求めた外部の内容は読み込んでいません。";
 
-// Local files, the page's own data and the blank page are not the network.
+// Local files (under our own scheme too), the page's own data and the blank page are not the
+// network.
 bool is_network_address(const std::string& uri) {
     for (const char* local : {"file:", "about:", "data:", "blob:"}) {
         if (g_str_has_prefix(uri.c_str(), local)) return false;
     }
-    return true;
+    return !g_str_has_prefix(uri.c_str(), kLocalFileScheme);
 }
 
 bool is_attachment(WebKitURIResponse* response) {

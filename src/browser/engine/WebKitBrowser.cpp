@@ -8,6 +8,7 @@
 #include "browser/engine/BrowserContext.h"
 #include "browser/engine/DownloadHandler.h"
 #include "browser/engine/FindBar.h"
+#include "browser/engine/LocalFileScheme.h"
 #include "browser/engine/PagePolicy.h"
 #include "browser/engine/PagePrintJob.h"
 
@@ -75,6 +76,12 @@ struct WebKitBrowserEvents {
     }
     static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                   WebKitPolicyDecisionType type, gpointer data) {
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+            guarded([&] {
+                of(data).on_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+            });
+            return FALSE;
+        }
         if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
         gboolean decided = FALSE;
         guarded([&] { decided = of(data).on_response(WEBKIT_RESPONSE_POLICY_DECISION(decision)); });
@@ -149,6 +156,7 @@ void WebKitBrowser::make_view() {
     WebKitWebView* view = view_.get();
     widget_ = Glib::wrap(GTK_WIDGET(view));
     register_whole_text_scheme(webkit_web_view_get_context(view));
+    register_local_file_scheme(webkit_web_view_get_context(view));
     handlers_.emplace_back(view, "load-changed", G_CALLBACK(WebKitBrowserEvents::load_changed),
                            this);
     handlers_.emplace_back(view, "load-failed", G_CALLBACK(WebKitBrowserEvents::load_failed), this);
@@ -222,14 +230,32 @@ void WebKitBrowser::request(const std::string& uri) {
     request_unstarted_ = true;
     requested_uri_ = uri;
     policy_->end_if_unresponsive();
-    webkit_web_view_load_uri(view_.get(), uri.c_str());
+    load_address(uri);
+}
+
+// A local file whose path is not UTF-8 goes to the engine under our own scheme, which serves
+// the files the person asked for.
+void WebKitBrowser::load_address(const std::string& uri) {
+    const std::string address = engine_address(uri);
+    if (address != uri) allow_local_file(uri_to_location(uri));
+    webkit_web_view_load_uri(view_.get(), address.c_str());
+}
+
+// A file under our own scheme that the person follows a link to is served from then on.
+void WebKitBrowser::on_navigation_action(WebKitNavigationPolicyDecision* decision) {
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(decision);
+    const gchar* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (target && g_str_has_prefix(target, kLocalFileScheme) &&
+        webkit_navigation_action_is_user_gesture(action))
+        allow_local_file(uri_to_location(target));
 }
 
 // A page that was ended leaves our page in its place, under its own address, unless the
 // person has asked for another meanwhile.
 void WebKitBrowser::on_page_stopped(StopReason reason) {
     if (request_unstarted_ && !requested_uri_.empty()) {
-        webkit_web_view_load_uri(view_.get(), requested_uri_.c_str());
+        load_address(requested_uri_);
         return;
     }
     const gchar* uri = webkit_web_view_get_uri(view_.get());

@@ -23,6 +23,7 @@
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitSettings WebKitSettings;
 typedef struct _WebKitResponsePolicyDecision WebKitResponsePolicyDecision;
+typedef struct _WebKitNavigationPolicyDecision WebKitNavigationPolicyDecision;
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitNavigationAction WebKitNavigationAction;
 typedef struct _WebKitContextMenu WebKitContextMenu;
@@ -169,6 +170,8 @@ private:
     void on_page_stopped(StopReason reason);
     // The person's new request wins over a page that does not answer.
     void request(const std::string& uri);
+    void load_address(const std::string& uri);
+    void on_navigation_action(WebKitNavigationPolicyDecision* decision);
 
     // page commands.
     void require_document() const;

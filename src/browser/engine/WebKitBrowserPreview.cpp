@@ -363,7 +363,7 @@ void WebKitBrowser::choose_encoding(const std::string& encoding) {
     }
     // The file is read anew; its response comes to show_made_page, which knows the choice.
     GCharPtr fileUri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
-    if (fileUri) webkit_web_view_load_uri(view_.get(), fileUri.get());
+    if (fileUri) load_address(fileUri.get());
 }
 
 // The page's own menu gains the find bar and the choice of encoding.
