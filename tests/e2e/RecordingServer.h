@@ -45,6 +45,8 @@ public:
 
     std::map<std::string, Answer> answers;
     Answer fallback{"text/plain", "ok", ""};
+    // Paths answered with a "302 Found" to the address given.
+    std::map<std::string, std::string> redirects;
 
 private:
     static void on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
@@ -53,6 +55,10 @@ private:
         self.requests_.push_back(path);
         auto found = self.answers.find(path);
         const Answer& answer = found != self.answers.end() ? found->second : self.fallback;
+        if (auto moved = self.redirects.find(path); moved != self.redirects.end()) {
+            soup_server_message_set_redirect(message, 302, moved->second.c_str());
+            return;
+        }
         soup_server_message_set_status(message, 200, nullptr);
         if (!answer.disposition.empty())
             soup_message_headers_append(soup_server_message_get_response_headers(message),

@@ -260,6 +260,7 @@ const HostileCase kHostilePages[] = {
     {"StyleFromTheServer", "<link rel=stylesheet href='{{SERVER}}/style.css'>"},
     {"FrameOnTheServer", "<iframe src='{{SERVER}}/frame'></iframe>"},
     {"ScriptedNavigationToTheServer", "<script>location = '{{SERVER}}/away'</script>"},
+    {"RefreshToTheServer", "<meta http-equiv=refresh content='0; url={{SERVER}}/away'>"},
     {"FormSentToTheServer",
      "<form action='{{SERVER}}/form' method=post><input name=a value=b></form>"
      "<script>document.forms[0].submit()</script>"},

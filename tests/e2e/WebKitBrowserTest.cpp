@@ -393,6 +393,24 @@ TEST(WebKitBrowser, AWebProcessEndingMidLoadLeavesOurPageAndTheNextAddressLoads)
     }
 }
 
+// A web address the person asks for while a local page is shown, and the server's redirects on
+// the way, are followed: only the page itself is kept from the network.
+TEST(WebKitBrowser, AWebAddressAskedForIsFollowedThroughRedirects) {
+    TempDir dir;
+    qmtest::RecordingServer server;
+    server.redirects["/old"] = server.root() + "/new";
+    server.answers["/new"] = {"text/html", page("New", "moved here"), ""};
+    write_file(dir / "local.html", page("Local", "here"));
+    BrowserHarness h;
+    ASSERT_TRUE(h.load(dir / "local.html"));
+    h.browser.navigate(server.root() + "/old");
+    EXPECT_TRUE(qmtest::run_until([&] { return h.evaluate("document.title") == "New"; },
+                                  std::chrono::seconds(20)))
+        << "the pane is at " << h.browser.location();
+    EXPECT_EQ(h.browser.location(), server.root() + "/new");
+    EXPECT_EQ(server.requests(), (std::vector<std::string>{"/old", "/new"}));
+}
+
 // The view is made once the main loop runs, after the window's first frame; what was asked for
 // before is not lost: the newest address loads, the program hears of that document alone, and
 // the keyboard focus asked for goes to the page.

@@ -188,7 +188,8 @@ bool PagePolicy::on_print() {
 }
 
 // A local page may not take its window to the network by itself: only a click of the
-// person's, the program's own request, or the person's leave takes it there.
+// person's, the program's own request, or the person's leave takes it there. A server's
+// redirect is that load going on: only a load let through to the network reaches a server.
 bool PagePolicy::on_navigation(WebKitPolicyDecision* decision) {
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
     WebKitNavigationAction* action =
@@ -196,6 +197,7 @@ bool PagePolicy::on_navigation(WebKitPolicyDecision* decision) {
     const gchar* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     if (!target || !is_network_address(target) || is_web_address(document_) || network_allowed_ ||
         webkit_navigation_action_is_user_gesture(action) ||
+        webkit_navigation_action_is_redirect(action) ||
         (hooks_.program_request && hooks_.program_request()))
         return false;
     switch (webkit_navigation_action_get_navigation_type(action)) {
