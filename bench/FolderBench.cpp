@@ -4,13 +4,15 @@
 // rows and to all rows present and sorted, the longest main-loop stall in each phase (opening,
 // leaving, the hidden-files toggle on and off, a burst of 1,000 files made), memory per row; the
 // CPU that a busy folder costs; and the folder tree expanding a node of 10,000 subfolders.
-// Pairs alternate which side goes first.
+// Pairs alternate which side goes first. QM_READING_THREADS=n reads folders with n threads in
+// place of one per core, to compare.
 #include "BenchSetup.h"
 #include "StallMeter.h"
 #include "Statistics.h"
 #include "base/GHandles.h"
 #include "folders/FolderEntries.h"
 #include "folders/FolderReader.h"
+#include "folders/LocalFolder.h"
 #include "folders/views/FileList.h"
 #include "folders/views/FolderTree.h"
 
@@ -383,6 +385,8 @@ bool phases(qm::FileList& list, const std::string& folder, const std::string& em
 
 int main(int argc, char** argv) {
     if (!qmbench::open_display(argc, argv, "bench-folders")) return 1;
+    if (const char* threads = std::getenv("QM_READING_THREADS"))
+        qm::set_folder_reading_threads(static_cast<std::size_t>(std::atoi(threads)));
     const int pairs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 5;
     std::vector<int> counts{10000, 100000};
     if (argc > 2 && std::string(argv[2]) == "--million") counts.push_back(1000000);
