@@ -9,6 +9,7 @@
 #include "BenchSetup.h"
 #include "StallMeter.h"
 #include "Statistics.h"
+#include "base/Allocator.h"
 #include "base/GHandles.h"
 #include "folders/FolderEntries.h"
 #include "folders/FolderReader.h"
@@ -384,6 +385,7 @@ bool phases(qm::FileList& list, const std::string& folder, const std::string& em
 }  // namespace
 
 int main(int argc, char** argv) {
+    qm::return_small_frees_at_once();  // as the program does at start
     if (!qmbench::open_display(argc, argv, "bench-folders")) return 1;
     if (const char* threads = std::getenv("QM_READING_THREADS"))
         qm::set_folder_reading_threads(static_cast<std::size_t>(std::atoi(threads)));

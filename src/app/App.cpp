@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "base/Allocator.h"
 #include "base/Errors.h"
 #include "browser/engine/GraphicsDriver.h"
 #include "browser/engine/WebKitBrowser.h"
@@ -44,6 +45,7 @@ Environment default_environment(const std::vector<std::string>& args) {
 }
 
 int run_quillmere(int argc, char** argv, const std::function<void(MainWindow&)>& started) {
+    return_small_frees_at_once();
     Glib::set_application_name("Quillmere");
     g_set_prgname("quillmere");
     gtk_disable_setlocale();
