@@ -385,9 +385,16 @@ TEST(WebKitBrowser, AWebProcessEndingMidLoadLeavesOurPageAndTheNextAddressLoads)
                 started.disconnect();
                 committed.disconnect();
 
-                EXPECT_TRUE(h.load(dir / "third.html"));
-                EXPECT_EQ(h.browser.location(), dir / "third.html");
-                EXPECT_EQ(h.evaluate("document.title"), "Third");
+                // The page loaded again may still report its end after the next is asked for.
+                const std::string third = dir / "third.html";
+                h.browser.navigate(third);
+                EXPECT_TRUE(qmtest::run_until(
+                    [&] {
+                        return !h.of("Finished").empty() && h.of("Finished").back().text == third &&
+                               h.evaluate("document.title") == "Third";
+                    },
+                    std::chrono::seconds(20)));
+                EXPECT_EQ(h.browser.location(), third);
             }
         }
     }
