@@ -300,46 +300,52 @@ TEST(WebKitBrowser, FilesWhoseNamesAreNotUtf8AreShownUnderTheirPaths) {
          "true"},
     };
     BrowserHarness h;
+    // Whether the pane ends on `path` with `script` giving `expected`: a page of ours shown in
+    // place of a load may report its end after the next address is asked for.
+    auto shows = [&](const std::string& path, const std::string& script,
+                     const std::string& expected) {
+        std::string shown;
+        bool done = qmtest::run_until(
+            [&] {
+                return !h.of("Finished").empty() && h.of("Finished").back().text == path &&
+                       (shown = h.evaluate(script)) == expected;
+            },
+            std::chrono::seconds(20));
+        EXPECT_EQ(h.browser.location(), path);
+        return done ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << shown;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir / c.name;
         if (!c.content.empty()) write_file(path, c.content);
-        ASSERT_TRUE(h.load(path));
-        EXPECT_EQ(h.of("Finished").back().text, path);
-        std::string shown;
-        EXPECT_TRUE(qmtest::run_until([&] { return (shown = h.evaluate(c.script)) == c.expected; }))
-            << shown;
-        EXPECT_EQ(h.browser.location(), path);
+        h.browser.navigate(path);
+        EXPECT_TRUE(shows(path, c.script, c.expected));
     }
-    // Back to a page whose name is UTF-8, and the first one again from the address.
-    write_file(dir / "plain.html", page("Plain", "plain"));
-    ASSERT_TRUE(h.load(dir / "plain.html"));
-    EXPECT_EQ(h.evaluate("document.title"), "Plain");
-    ASSERT_TRUE(h.load(dir / cases[0].name));
-    EXPECT_EQ(h.evaluate("document.title"), cases[0].expected);
-    std::size_t finished = h.of("Finished").size();
+    // Back to a page whose name is UTF-8, the first one again from the address, and through
+    // the history.
+    const std::string plain = dir / "plain.html", first = dir / cases[0].name;
+    write_file(plain, page("Plain", "plain"));
+    h.browser.navigate(plain);
+    EXPECT_TRUE(shows(plain, "document.title", "Plain"));
+    h.browser.navigate(first);
+    EXPECT_TRUE(shows(first, "document.title", cases[0].expected));
     h.browser.go_back();
-    ASSERT_TRUE(h.wait_for_documents(finished + 1));
-    EXPECT_EQ(h.browser.location(), dir / "plain.html");
-    finished = h.of("Finished").size();
+    EXPECT_TRUE(shows(plain, "document.title", "Plain"));
     h.browser.go_forward();
-    ASSERT_TRUE(h.wait_for_documents(finished + 1));
-    EXPECT_EQ(h.evaluate("document.title"), cases[0].expected);
+    EXPECT_TRUE(shows(first, "document.title", cases[0].expected));
 
     // A link the person follows to a file beside it whose name is not UTF-8 either; a script
     // cannot read a file it was not asked to show.
-    write_file(dir / "next-\xe9.html", page("Next", "next"));
-    write_file(dir / "links-\xe9.html",
+    const std::string links = dir / "links-\xe9.html", next = dir / "next-\xe9.html";
+    write_file(next, page("Next", "next"));
+    write_file(links,
                "<body style='margin:0'><a href='next-%E9.html' style='display:block;"
                "height:300px'>next</a><script>fetch('next-%E9.html').then(() => document.title ="
                " 'read', () => document.title = 'refused')</script>");
-    ASSERT_TRUE(h.load(dir / "links-\xe9.html"));
-    EXPECT_TRUE(qmtest::run_until([&] { return h.evaluate("document.title") == "refused"; }));
-    finished = h.of("Finished").size();
+    h.browser.navigate(links);
+    EXPECT_TRUE(shows(links, "document.title", "refused"));
     h.click(100, 100);
-    ASSERT_TRUE(h.wait_for_documents(finished + 1));
-    EXPECT_EQ(h.browser.location(), dir / "next-\xe9.html");
-    EXPECT_EQ(h.evaluate("document.title"), "Next");
+    EXPECT_TRUE(shows(next, "document.title", "Next"));
 }
 
 // A web process that ends in the middle of a load leaves the address asked for on view (our page
