@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -422,6 +423,24 @@ TEST(WebKitBrowser, AWebAddressAskedForIsFollowedThroughRedirects) {
         << "the pane is at " << h.browser.location();
     EXPECT_EQ(h.browser.location(), server.root() + "/new");
     EXPECT_EQ(server.requests(), (std::vector<std::string>{"/old", "/new"}));
+}
+
+// The folder in which the engine compiles the program's rule for web sockets goes once the
+// rule is made: every start of the program used to leave one in the temporary directory.
+TEST(WebKitBrowser, TheCompiledRulesFolderIsRemovedOnceTheRuleIsMade) {
+    auto ruleFolders = [] {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(g_get_tmp_dir()))
+            if (entry.path().filename().string().rfind("quillmere-rules-", 0) == 0)
+                found.insert(entry.path());
+        return found;
+    };
+    const std::set<std::string> before = ruleFolders();
+    TempDir dir;
+    write_file(dir / "page.html", page("Page", "here"));
+    BrowserHarness h;
+    ASSERT_TRUE(h.load(dir / "page.html"));
+    EXPECT_TRUE(qmtest::run_until([&] { return ruleFolders() == before; }));
 }
 
 // The view is made once the main loop runs, after the window's first frame; what was asked for

@@ -55,6 +55,10 @@ void on_socket_filter_saved(GObject* store, GAsyncResult* result, gpointer data)
         GObjectRef<WebKitUserContentFilter>::adopt(webkit_user_content_filter_store_save_finish(
             WEBKIT_USER_CONTENT_FILTER_STORE(store), result, out_ptr(error)));
     if (!socket.filter) g_warning("the socket rule was not compiled: %s", error->message);
+    // The compiled rule stays mapped in memory for the views to come; its folder goes now, as
+    // the store that made it is never used again and this object lives until the process ends.
+    socket.store.reset();
+    socket.store_folder.reset();
     for (auto& manager : socket.waiting) {
         if (socket.filter)
             webkit_user_content_manager_add_filter(manager.get(), socket.filter.get());
