@@ -40,9 +40,12 @@ constexpr const char* kSocketRule =
     R"([{"trigger": {"url-filter": "^wss?:", "if-top-url": ["^file:", "^about:", "^data:"]},)"
     R"( "action": {"type": "block"}}])";
 
+// The folder the rule is compiled in: removed once the rule is made, or when the process ends
+// before that.
+std::unique_ptr<TempFolder> rules_folder;
+
 // The rule is compiled once, asynchronously; views made meanwhile get it when it is ready.
 struct SocketFilter {
-    std::unique_ptr<TempFolder> store_folder;
     GObjectRef<WebKitUserContentFilterStore> store;
     GObjectRef<WebKitUserContentFilter> filter;
     std::vector<GObjectRef<WebKitUserContentManager>> waiting;
@@ -56,9 +59,9 @@ void on_socket_filter_saved(GObject* store, GAsyncResult* result, gpointer data)
             WEBKIT_USER_CONTENT_FILTER_STORE(store), result, out_ptr(error)));
     if (!socket.filter) g_warning("the socket rule was not compiled: %s", error->message);
     // The compiled rule stays mapped in memory for the views to come; its folder goes now, as
-    // the store that made it is never used again and this object lives until the process ends.
+    // the store that made it is never used again.
     socket.store.reset();
-    socket.store_folder.reset();
+    rules_folder.reset();
     for (auto& manager : socket.waiting) {
         if (socket.filter)
             webkit_user_content_manager_add_filter(manager.get(), socket.filter.get());
@@ -69,9 +72,9 @@ void on_socket_filter_saved(GObject* store, GAsyncResult* result, gpointer data)
 SocketFilter& socket_filter() {
     static SocketFilter* socket = [] {
         auto* made = new SocketFilter;
-        made->store_folder = std::make_unique<TempFolder>("quillmere-rules-XXXXXX");
+        rules_folder = std::make_unique<TempFolder>("quillmere-rules-XXXXXX");
         made->store = GObjectRef<WebKitUserContentFilterStore>::adopt(
-            webkit_user_content_filter_store_new(made->store_folder->path().c_str()));
+            webkit_user_content_filter_store_new(rules_folder->path().c_str()));
         GBytes* rule = g_bytes_new_static(kSocketRule, std::char_traits<char>::length(kSocketRule));
         webkit_user_content_filter_store_save(made->store.get(), "sockets", rule, nullptr,
                                               on_socket_filter_saved, made);
