@@ -428,19 +428,17 @@ TEST(WebKitBrowser, AWebAddressAskedForIsFollowedThroughRedirects) {
 // The folder in which the engine compiles the program's rule for web sockets goes once the
 // rule is made: every start of the program used to leave one in the temporary directory.
 TEST(WebKitBrowser, TheCompiledRulesFolderIsRemovedOnceTheRuleIsMade) {
-    auto ruleFolders = [] {
-        std::set<std::string> found;
-        for (const auto& entry : std::filesystem::directory_iterator(g_get_tmp_dir()))
-            if (entry.path().filename().string().rfind("quillmere-rules-", 0) == 0)
-                found.insert(entry.path());
-        return found;
-    };
-    const std::set<std::string> before = ruleFolders();
     TempDir dir;
     write_file(dir / "page.html", page("Page", "here"));
     BrowserHarness h;
-    ASSERT_TRUE(h.load(dir / "page.html"));
-    EXPECT_TRUE(qmtest::run_until([&] { return ruleFolders() == before; }));
+    h.browser.navigate(dir / "page.html");
+    // Made with the view, in one dispatch of the main loop; the rule is made in a later one.
+    std::string folder;
+    ASSERT_TRUE(qmtest::run_until([&] { return !(folder = qm::socket_rule_folder()).empty(); }));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(qmtest::run_until([&] { return !std::filesystem::exists(folder); })) << folder;
+    EXPECT_EQ(qm::socket_rule_folder(), "");
+    EXPECT_TRUE(h.wait_for_documents(1));
 }
 
 // The view is made once the main loop runs, after the window's first frame; what was asked for

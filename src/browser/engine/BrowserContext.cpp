@@ -100,6 +100,8 @@ void let_sockets_out(WebKitUserContentManager* manager) {
     std::erase_if(socket.waiting, [&](auto& waiting) { return waiting.get() == manager; });
 }
 
+std::string socket_rule_folder() { return rules_folder ? rules_folder->path() : std::string(); }
+
 WebKitWebContext* browser_context() {
     static GObjectRef<WebKitWebContext> context = make_context();
     return context.get();

@@ -22,6 +22,9 @@ WebKitWebsitePolicies* browser_website_policies();
 // for a page the person allows the network.
 void keep_sockets_local(WebKitUserContentManager* manager);
 void let_sockets_out(WebKitUserContentManager* manager);
+// The folder in which that rule is being compiled; empty before and once it is made (the folder
+// is then removed).
+std::string socket_rule_folder();
 
 // The folder holding the page guard: the build tree's while the program runs from it, else the
 // installed one.
