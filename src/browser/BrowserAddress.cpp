@@ -5,6 +5,8 @@
 
 #include <glib.h>
 
+#include <optional>
+
 namespace qm {
 namespace {
 
@@ -67,16 +69,25 @@ std::string uri_to_location(const std::string& uri) {
     return path.get();
 }
 
-bool is_non_utf8_file_uri(const std::string& uri) {
-    if (uri.rfind("file:", 0) != 0) return false;
-    const std::string path = uri_to_location(uri);
-    return path != uri && !g_utf8_validate(path.data(), static_cast<gssize>(path.size()), nullptr);
+namespace {
+
+// The path of a local file's URI when that path is not UTF-8; nothing for any other address.
+std::optional<std::string> non_utf8_file_path(const std::string& uri) {
+    if (uri.rfind("file:", 0) != 0) return std::nullopt;
+    std::string path = uri_to_location(uri);
+    if (path == uri || g_utf8_validate(path.data(), static_cast<gssize>(path.size()), nullptr))
+        return std::nullopt;
+    return path;
 }
 
+}  // namespace
+
+bool is_non_utf8_file_uri(const std::string& uri) { return non_utf8_file_path(uri).has_value(); }
+
 std::string engine_address(const std::string& uri) {
-    if (!is_non_utf8_file_uri(uri)) return uri;
-    const std::string canonical = file_uri(uri_to_location(uri));  // "file:///..."
-    return std::string(kLocalFileScheme) + canonical.substr(4);
+    const std::optional<std::string> path = non_utf8_file_path(uri);
+    if (!path) return uri;
+    return std::string(kLocalFileScheme) + file_uri(*path).substr(4);  // after "file"
 }
 
 }  // namespace qm

@@ -20,10 +20,10 @@ constexpr const char* kNetworkRefusedText = "このページが求めた外部�
 // Local files (under our own scheme too), the page's own data and the blank page are not the
 // network.
 bool is_network_address(const std::string& uri) {
-    for (const char* local : {"file:", "about:", "data:", "blob:"}) {
+    for (const char* local : {"file:", "about:", "data:", "blob:", kLocalFileScheme}) {
         if (g_str_has_prefix(uri.c_str(), local)) return false;
     }
-    return !g_str_has_prefix(uri.c_str(), kLocalFileScheme);
+    return true;
 }
 
 bool is_attachment(WebKitURIResponse* response) {
