@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cstring>
 #include <ctime>
-#include <numeric>
 #include <string_view>
 #include <unordered_map>
 
@@ -89,16 +88,86 @@ bool entry_sorts_before(const FolderEntry& a, const FolderEntry& b) {
     return byKey != 0 ? byKey < 0 : a.name < b.name;
 }
 
+namespace {
+
+// An entry's place in its vector and its sort key, for sorting without touching the entries.
+struct KeyRef {
+    const unsigned char* key;
+    std::uint32_t index;
+};
+
+std::vector<KeyRef> key_refs(const std::vector<FolderEntry>& entries) {
+    std::vector<KeyRef> refs(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        refs[i] = {reinterpret_cast<const unsigned char*>(entries[i].sort_key.c_str()),
+                   static_cast<std::uint32_t>(i)};
+    return refs;
+}
+
+// Three-way radix quicksort on the keys' bytes (Bentley and Sedgewick): the keys of a folder's
+// names share long beginnings ("IMG_", a word and a number's length marks), which this compares
+// once per level rather than once per comparison, as a comparison sort would. Entries whose
+// keys are equal go by their real bytes, as entry_sorts_before orders them.
+void sort_refs(KeyRef* refs, std::size_t count, std::size_t depth,
+               const std::vector<FolderEntry>& entries) {
+    auto byName = [&](const KeyRef& a, const KeyRef& b) {
+        return entries[a.index].name < entries[b.index].name;
+    };
+    while (count > 1) {
+        if (count < 12) {
+            for (std::size_t i = 1; i < count; ++i) {
+                for (std::size_t j = i; j > 0; --j) {
+                    const KeyRef& a = refs[j - 1];
+                    const KeyRef& b = refs[j];
+                    int byKey = std::strcmp(reinterpret_cast<const char*>(a.key + depth),
+                                            reinterpret_cast<const char*>(b.key + depth));
+                    if (byKey < 0 || (byKey == 0 && !byName(b, a))) break;
+                    std::swap(refs[j - 1], refs[j]);
+                }
+            }
+            return;
+        }
+        // The pivot: the middle one of three bytes at this depth.
+        unsigned char first = refs[0].key[depth], middle = refs[count / 2].key[depth],
+                      last = refs[count - 1].key[depth];
+        unsigned char pivot =
+            std::max(std::min(first, middle), std::min(std::max(first, middle), last));
+        std::size_t less = 0, at = 0, more = count;
+        while (at < more) {
+            unsigned char byte = refs[at].key[depth];
+            if (byte < pivot)
+                std::swap(refs[less++], refs[at++]);
+            else if (byte > pivot)
+                std::swap(refs[at], refs[--more]);
+            else
+                ++at;
+        }
+        // [0, less) below the pivot, [less, more) equal to it, [more, count) above.
+        if (pivot == 0)
+            std::sort(refs + less, refs + more, byName);  // the same key: by the real bytes
+        else
+            sort_refs(refs + less, more - less, depth + 1, entries);
+        // The smaller side on the stack, the larger one in this loop.
+        if (less < count - more) {
+            sort_refs(refs, less, depth, entries);
+            refs += more;
+            count -= more;
+        } else {
+            sort_refs(refs + more, count - more, depth, entries);
+            count = less;
+        }
+    }
+}
+
+}  // namespace
+
 void sort_folder_entries(std::vector<FolderEntry>& entries) {
     // Sort positions, not the entries themselves, so each entry moves once.
-    std::vector<std::uint32_t> order(entries.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return entry_sorts_before(entries[a], entries[b]);
-    });
+    std::vector<KeyRef> refs = key_refs(entries);
+    sort_refs(refs.data(), refs.size(), 0, entries);
     std::vector<FolderEntry> sorted;
     sorted.reserve(entries.size());
-    for (std::uint32_t i : order) sorted.push_back(std::move(entries[i]));
+    for (const KeyRef& ref : refs) sorted.push_back(std::move(entries[ref.index]));
     entries = std::move(sorted);
 }
 
@@ -160,6 +229,42 @@ FolderListing merge_folder_listings(std::vector<FolderListing> parts) {
             merged.entries.push_back(std::move(entry));
         }
         merged.readable = merged.readable && part.readable;
+    }
+    return merged;
+}
+
+FolderListing merge_sorted_folder_listings(std::vector<FolderListing> parts) {
+    FolderListing merged;
+    std::unordered_map<std::string, int> typeIndex;
+    std::vector<std::vector<int>> remaps(parts.size());
+    std::size_t total = 0;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        total += parts[p].entries.size();
+        for (const std::string& type : parts[p].content_types) {
+            auto [it, added] =
+                typeIndex.try_emplace(type, static_cast<int>(merged.content_types.size()));
+            if (added) merged.content_types.push_back(type);
+            remaps[p].push_back(it->second);
+        }
+        merged.readable = merged.readable && parts[p].readable;
+    }
+    merged.entries.reserve(total);
+    std::vector<std::size_t> next(parts.size(), 0);
+    auto head = [&](std::size_t p) -> FolderEntry& { return parts[p].entries[next[p]]; };
+    for (;;) {
+        // The parts are few (one per reading thread): the least head is found by looking.
+        std::size_t least = parts.size();
+        for (std::size_t p = 0; p < parts.size(); ++p)
+            if (next[p] < parts[p].entries.size() &&
+                (least == parts.size() || entry_sorts_before(head(p), head(least))))
+                least = p;
+        if (least == parts.size()) break;
+        FolderEntry& entry = head(least);
+        ++next[least];
+        if (entry.content_type >= 0)
+            entry.content_type = remaps[least][static_cast<std::size_t>(entry.content_type)];
+        merged.entries.push_back(std::move(entry));
+        std::string().swap(merged.entries.back().sort_key);
     }
     return merged;
 }

@@ -76,6 +76,8 @@ FolderListing merge_folder_listings(std::vector<FolderListing> parts);
 std::string file_name_sort_key(const std::string& shown_name);
 // Sorts by sort key, then by the real bytes so that the order is total.
 void sort_folder_entries(std::vector<FolderEntry>& entries);
+// One sorted listing from several sorted ones, content types joined, sort keys dropped.
+FolderListing merge_sorted_folder_listings(std::vector<FolderListing> parts);
 // That order for two entries whose sort keys are set.
 bool entry_sorts_before(const FolderEntry& a, const FolderEntry& b);
 // Frees the sort keys once they have served.

@@ -306,18 +306,7 @@ FolderListing read_local_folder(const std::string& folder, ItemKinds types,
     for (std::thread& worker : workers) worker.join();
     ::closedir(dir);
 
-    std::vector<std::size_t> bounds;
-    for (const FolderListing& part : parts) bounds.push_back(part.entries.size());
-    listing = merge_folder_listings(std::move(parts));
-    std::size_t sortedUpTo = bounds.empty() ? 0 : bounds[0];
-    for (std::size_t i = 1; i < bounds.size(); ++i) {
-        auto middle = listing.entries.begin() + static_cast<std::ptrdiff_t>(sortedUpTo);
-        sortedUpTo += bounds[i];
-        std::inplace_merge(listing.entries.begin(), middle,
-                           listing.entries.begin() + static_cast<std::ptrdiff_t>(sortedUpTo),
-                           entry_sorts_before);
-    }
-    drop_sort_keys(listing.entries);
+    listing = merge_sorted_folder_listings(std::move(parts));
     return listing;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <random>
 #include <thread>
@@ -169,4 +170,61 @@ TEST(file_name_sort_key, EqualsGLibsKeyForFileNames) {
         EXPECT_EQ(differing, "") << "in " << locale;
     }
     std::setlocale(LC_COLLATE, before.c_str());
+}
+
+// Many names sharing beginnings, numbers and dots, some whose keys are equal (names that are
+// not UTF-8 and are shown alike): sorting and merging sorted shares give the order of
+// entry_sorts_before.
+TEST(sort_folder_entries, GivesTheOrderOfEntrySortsBeforeAndSoDoesMergingSortedShares) {
+    const std::vector<std::string> parts{".",    "0", "7", "10",   "a", "B",   "é",
+                                         "日本", " ", "_", "IMG_", "x", "txt", "\xE9"};
+    std::mt19937 random(11);
+    std::vector<std::string> names{"a", "a.txt", "a0", "a00", "A", "\xE9", "\xEA"};
+    for (int byte = 0x80; byte <= 0xFF; ++byte)  // all shown as "z" and one replacement mark
+        names.push_back("z" + std::string(1, static_cast<char>(byte)));
+    for (int i = 0; i < 5000; ++i) {
+        std::string name;
+        for (int n = 1 + static_cast<int>(random() % 5); n > 0; --n)
+            name += parts[random() % parts.size()];
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::shuffle(names.begin(), names.end(), random);
+
+    qm::FolderEntryCollector whole({qm::ItemKind::non_folders});
+    std::vector<qm::FolderEntryCollector> shares(3, whole);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        qm::FolderEntry entry;
+        entry.name = names[i];
+        whole.add(entry, "text/plain");
+        shares[i % 3].add(entry, i % 2 ? "text/plain" : "image/png");
+    }
+    std::vector<qm::FolderEntry> expected = whole.collected().entries;
+    std::stable_sort(expected.begin(), expected.end(), qm::entry_sorts_before);
+    std::vector<std::string> expectedNames;
+    for (const qm::FolderEntry& entry : expected) expectedNames.push_back(entry.name);
+    int equalKeys = 0;
+    for (std::size_t i = 1; i < expected.size(); ++i)
+        equalKeys += expected[i].sort_key == expected[i - 1].sort_key;
+    ASSERT_GT(equalKeys, 0);  // the ties are tried too
+
+    qm::FolderListing sorted = whole.take();
+    qm::sort_folder_entries(sorted.entries);
+    EXPECT_EQ(Names(sorted), expectedNames);
+
+    std::vector<qm::FolderListing> sortedShares;
+    for (qm::FolderEntryCollector& share : shares) {
+        sortedShares.push_back(share.take());
+        qm::sort_folder_entries(sortedShares.back().entries);
+    }
+    qm::FolderListing merged = qm::merge_sorted_folder_listings(std::move(sortedShares));
+    EXPECT_EQ(Names(merged), expectedNames);
+    for (const qm::FolderEntry& entry : merged.entries) {
+        EXPECT_TRUE(entry.sort_key.empty());
+        const auto place = std::find(names.begin(), names.end(), entry.name) - names.begin();
+        EXPECT_EQ(merged.content_types.at(static_cast<std::size_t>(entry.content_type)),
+                  place % 2 ? "text/plain" : "image/png")
+            << entry.name;
+    }
 }
