@@ -30,6 +30,14 @@ std::string display_text(const std::string& text) {
 }
 
 std::string display_file_name(const std::string& name) {
+    // GLib's first case without its lock and copy: a name in UTF-8 where names are UTF-8 (read
+    // once, as GLib reads the environment that says so once).
+    static const bool namesAreUtf8 = [] {
+        const gchar** charsets = nullptr;
+        return g_get_filename_charsets(&charsets) != FALSE;
+    }();
+    if (namesAreUtf8 && g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr))
+        return name;
     GCharPtr shown(g_filename_display_name(name.c_str()));
     return shown ? std::string(shown.get()) : display_text(name);
 }

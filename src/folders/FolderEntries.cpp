@@ -233,38 +233,59 @@ FolderListing merge_folder_listings(std::vector<FolderListing> parts) {
     return merged;
 }
 
-FolderListing merge_sorted_folder_listings(std::vector<FolderListing> parts) {
+SortedShare sort_share(FolderListing listing) {
+    SortedShare share;
+    sort_folder_entries(listing.entries);
+    share.key_at.reserve(listing.entries.size());
+    std::size_t size = 0;
+    for (const FolderEntry& entry : listing.entries) size += entry.sort_key.size() + 1;
+    share.keys.reserve(size);
+    for (FolderEntry& entry : listing.entries) {
+        share.key_at.push_back(share.keys.size());
+        share.keys.append(entry.sort_key.c_str(), entry.sort_key.size() + 1);
+        std::string().swap(entry.sort_key);
+    }
+    share.listing = std::move(listing);
+    return share;
+}
+
+FolderListing merge_sorted_shares(std::vector<SortedShare> shares) {
     FolderListing merged;
     std::unordered_map<std::string, int> typeIndex;
-    std::vector<std::vector<int>> remaps(parts.size());
+    std::vector<std::vector<int>> remaps(shares.size());
     std::size_t total = 0;
-    for (std::size_t p = 0; p < parts.size(); ++p) {
-        total += parts[p].entries.size();
-        for (const std::string& type : parts[p].content_types) {
+    for (std::size_t s = 0; s < shares.size(); ++s) {
+        const FolderListing& part = shares[s].listing;
+        total += part.entries.size();
+        for (const std::string& type : part.content_types) {
             auto [it, added] =
                 typeIndex.try_emplace(type, static_cast<int>(merged.content_types.size()));
             if (added) merged.content_types.push_back(type);
-            remaps[p].push_back(it->second);
+            remaps[s].push_back(it->second);
         }
-        merged.readable = merged.readable && parts[p].readable;
+        merged.readable = merged.readable && part.readable;
     }
     merged.entries.reserve(total);
-    std::vector<std::size_t> next(parts.size(), 0);
-    auto head = [&](std::size_t p) -> FolderEntry& { return parts[p].entries[next[p]]; };
+    std::vector<std::size_t> next(shares.size(), 0);
+    auto key = [&](std::size_t s) { return shares[s].keys.c_str() + shares[s].key_at[next[s]]; };
+    auto before = [&](std::size_t a, std::size_t b) {
+        int byKey = std::strcmp(key(a), key(b));
+        return byKey != 0 ? byKey < 0
+                          : shares[a].listing.entries[next[a]].name <
+                                shares[b].listing.entries[next[b]].name;
+    };
     for (;;) {
-        // The parts are few (one per reading thread): the least head is found by looking.
-        std::size_t least = parts.size();
-        for (std::size_t p = 0; p < parts.size(); ++p)
-            if (next[p] < parts[p].entries.size() &&
-                (least == parts.size() || entry_sorts_before(head(p), head(least))))
-                least = p;
-        if (least == parts.size()) break;
-        FolderEntry& entry = head(least);
-        ++next[least];
+        // The shares are few (one per reading thread): the least head is found by looking.
+        std::size_t least = shares.size();
+        for (std::size_t s = 0; s < shares.size(); ++s)
+            if (next[s] < shares[s].listing.entries.size() &&
+                (least == shares.size() || before(s, least)))
+                least = s;
+        if (least == shares.size()) break;
+        FolderEntry& entry = shares[least].listing.entries[next[least]++];
         if (entry.content_type >= 0)
             entry.content_type = remaps[least][static_cast<std::size_t>(entry.content_type)];
         merged.entries.push_back(std::move(entry));
-        std::string().swap(merged.entries.back().sort_key);
     }
     return merged;
 }

@@ -76,8 +76,16 @@ FolderListing merge_folder_listings(std::vector<FolderListing> parts);
 std::string file_name_sort_key(const std::string& shown_name);
 // Sorts by sort key, then by the real bytes so that the order is total.
 void sort_folder_entries(std::vector<FolderEntry>& entries);
-// One sorted listing from several sorted ones, content types joined, sort keys dropped.
-FolderListing merge_sorted_folder_listings(std::vector<FolderListing> parts);
+// A share of a folder's entries sorted on the thread that read them, their sort keys moved into
+// one block in that order, so that merging the shares reads the keys in order.
+struct SortedShare {
+    FolderListing listing;
+    std::string keys;                 // each key ended by a NUL
+    std::vector<std::size_t> key_at;  // where each entry's key starts
+};
+SortedShare sort_share(FolderListing listing);
+// One sorted listing from the shares, content types joined, without sort keys.
+FolderListing merge_sorted_shares(std::vector<SortedShare> shares);
 // That order for two entries whose sort keys are set.
 bool entry_sorts_before(const FolderEntry& a, const FolderEntry& b);
 // Frees the sort keys once they have served.

@@ -104,19 +104,19 @@ bool is_local_file_system(const std::string& folder) {
            std::end(kLocalFileSystems);
 }
 
-std::optional<LocalEntry> read_local_entry(int folder_fd, const std::string& name,
-                                           unsigned char d_type, ItemKinds types,
+std::optional<LocalEntry> read_local_entry(int folder_fd, std::string name, unsigned char d_type,
+                                           ItemKinds types,
                                            const std::set<std::string>& hidden_names) {
     if (!types.contains(ItemKind::hidden) && (name[0] == '.' || hidden_names.count(name) > 0))
         return std::nullopt;
     LocalEntry local;
-    local.entry.name = name;
     // The directory stream's type spares the status call where nothing more is needed.
     if (d_type != DT_UNKNOWN && d_type != DT_LNK) {
         bool is_folder = d_type == DT_DIR;
         if (!types.contains(is_folder ? ItemKind::folders : ItemKind::non_folders))
             return std::nullopt;
         if (is_folder) {
+            local.entry.name = std::move(name);
             local.entry.is_folder = true;
             return local;
         }
@@ -130,6 +130,7 @@ std::optional<LocalEntry> read_local_entry(int folder_fd, const std::string& nam
                 0 ||
             !S_ISLNK(info.stx_mode) || !types.contains(ItemKind::non_folders))
             return std::nullopt;
+        local.entry.name = std::move(name);
         local.entry.size = static_cast<std::int64_t>(info.stx_size);
         local.entry.modified = info.stx_mtime.tv_sec;
         local.content_type = GCharPtr(g_strdup("inode/symlink"));
@@ -138,10 +139,12 @@ std::optional<LocalEntry> read_local_entry(int folder_fd, const std::string& nam
     bool is_folder = S_ISDIR(info.stx_mode);
     if (!types.contains(is_folder ? ItemKind::folders : ItemKind::non_folders)) return std::nullopt;
     local.entry.is_folder = is_folder;
-    if (is_folder) return local;
-    local.entry.size = static_cast<std::int64_t>(info.stx_size);
-    local.entry.modified = info.stx_mtime.tv_sec;
-    local.content_type = content_type_for(name, info);
+    if (!is_folder) {
+        local.entry.size = static_cast<std::int64_t>(info.stx_size);
+        local.entry.modified = info.stx_mtime.tv_sec;
+        local.content_type = content_type_for(name, info);
+    }
+    local.entry.name = std::move(name);
     return local;
 }
 
@@ -209,13 +212,15 @@ private:
     bool closed_ = false;
 };
 
-void collect_into(FolderEntryCollector& collector, int folder_fd, const std::vector<RawEntry>& raw,
+// Takes the names out of `raw`.
+void collect_into(FolderEntryCollector& collector, int folder_fd, std::vector<RawEntry>& raw,
                   ItemKinds types, const std::set<std::string>& hidden,
                   const std::atomic<bool>& stop) {
     std::size_t count = 0;
-    for (const RawEntry& entry : raw) {
+    for (RawEntry& entry : raw) {
         if ((++count & 255) == 0 && stop.load(std::memory_order_relaxed)) return;
-        if (auto local = read_local_entry(folder_fd, entry.name, entry.type, types, hidden))
+        if (auto local =
+                read_local_entry(folder_fd, std::move(entry.name), entry.type, types, hidden))
             collector.add(std::move(local->entry), local->content_type.get());
     }
 }
@@ -253,7 +258,7 @@ FolderListing read_local_folder(const std::string& folder, ItemKinds types,
     if (threads == 0)
         threads = std::clamp<std::size_t>(g_get_num_processors(), 1, kMostReadingThreads);
     std::vector<FolderEntryCollector> collectors(threads, FolderEntryCollector(types));
-    std::vector<FolderListing> parts(threads);
+    std::vector<SortedShare> parts(threads);
     std::vector<std::thread> workers;
     auto work = [&](std::size_t share) {
         while (true) {
@@ -261,8 +266,7 @@ FolderListing read_local_folder(const std::string& folder, ItemKinds types,
             if (chunk.empty()) break;
             collect_into(collectors[share], fd, chunk, types, hidden, stop);
         }
-        parts[share] = collectors[share].take();
-        sort_folder_entries(parts[share].entries);
+        parts[share] = sort_share(collectors[share].take());
     };
 
     std::vector<RawEntry> chunk;
@@ -306,7 +310,7 @@ FolderListing read_local_folder(const std::string& folder, ItemKinds types,
     for (std::thread& worker : workers) worker.join();
     ::closedir(dir);
 
-    listing = merge_sorted_folder_listings(std::move(parts));
+    listing = merge_sorted_shares(std::move(parts));
     return listing;
 }
 

@@ -54,8 +54,8 @@ struct LocalEntry {
     FolderEntry entry;
     GCharPtr content_type;  // null for folders
 };
-std::optional<LocalEntry> read_local_entry(int folder_fd, const std::string& name,
-                                           unsigned char d_type, ItemKinds types,
+std::optional<LocalEntry> read_local_entry(int folder_fd, std::string name, unsigned char d_type,
+                                           ItemKinds types,
                                            const std::set<std::string>& hidden_names);
 
 }  // namespace qm

@@ -213,12 +213,10 @@ TEST(sort_folder_entries, GivesTheOrderOfEntrySortsBeforeAndSoDoesMergingSortedS
     qm::sort_folder_entries(sorted.entries);
     EXPECT_EQ(Names(sorted), expectedNames);
 
-    std::vector<qm::FolderListing> sortedShares;
-    for (qm::FolderEntryCollector& share : shares) {
-        sortedShares.push_back(share.take());
-        qm::sort_folder_entries(sortedShares.back().entries);
-    }
-    qm::FolderListing merged = qm::merge_sorted_folder_listings(std::move(sortedShares));
+    std::vector<qm::SortedShare> sortedShares;
+    for (qm::FolderEntryCollector& share : shares)
+        sortedShares.push_back(qm::sort_share(share.take()));
+    qm::FolderListing merged = qm::merge_sorted_shares(std::move(sortedShares));
     EXPECT_EQ(Names(merged), expectedNames);
     for (const qm::FolderEntry& entry : merged.entries) {
         EXPECT_TRUE(entry.sort_key.empty());
