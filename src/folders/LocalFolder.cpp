@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <mutex>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <thread>
@@ -39,6 +40,16 @@ constexpr unsigned long kLocalFileSystems[] = {
 constexpr std::size_t kMostReadingThreads = 4;
 
 std::atomic<std::size_t> chosenReadingThreads{0};
+
+// The cores that this thread may run on: its affinity mask, which a CPU set or taskset narrows.
+// GLib's count of processors is that of the whole machine.
+std::size_t allowed_cores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (::sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
+        return static_cast<std::size_t>(CPU_COUNT(&cores));
+    return g_get_num_processors();
+}
 
 struct RawEntry {
     std::string name;
@@ -229,6 +240,11 @@ void collect_into(FolderEntryCollector& collector, int folder_fd, std::vector<Ra
 
 void set_folder_reading_threads(std::size_t threads) { chosenReadingThreads = threads; }
 
+std::size_t folder_reading_threads() {
+    std::size_t threads = chosenReadingThreads.load();
+    return threads > 0 ? threads : std::clamp<std::size_t>(allowed_cores(), 1, kMostReadingThreads);
+}
+
 FolderListing read_local_folder(const std::string& folder, ItemKinds types,
                                 const std::atomic<bool>& stop,
                                 const std::function<void(FolderListing)>& first,
@@ -251,12 +267,11 @@ FolderListing read_local_folder(const std::string& folder, ItemKinds types,
     // still reads names; each worker sorts what it collected, and the shares are merged.
     // There is one thread per core, the window's included: the window takes its rows in
     // slices and waits between them, and on two cores a second reading thread fills those
-    // waits (100,000 files: 0.19 s in place of 0.21). The cores counted are those this process
-    // may run on (a CPU set or affinity mask), not all the machine has.
+    // waits (100,000 files: 0.19 s in place of 0.21). The cores counted are those this thread
+    // may run on (a CPU set or affinity mask), not all the machine has: more threads than cores
+    // would take the window's share of them.
     NameQueue queue;
-    std::size_t threads = chosenReadingThreads.load();
-    if (threads == 0)
-        threads = std::clamp<std::size_t>(g_get_num_processors(), 1, kMostReadingThreads);
+    const std::size_t threads = folder_reading_threads();
     std::vector<FolderEntryCollector> collectors(threads, FolderEntryCollector(types));
     std::vector<SortedShare> parts(threads);
     std::vector<std::thread> workers;

@@ -38,9 +38,11 @@ FolderListing read_local_folder(const std::string& folder, ItemKinds types,
 // Entries handed to `first`.
 inline constexpr std::size_t kFirstEntries = 2000;
 
-// Threads that read one folder: by default one fewer than the machine has cores, at least one.
-// A test sets it to read with several threads whatever the machine; 0 goes back to the default.
+// Threads that read one folder: by default one per core that the reading thread may run on (its
+// affinity mask), at most four. A test or the benchmark sets another number; 0 goes back to the
+// default.
 void set_folder_reading_threads(std::size_t threads);
+std::size_t folder_reading_threads();
 
 // The present state of some of a folder's items, by name: those that exist and are wanted, in
 // no particular order, their sort keys kept. Any file system.

@@ -12,8 +12,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <sched.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 #include <vector>
@@ -311,4 +313,27 @@ TEST(LocalFolder, SeveralReadingThreadsGiveWhatOneGives) {
         EXPECT_LT(stopped.entries.size(), static_cast<std::size_t>(count)) << threads;
     }
     qm::set_folder_reading_threads(0);
+}
+
+// The default counts the cores that the reading thread may run on, as taskset or a CPU set
+// narrows them, not all the machine has.
+TEST(read_local_folder, ReadsWithOneThreadPerCoreItMayRunOn) {
+    qm::set_folder_reading_threads(0);
+    std::size_t onOneCore = 0, onAll = 0;
+    std::thread([&] {
+        cpu_set_t all;
+        ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+        onAll = qm::folder_reading_threads();
+        int first = 0;
+        while (!CPU_ISSET(first, &all)) ++first;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+        onOneCore = qm::folder_reading_threads();
+    }).join();
+    EXPECT_EQ(onOneCore, 1u);
+    cpu_set_t all;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(onAll, std::min<std::size_t>(static_cast<std::size_t>(CPU_COUNT(&all)), 4));
 }
