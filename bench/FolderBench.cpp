@@ -2,8 +2,10 @@
 // 1,000,000) files on a tmpfs against two floors in the same run, GIO's own asynchronous
 // enumeration of the same attributes and a bare getdents64 + statx loop; the time to the first
 // rows and to all rows present and sorted, the longest main-loop stall in each phase (opening,
-// leaving, the hidden-files toggle on and off, a burst of 1,000 files made), memory per row; the
-// CPU that a busy folder costs; and the folder tree expanding a node of 10,000 subfolders.
+// leaving, the hidden-files toggle on and off, a burst of 1,000 files made within a second and
+// one of 4,096 made at once, which the watch follows with a comparison of every item), memory
+// per row; the CPU that a busy folder costs; and the folder tree expanding a node of 10,000
+// subfolders.
 // Pairs alternate which side goes first. QM_READING_THREADS=n reads folders with n threads in
 // place of one per core, to compare.
 #include "BenchSetup.h"
@@ -13,6 +15,7 @@
 #include "base/GHandles.h"
 #include "folders/FolderEntries.h"
 #include "folders/FolderReader.h"
+#include "folders/FolderWatch.h"
 #include "folders/LocalFolder.h"
 #include "folders/views/FileList.h"
 #include "folders/views/FolderTree.h"
@@ -343,6 +346,27 @@ bool phases(qm::FileList& list, const std::string& folder, const std::string& em
         "watch burst of 1,000 files made in %.2f s: rows %s after %.3f s, longest stall "
         "%.0f ms, selection %s\n",
         made, all ? "all in" : "NOT all in", seconds(Clock::now() - start),
+        stalls.back().second * 1000, list.selected_row() ? "kept" : "LOST");
+
+    // A burst large enough that the watch, once the folder is quiet, has every item compared
+    // with a whole reading of the folder.
+    meter->reset();
+    start = Clock::now();
+    const int beforeBig = list.row_count();
+    const int big = static_cast<int>(qm::FolderWatch::kBurstMayLoseReports);
+    for (int i = 0; i < big; ++i) {
+        std::string name = folder + "/big burst " + std::to_string(i) + ".txt";
+        int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0644);
+        if (fd < 0 || ::close(fd) != 0) std::abort();
+    }
+    all = qmtest::run_until([&] { return list.row_count() == beforeBig + big; },
+                            std::chrono::minutes(1));
+    qmtest::drain(std::chrono::milliseconds(qm::FolderWatch::kQuietMilliseconds + 1000));
+    stalls.emplace_back("large burst and check", meter->longest());
+    std::printf(
+        "burst of %d files at once, then every item compared: rows %s after %.3f s, longest "
+        "stall %.0f ms, selection %s\n",
+        big, all ? "all in" : "NOT all in", seconds(Clock::now() - start),
         stalls.back().second * 1000, list.selected_row() ? "kept" : "LOST");
     meter.reset();  // its 1 ms ticks would be counted as the list's work
 

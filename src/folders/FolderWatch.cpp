@@ -61,6 +61,8 @@ void FolderWatch::watch(const std::string& folder, Changed changed, Ready ready)
 
 void FolderWatch::stop() {
     settle_.reset();
+    quiet_.reset();
+    burst_reports_ = 0;
     if (link_) link_->watch = nullptr;
     link_.reset();
     if (monitor_) {
@@ -100,6 +102,7 @@ void FolderWatch::on_monitor_event(GFileMonitor*, GFile* file, GFile* other,
     case G_FILE_MONITOR_EVENT_UNMOUNTED: watch->changes_.whole_folder = true; break;
     default: return;  // writes in progress: their end is reported
     }
+    ++watch->burst_reports_;
     if (!watch->settle_)
         watch->settle_ = SourceId(g_timeout_add(kSettleMilliseconds, on_settled, watch));
 }
@@ -108,9 +111,23 @@ gboolean FolderWatch::on_settled(gpointer self) {
     auto* watch = static_cast<FolderWatch*>(self);
     watch->settle_.release();
     FolderChanges changes = std::exchange(watch->changes_, FolderChanges{});
+    watch->quiet_ = SourceId(g_timeout_add(kQuietMilliseconds, on_quiet, watch));
     guarded([&] {
         if (watch->changed_) watch->changed_(std::move(changes));
     });
+    return G_SOURCE_REMOVE;
+}
+
+gboolean FolderWatch::on_quiet(gpointer self) {
+    auto* watch = static_cast<FolderWatch*>(self);
+    watch->quiet_.release();
+    if (std::exchange(watch->burst_reports_, 0) >= kBurstMayLoseReports) {
+        FolderChanges check;
+        check.check_all = true;
+        guarded([&] {
+            if (watch->changed_) watch->changed_(std::move(check));
+        });
+    }
     return G_SOURCE_REMOVE;
 }
 

@@ -5,11 +5,17 @@
 //
 // The watch is set up on a worker thread: the kernel marks every child of the folder that it
 // has in its cache when a watch is added, some 70 ms for a folder of a million items.
+//
+// The kernel drops reports that come faster than they are read once its queue is full (16,384
+// by default), and GIO passes that on to nobody. So after a burst large enough to have filled a
+// good part of that queue, once the folder has been quiet a while, the watch asks for every item
+// to be compared with the folder.
 
 #include "base/GHandles.h"
 
 #include <gio/gio.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <set>
@@ -20,6 +26,7 @@ namespace qm {
 struct FolderChanges {
     std::set<std::string> names;  // the items concerned, as they are named in the folder
     bool whole_folder = false;    // the folder itself went away or was replaced
+    bool check_all = false;       // reports may have been lost: compare every item
 };
 
 class FolderWatch {
@@ -40,6 +47,11 @@ public:
 
     // How long reports are gathered before they are handed on as one.
     static constexpr guint kSettleMilliseconds = 60;
+    // Reports in one burst past which some may have been lost: a quarter of the kernel's
+    // queue, which can fill while this process is kept from reading it.
+    static constexpr std::size_t kBurstMayLoseReports = 4096;
+    // How long the folder stays quiet before a burst counts as over.
+    static constexpr guint kQuietMilliseconds = 500;
 
     // The tie between a monitor, which may be made after the watch moved on, and its watch.
     struct Link {
@@ -51,6 +63,7 @@ public:
 
 private:
     static gboolean on_settled(gpointer self);
+    static gboolean on_quiet(gpointer self);
 
     void note(GFile* file);
 
@@ -59,6 +72,8 @@ private:
     std::shared_ptr<Link> link_;
     FolderChanges changes_;
     SourceId settle_;
+    SourceId quiet_;
+    std::size_t burst_reports_ = 0;  // since the folder was last quiet
     Changed changed_;
 };
 

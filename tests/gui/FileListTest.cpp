@@ -169,6 +169,34 @@ TEST_F(ShellList, WatchChangesOnlyTheRowsConcernedKeepingSelectionAndScroll) {
     }));
 }
 
+// Items named in the folder's ".hidden" file are hidden as it changes, though nothing reports
+// them: the list compares every item with the folder (as after a burst of the watch's reports
+// that may have lost some), and changes only the rows that differ, the chosen one kept.
+TEST_F(ShellList, TheHiddenListChangingHidesAndShowsItsItemsKeepingTheSelection) {
+    for (const char* name : {"a", "b", "c", "d", "e"}) write_file(dir / name, "");
+    list.set_folder(dir.path());
+    ASSERT_TRUE(wait_loaded());
+    list.select_row(2);
+    ASSERT_EQ(list.item_path(2), dir / "c");
+
+    write_file(dir / ".hidden", "b\nd\n");
+    EXPECT_TRUE(run_until([&] { return rows() == Names{"a", "c", "e"}; })) << rows().size();
+    ASSERT_TRUE(list.selected_row());
+    EXPECT_EQ(list.item_path(*list.selected_row()), dir / "c");
+
+    std::filesystem::remove(dir / ".hidden");
+    write_file(dir / "f", "");
+    EXPECT_TRUE(run_until([&] { return rows() == Names{"a", "b", "c", "d", "e", "f"}; }));
+    ASSERT_TRUE(list.selected_row());
+    EXPECT_EQ(list.item_path(*list.selected_row()), dir / "c");
+
+    // Called directly, with nothing changed, the check changes nothing.
+    list.check_every_item();
+    drain(std::chrono::milliseconds(300));
+    EXPECT_EQ(rows(), (Names{"a", "b", "c", "d", "e", "f"}));
+    EXPECT_EQ(list.item_path(*list.selected_row()), dir / "c");
+}
+
 // A few files made and removed at once change their rows where they stand, each in its place,
 // the chosen row kept.
 TEST_F(ShellList, AFewFilesMadeAndRemovedTogetherLandInTheirPlaces) {

@@ -337,3 +337,34 @@ TEST(read_local_folder, ReadsWithOneThreadPerCoreItMayRunOn) {
     ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
     EXPECT_EQ(onAll, std::min<std::size_t>(static_cast<std::size_t>(CPU_COUNT(&all)), 4));
 }
+
+// A burst of reports so large that the kernel may have dropped some asks, once the folder is
+// quiet, for every item to be compared; a small one does not.
+TEST(FolderWatch, AfterABurstThatMayHaveLostReportsEveryItemIsToBeChecked) {
+    qmtest::TempDir dir;
+    qm::FolderWatch watch;
+    int checks = 0;
+    std::size_t named = 0;
+    bool ready = false;
+    watch.watch(
+        dir.path(),
+        [&](qm::FolderChanges changes) {
+            checks += changes.check_all;
+            named += changes.names.size();
+        },
+        [&] { ready = true; });
+    ASSERT_TRUE(qmtest::run_until([&] { return ready; }));
+
+    for (int i = 0; i < 100; ++i) qmtest::write_file(dir / ("small-" + std::to_string(i)), "");
+    ASSERT_TRUE(qmtest::run_until([&] { return named == 100; }));
+    qmtest::drain(std::chrono::milliseconds(qm::FolderWatch::kQuietMilliseconds + 300));
+    EXPECT_EQ(checks, 0);
+
+    // Each file made and closed is reported twice (made, written).
+    const int files = static_cast<int>(qm::FolderWatch::kBurstMayLoseReports);
+    for (int i = 0; i < files; ++i) qmtest::write_file(dir / ("big-" + std::to_string(i)), "");
+    ASSERT_TRUE(qmtest::run_until([&] { return checks > 0; }, std::chrono::seconds(20)));
+    qmtest::drain(std::chrono::milliseconds(qm::FolderWatch::kQuietMilliseconds + 300));
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(named, static_cast<std::size_t>(100 + files));
+}

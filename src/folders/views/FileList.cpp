@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -125,6 +126,7 @@ void FileList::read_again() {
 
 void FileList::read() {
     fill_idle_.reset();
+    reported_while_checking_.reset();
     read_again_after_this_ = false;
     items_reader_.cancel();
     changed_names_.clear();
@@ -304,6 +306,15 @@ void FileList::show_model(FileListModel model) {
 }
 
 void FileList::on_watch_report(FolderChanges changes) {
+    if (changes.check_all) {
+        check_every_item();
+        return;
+    }
+    // The folder's ".hidden" file names items to hide, whose rows change with it.
+    if (!object_types_.contains(ItemKind::hidden) && changes.names.count(".hidden"))
+        check_every_item();
+    if (reported_while_checking_)
+        reported_while_checking_->insert(changes.names.begin(), changes.names.end());
     if (changes.whole_folder || read_again_after_this_) {
         if (loaded_)
             read_again();
@@ -313,6 +324,72 @@ void FileList::on_watch_report(FolderChanges changes) {
     }
     changed_names_.merge(changes.names);
     if (loaded_ && !items_reader_.busy()) read_changed_items();
+}
+
+void FileList::check_every_item() {
+    if (folder_.empty()) return;
+    if (!loaded_) {
+        read_again_after_this_ = true;
+        return;
+    }
+    reported_while_checking_.emplace();
+    reader_.start(folder_, object_types_, [this](FolderListing now) {
+        std::set<std::string> reported =
+            std::move(reported_while_checking_).value_or(std::set<std::string>{});
+        reported_while_checking_.reset();
+        if (now.readable) apply_check(std::move(now), reported);
+    });
+}
+
+void FileList::apply_check(FolderListing now, const std::set<std::string>& reported) {
+    auto typeOf = [](const std::vector<std::string>& types, int index) -> std::string_view {
+        return index < 0 ? std::string_view() : types[static_cast<std::size_t>(index)];
+    };
+    // Both are in the list's order: one walk through them finds the differences, the few
+    // rows where they part compared by their keys.
+    std::set<std::string> differing;
+    std::size_t row = 0, item = 0;
+    while (row < rows_.size() || item < now.entries.size()) {
+        if (row == rows_.size()) {
+            differing.insert(now.entries[item++].name);  // new
+            continue;
+        }
+        if (item == now.entries.size()) {
+            differing.insert(rows_[row++].name);  // gone
+            continue;
+        }
+        const FolderEntry& shown = rows_[row];
+        const FolderEntry& entry = now.entries[item];
+        if (shown.name == entry.name) {
+            if (entry.size != shown.size || entry.modified != shown.modified ||
+                entry.is_folder != shown.is_folder ||
+                typeOf(now.content_types, entry.content_type) !=
+                    typeOf(content_type_names_, shown.content_type))
+                differing.insert(shown.name);
+            ++row, ++item;
+            continue;
+        }
+        int byKey =
+            file_name_sort_key(shown.shown_name).compare(file_name_sort_key(entry.shown_name));
+        if (byKey < 0 || (byKey == 0 && shown.name < entry.name))
+            differing.insert(rows_[row++].name);  // gone
+        else
+            differing.insert(now.entries[item++].name);  // new
+    }
+    // Their own reading, later than this one, has them or will.
+    for (const std::string& name : reported) differing.erase(name);
+    if (differing.empty()) return;
+    // Only those items go on, with their keys, which a whole reading drops: the rows added
+    // take their places by them.
+    FolderListing changed;
+    changed.content_types = std::move(now.content_types);
+    for (FolderEntry& entry : now.entries) {
+        if (!differing.count(entry.name)) continue;
+        entry.sort_key = file_name_sort_key(entry.shown_name);
+        changed.entries.push_back(std::move(entry));
+    }
+    release_later(std::move(now.entries));
+    apply_changed_items(differing, std::move(changed));
 }
 
 // Only the items named are read again, on a worker, and their rows added, removed or redrawn

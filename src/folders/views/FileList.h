@@ -63,6 +63,12 @@ public:
     // report_unreadable().
     sigc::signal<void(const std::string&, int, bool)> signal_unreadable() { return unreadable_; }
 
+    // Reads the folder whole and compares it with the rows, which are added, removed or redrawn
+    // where they stand, the selection, cursor and scroll position kept: for when the watch's
+    // reports may have been lost. While the rows are still being read, they are read again
+    // once they are in.
+    void check_every_item();
+
     // Set by the tree's set_list_view: the tree whose path follows this list's re-reads.
     void set_tree_view(FolderTree* tree);
     FolderTree* tree_view() const { return tree_; }
@@ -107,6 +113,8 @@ private:
     const FolderEntry& entry_at(int row) const;
     void on_watch_report(FolderChanges changes);
     void read_changed_items();
+    // The items whose rows differ from `now`, but for those reported meanwhile, changed in place.
+    void apply_check(FolderListing now, const std::set<std::string>& reported);
     void apply_changed_items(const std::set<std::string>& names, FolderListing now);
     // Where an item of this name belongs among the rows, and whether it is there already.
     std::size_t sorted_place(const std::string& name, bool& present) const;
@@ -156,6 +164,9 @@ private:
     // Items that the watch reported, read again on their own while the rows stay.
     FolderReader items_reader_;
     std::set<std::string> changed_names_;
+    // While a check of every item is read: the items the watch reported meanwhile, which are
+    // read on their own and left out of the check.
+    std::optional<std::set<std::string>> reported_while_checking_;
     bool loaded_ = true;
     bool read_afresh_ = false;  // the folder has not been read since it was set
     bool read_again_after_this_ = false;
