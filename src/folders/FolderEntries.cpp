@@ -209,27 +209,45 @@ FolderListing FolderEntryCollector::take() {
     return std::exchange(listing_, FolderListing{});
 }
 
-FolderListing merge_folder_listings(std::vector<FolderListing> parts) {
-    FolderListing merged;
+namespace {
+
+// The content types of several listings joined into `merged`'s: for each listing, where each
+// of its types went. Also takes their readability and reserves room for their entries.
+std::vector<std::vector<int>> join_content_types(const std::vector<const FolderListing*>& parts,
+                                                 FolderListing& merged) {
     std::unordered_map<std::string, int> typeIndex;
+    std::vector<std::vector<int>> remaps(parts.size());
     std::size_t total = 0;
-    for (const FolderListing& part : parts) total += part.entries.size();
-    merged.entries.reserve(total);
-    for (FolderListing& part : parts) {
-        std::vector<int> remap;
-        for (const std::string& type : part.content_types) {
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        total += parts[p]->entries.size();
+        for (const std::string& type : parts[p]->content_types) {
             auto [it, added] =
                 typeIndex.try_emplace(type, static_cast<int>(merged.content_types.size()));
             if (added) merged.content_types.push_back(type);
-            remap.push_back(it->second);
+            remaps[p].push_back(it->second);
         }
-        for (FolderEntry& entry : part.entries) {
-            if (entry.content_type >= 0)
-                entry.content_type = remap[static_cast<std::size_t>(entry.content_type)];
-            merged.entries.push_back(std::move(entry));
-        }
-        merged.readable = merged.readable && part.readable;
+        merged.readable = merged.readable && parts[p]->readable;
     }
+    merged.entries.reserve(total);
+    return remaps;
+}
+
+// Moves `entry` to the end of `merged`, its content type renumbered by `remap`.
+void move_entry(FolderEntry& entry, const std::vector<int>& remap, FolderListing& merged) {
+    if (entry.content_type >= 0)
+        entry.content_type = remap[static_cast<std::size_t>(entry.content_type)];
+    merged.entries.push_back(std::move(entry));
+}
+
+}  // namespace
+
+FolderListing merge_folder_listings(std::vector<FolderListing> parts) {
+    FolderListing merged;
+    std::vector<const FolderListing*> listings;
+    for (const FolderListing& part : parts) listings.push_back(&part);
+    const std::vector<std::vector<int>> remaps = join_content_types(listings, merged);
+    for (std::size_t p = 0; p < parts.size(); ++p)
+        for (FolderEntry& entry : parts[p].entries) move_entry(entry, remaps[p], merged);
     return merged;
 }
 
@@ -251,21 +269,9 @@ SortedShare sort_share(FolderListing listing) {
 
 FolderListing merge_sorted_shares(std::vector<SortedShare> shares) {
     FolderListing merged;
-    std::unordered_map<std::string, int> typeIndex;
-    std::vector<std::vector<int>> remaps(shares.size());
-    std::size_t total = 0;
-    for (std::size_t s = 0; s < shares.size(); ++s) {
-        const FolderListing& part = shares[s].listing;
-        total += part.entries.size();
-        for (const std::string& type : part.content_types) {
-            auto [it, added] =
-                typeIndex.try_emplace(type, static_cast<int>(merged.content_types.size()));
-            if (added) merged.content_types.push_back(type);
-            remaps[s].push_back(it->second);
-        }
-        merged.readable = merged.readable && part.readable;
-    }
-    merged.entries.reserve(total);
+    std::vector<const FolderListing*> listings;
+    for (const SortedShare& share : shares) listings.push_back(&share.listing);
+    const std::vector<std::vector<int>> remaps = join_content_types(listings, merged);
     std::vector<std::size_t> next(shares.size(), 0);
     auto key = [&](std::size_t s) { return shares[s].keys.c_str() + shares[s].key_at[next[s]]; };
     auto before = [&](std::size_t a, std::size_t b) {
@@ -282,10 +288,7 @@ FolderListing merge_sorted_shares(std::vector<SortedShare> shares) {
                 (least == shares.size() || before(s, least)))
                 least = s;
         if (least == shares.size()) break;
-        FolderEntry& entry = shares[least].listing.entries[next[least]++];
-        if (entry.content_type >= 0)
-            entry.content_type = remaps[least][static_cast<std::size_t>(entry.content_type)];
-        merged.entries.push_back(std::move(entry));
+        move_entry(shares[least].listing.entries[next[least]++], remaps[least], merged);
     }
     return merged;
 }

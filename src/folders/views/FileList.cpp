@@ -335,8 +335,7 @@ void FileList::check_every_item() {
     reported_while_checking_.emplace();
     reader_.start(folder_, object_types_, [this](FolderListing now) {
         std::set<std::string> reported =
-            std::move(reported_while_checking_).value_or(std::set<std::string>{});
-        reported_while_checking_.reset();
+            std::exchange(reported_while_checking_, std::nullopt).value_or(std::set<std::string>{});
         if (now.readable) apply_check(std::move(now), reported);
     });
 }
