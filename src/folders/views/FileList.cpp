@@ -302,7 +302,7 @@ void FileList::show_model(FileListModel model) {
                                          nullptr))
         model_.let_go();
     model_ = std::move(model);
-    gtk_tree_view_set_model(view_.gobj(), model_.gobj());
+    view_.show_model(model_.gobj());
 }
 
 void FileList::on_watch_report(FolderChanges changes) {

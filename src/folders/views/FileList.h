@@ -9,6 +9,7 @@
 #include "folders/FolderWatch.h"
 #include "folders/ItemKinds.h"
 #include "folders/views/FileListModel.h"
+#include "folders/views/FileListView.h"
 #include "folders/views/ItemActions.h"
 
 #include <gtkmm.h>
@@ -142,7 +143,7 @@ private:
     void render_type(GtkCellRenderer* cell, const FolderEntry& entry);
     void render_modified(GtkCellRenderer* cell, const FolderEntry& entry);
 
-    Gtk::TreeView view_;
+    FileListView view_;
     // One row per entry of rows_, in the same order, so a row's position is its index into
     // rows_.
     FileListModel model_;

@@ -1,0 +1,147 @@
+#include "folders/views/FileListView.h"
+
+#include "base/Errors.h"
+
+#include <gtk/gtk-a11y.h>
+
+namespace qm {
+namespace {
+
+bool stands_for(const Glib::RefPtr<Atk::Object>& object, GtkWidget* widget) {
+    return object && gtk_accessible_get_widget(GTK_ACCESSIBLE(object->gobj())) == widget;
+}
+
+}  // namespace
+
+FileListView::FileListView() : Glib::ObjectBase("QmFileListView") {
+    g_signal_connect(gobj(), "destroy", G_CALLBACK(on_destroy), this);
+    signal_cursor_changed().connect(sigc::mem_fun(*this, &FileListView::on_cursor_changed));
+    get_selection()->signal_changed().connect(
+        sigc::mem_fun(*this, &FileListView::on_selection_changed));
+}
+
+FileListView::~FileListView() {
+    g_signal_handlers_disconnect_by_data(gobj(), this);
+    let_go_of_accessible();
+}
+
+void FileListView::on_destroy(GtkWidget*, gpointer self) {
+    // The view lets go of its rows next: the cells made of them go first.
+    guarded([&] { static_cast<FileListView*>(self)->let_go_of_accessible(); });
+}
+
+void FileListView::let_go_of_accessible() {
+    gone_ = true;
+    if (model_ && row_deleted_) g_signal_handler_disconnect(model_, row_deleted_);
+    model_ = nullptr;
+    row_deleted_ = 0;
+    if (told()) forget_cells();
+    focused_.reset();
+    selected_.reset();
+    if (accessible_) gtk_accessible_set_widget(GTK_ACCESSIBLE(accessible_->gobj()), nullptr);
+    accessible_.reset();
+}
+
+void FileListView::show_model(GtkTreeModel* model) {
+    // The view lets go of the previous model's rows before it says so.
+    if (told()) forget_cells();
+    if (model_ && row_deleted_) g_signal_handler_disconnect(model_, row_deleted_);
+    model_ = model;
+    // Connected before the view connects its own, so that it runs first.
+    row_deleted_ =
+        model ? g_signal_connect(model, "row-deleted", G_CALLBACK(on_row_deleted), this) : 0;
+    gtk_tree_view_set_model(gobj(), model);
+}
+
+Glib::RefPtr<Atk::Object> FileListView::get_accessible_vfunc() {
+    if (gone_) return Gtk::TreeView::get_accessible_vfunc();
+    if (!accessible_) {
+        auto* object =
+            ATK_OBJECT(g_object_new(GTK_TYPE_TREE_VIEW_ACCESSIBLE, "widget", gobj(), nullptr));
+        atk_object_initialize(object, gobj());
+        accessible_ = Glib::wrap(object);
+    }
+    return accessible_;
+}
+
+bool FileListView::told() { return stands_for(accessible_, GTK_WIDGET(gobj())); }
+
+void FileListView::on_row_deleted(GtkTreeModel*, GtkTreePath*, gpointer self) {
+    auto* view = static_cast<FileListView*>(self);
+    guarded([&] {
+        if (view->told()) view->forget_cells();
+    });
+}
+
+void FileListView::forget_cells() {
+    // GTK's accessible drops its cells when told that the model changed, and nothing less.
+    static GParamSpec* const model =
+        g_object_class_find_property(G_OBJECT_GET_CLASS(gobj()), "model");
+    GTK_WIDGET_ACCESSIBLE_GET_CLASS(accessible_->gobj())->notify_gtk(G_OBJECT(gobj()), model);
+    focused_.reset();
+    selected_.reset();
+}
+
+Glib::RefPtr<Atk::Object> FileListView::focus_cell(int row) {
+    GtkTreeViewColumn* focus = nullptr;
+    gtk_tree_view_get_cursor(gobj(), nullptr, &focus);
+    int column = 0;  // among the visible columns, the first when none has the focus
+    if (focus) {
+        for (int i = 0, shown = 0; GtkTreeViewColumn *c = gtk_tree_view_get_column(gobj(), i);
+             ++i) {
+            if (c == focus) column = shown;
+            if (gtk_tree_view_column_get_visible(c)) ++shown;
+        }
+    }
+    AtkObject* cell = atk_table_ref_at(ATK_TABLE(accessible_->gobj()), row, column);
+    return cell ? Glib::wrap(cell) : Glib::RefPtr<Atk::Object>();
+}
+
+namespace {
+
+int row_of(GtkTreePath* path) {
+    return path && gtk_tree_path_get_depth(path) > 0 ? gtk_tree_path_get_indices(path)[0] : -1;
+}
+
+}  // namespace
+
+void FileListView::on_cursor_changed() {
+    if (!told()) return;
+    guarded([&] {
+        GtkTreePath* path = nullptr;
+        gtk_tree_view_get_cursor(gobj(), &path, nullptr);
+        const int row = row_of(path);
+        if (path) gtk_tree_path_free(path);
+        Glib::RefPtr<Atk::Object> cell = row >= 0 ? focus_cell(row) : Glib::RefPtr<Atk::Object>();
+        if (focused_ == cell) return;
+        if (stands_for(focused_, GTK_WIDGET(gobj())))
+            atk_object_notify_state_change(focused_->gobj(), ATK_STATE_FOCUSED, FALSE);
+        focused_ = cell;
+        if (!cell) return;
+        if (has_focus()) atk_object_notify_state_change(cell->gobj(), ATK_STATE_FOCUSED, TRUE);
+        g_signal_emit_by_name(accessible_->gobj(), "active-descendant-changed", cell->gobj());
+    });
+}
+
+void FileListView::on_selection_changed() {
+    if (!told()) return;
+    guarded([&] {
+        GtkTreeModel* model = nullptr;
+        GtkTreeIter iter;
+        Glib::RefPtr<Atk::Object> cell;
+        if (gtk_tree_selection_get_selected(gtk_tree_view_get_selection(gobj()), &model, &iter)) {
+            GtkTreePath* path = gtk_tree_model_get_path(model, &iter);
+            cell = focus_cell(row_of(path));
+            gtk_tree_path_free(path);
+        }
+        if (cell != selected_) {
+            if (stands_for(selected_, GTK_WIDGET(gobj())))
+                atk_object_notify_state_change(selected_->gobj(), ATK_STATE_SELECTED, FALSE);
+            if (cell) atk_object_notify_state_change(cell->gobj(), ATK_STATE_SELECTED, TRUE);
+            selected_ = cell;
+        }
+        g_signal_emit_by_name(accessible_->gobj(), "selection-changed");
+    });
+}
+
+}  // namespace qm
