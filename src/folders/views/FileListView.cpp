@@ -4,6 +4,8 @@
 
 #include <gtk/gtk-a11y.h>
 
+#include <utility>
+
 namespace qm {
 namespace {
 
@@ -15,9 +17,8 @@ bool stands_for(const Glib::RefPtr<Atk::Object>& object, GtkWidget* widget) {
 
 FileListView::FileListView() : Glib::ObjectBase("QmFileListView") {
     g_signal_connect(gobj(), "destroy", G_CALLBACK(on_destroy), this);
-    signal_cursor_changed().connect(sigc::mem_fun(*this, &FileListView::on_cursor_changed));
-    get_selection()->signal_changed().connect(
-        sigc::mem_fun(*this, &FileListView::on_selection_changed));
+    signal_cursor_changed().connect([this] { tell_later(false); });
+    get_selection()->signal_changed().connect([this] { tell_later(true); });
 }
 
 FileListView::~FileListView() {
@@ -32,6 +33,7 @@ void FileListView::on_destroy(GtkWidget*, gpointer self) {
 
 void FileListView::let_go_of_accessible() {
     gone_ = true;
+    telling_.disconnect();
     if (model_ && row_deleted_) g_signal_handler_disconnect(model_, row_deleted_);
     model_ = nullptr;
     row_deleted_ = 0;
@@ -105,43 +107,54 @@ int row_of(GtkTreePath* path) {
 
 }  // namespace
 
-void FileListView::on_cursor_changed() {
+// The cursor and the selection move while rows are added and removed, before the list's rows
+// match the view's: the cells that tell of them are made once the change is whole.
+void FileListView::tell_later(bool selection) {
     if (!told()) return;
-    guarded([&] {
-        GtkTreePath* path = nullptr;
-        gtk_tree_view_get_cursor(gobj(), &path, nullptr);
-        const int row = row_of(path);
-        if (path) gtk_tree_path_free(path);
-        Glib::RefPtr<Atk::Object> cell = row >= 0 ? focus_cell(row) : Glib::RefPtr<Atk::Object>();
-        if (focused_ == cell) return;
-        if (stands_for(focused_, GTK_WIDGET(gobj())))
-            atk_object_notify_state_change(focused_->gobj(), ATK_STATE_FOCUSED, FALSE);
-        focused_ = cell;
-        if (!cell) return;
-        if (has_focus()) atk_object_notify_state_change(cell->gobj(), ATK_STATE_FOCUSED, TRUE);
-        g_signal_emit_by_name(accessible_->gobj(), "active-descendant-changed", cell->gobj());
-    });
+    (selection ? selection_moved_ : cursor_moved_) = true;
+    if (telling_.connected()) return;
+    telling_ = Glib::signal_idle().connect(
+        [this] {
+            guarded([&] {
+                if (std::exchange(cursor_moved_, false) && told()) tell_cursor();
+                if (std::exchange(selection_moved_, false) && told()) tell_selection();
+            });
+            return false;
+        },
+        Glib::PRIORITY_HIGH_IDLE);
 }
 
-void FileListView::on_selection_changed() {
-    if (!told()) return;
-    guarded([&] {
-        GtkTreeModel* model = nullptr;
-        GtkTreeIter iter;
-        Glib::RefPtr<Atk::Object> cell;
-        if (gtk_tree_selection_get_selected(gtk_tree_view_get_selection(gobj()), &model, &iter)) {
-            GtkTreePath* path = gtk_tree_model_get_path(model, &iter);
-            cell = focus_cell(row_of(path));
-            gtk_tree_path_free(path);
-        }
-        if (cell != selected_) {
-            if (stands_for(selected_, GTK_WIDGET(gobj())))
-                atk_object_notify_state_change(selected_->gobj(), ATK_STATE_SELECTED, FALSE);
-            if (cell) atk_object_notify_state_change(cell->gobj(), ATK_STATE_SELECTED, TRUE);
-            selected_ = cell;
-        }
-        g_signal_emit_by_name(accessible_->gobj(), "selection-changed");
-    });
+void FileListView::tell_cursor() {
+    GtkTreePath* path = nullptr;
+    gtk_tree_view_get_cursor(gobj(), &path, nullptr);
+    const int row = row_of(path);
+    if (path) gtk_tree_path_free(path);
+    Glib::RefPtr<Atk::Object> cell = row >= 0 ? focus_cell(row) : Glib::RefPtr<Atk::Object>();
+    if (focused_ == cell) return;
+    if (stands_for(focused_, GTK_WIDGET(gobj())))
+        atk_object_notify_state_change(focused_->gobj(), ATK_STATE_FOCUSED, FALSE);
+    focused_ = cell;
+    if (!cell) return;
+    if (has_focus()) atk_object_notify_state_change(cell->gobj(), ATK_STATE_FOCUSED, TRUE);
+    g_signal_emit_by_name(accessible_->gobj(), "active-descendant-changed", cell->gobj());
+}
+
+void FileListView::tell_selection() {
+    GtkTreeModel* model = nullptr;
+    GtkTreeIter iter;
+    Glib::RefPtr<Atk::Object> cell;
+    if (gtk_tree_selection_get_selected(gtk_tree_view_get_selection(gobj()), &model, &iter)) {
+        GtkTreePath* path = gtk_tree_model_get_path(model, &iter);
+        cell = focus_cell(row_of(path));
+        gtk_tree_path_free(path);
+    }
+    if (cell != selected_) {
+        if (stands_for(selected_, GTK_WIDGET(gobj())))
+            atk_object_notify_state_change(selected_->gobj(), ATK_STATE_SELECTED, FALSE);
+        if (cell) atk_object_notify_state_change(cell->gobj(), ATK_STATE_SELECTED, TRUE);
+        selected_ = cell;
+    }
+    g_signal_emit_by_name(accessible_->gobj(), "selection-changed");
 }
 
 }  // namespace qm

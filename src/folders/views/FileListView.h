@@ -27,8 +27,10 @@ protected:
 private:
     static void on_row_deleted(GtkTreeModel*, GtkTreePath*, gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);
-    void on_cursor_changed();
-    void on_selection_changed();
+    // After the cursor (or with `selection` the selection) moved.
+    void tell_later(bool selection);
+    void tell_cursor();
+    void tell_selection();
 
     // Once the view is going: the accessible object stands for nothing any more.
     void let_go_of_accessible();
@@ -44,6 +46,8 @@ private:
     Glib::RefPtr<Atk::Object> focused_, selected_;
     GtkTreeModel* model_ = nullptr;
     gulong row_deleted_ = 0;
+    sigc::connection telling_;
+    bool cursor_moved_ = false, selection_moved_ = false;
     bool gone_ = false;
 };
 
