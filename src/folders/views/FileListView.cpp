@@ -17,12 +17,15 @@ bool stands_for(const Glib::RefPtr<Atk::Object>& object, GtkWidget* widget) {
 
 FileListView::FileListView() : Glib::ObjectBase("QmFileListView") {
     g_signal_connect(gobj(), "destroy", G_CALLBACK(on_destroy), this);
-    signal_cursor_changed().connect([this] { tell_later(false); });
-    get_selection()->signal_changed().connect([this] { tell_later(true); });
+    cursor_changed_ = signal_cursor_changed().connect([this] { tell_later(false); });
+    selection_changed_ = get_selection()->signal_changed().connect([this] { tell_later(true); });
 }
 
 FileListView::~FileListView() {
+    // The view is destroyed after this, and moves its cursor as it goes.
     g_signal_handlers_disconnect_by_data(gobj(), this);
+    cursor_changed_.disconnect();
+    selection_changed_.disconnect();
     let_go_of_accessible();
 }
 
@@ -37,7 +40,7 @@ void FileListView::let_go_of_accessible() {
     if (model_ && row_deleted_) g_signal_handler_disconnect(model_, row_deleted_);
     model_ = nullptr;
     row_deleted_ = 0;
-    if (told()) forget_cells();
+    if (in_use()) forget_cells();
     focused_.reset();
     selected_.reset();
     if (accessible_) gtk_accessible_set_widget(GTK_ACCESSIBLE(accessible_->gobj()), nullptr);
@@ -46,7 +49,7 @@ void FileListView::let_go_of_accessible() {
 
 void FileListView::show_model(GtkTreeModel* model) {
     // The view lets go of the previous model's rows before it says so.
-    if (told()) forget_cells();
+    if (in_use()) forget_cells();
     if (model_ && row_deleted_) g_signal_handler_disconnect(model_, row_deleted_);
     model_ = model;
     // Connected before the view connects its own, so that it runs first.
@@ -66,12 +69,12 @@ Glib::RefPtr<Atk::Object> FileListView::get_accessible_vfunc() {
     return accessible_;
 }
 
-bool FileListView::told() { return stands_for(accessible_, GTK_WIDGET(gobj())); }
+bool FileListView::in_use() { return stands_for(accessible_, GTK_WIDGET(gobj())); }
 
 void FileListView::on_row_deleted(GtkTreeModel*, GtkTreePath*, gpointer self) {
     auto* view = static_cast<FileListView*>(self);
     guarded([&] {
-        if (view->told()) view->forget_cells();
+        if (view->in_use()) view->forget_cells();
     });
 }
 
@@ -110,14 +113,14 @@ int row_of(GtkTreePath* path) {
 // The cursor and the selection move while rows are added and removed, before the list's rows
 // match the view's: the cells that tell of them are made once the change is whole.
 void FileListView::tell_later(bool selection) {
-    if (!told()) return;
+    if (!in_use()) return;
     (selection ? selection_moved_ : cursor_moved_) = true;
     if (telling_.connected()) return;
     telling_ = Glib::signal_idle().connect(
         [this] {
             guarded([&] {
-                if (std::exchange(cursor_moved_, false) && told()) tell_cursor();
-                if (std::exchange(selection_moved_, false) && told()) tell_selection();
+                if (std::exchange(cursor_moved_, false) && in_use()) tell_cursor();
+                if (std::exchange(selection_moved_, false) && in_use()) tell_selection();
             });
             return false;
         },

@@ -35,7 +35,7 @@ private:
     // Once the view is going: the accessible object stands for nothing any more.
     void let_go_of_accessible();
     // Whether the accessible object exists and still stands for this view.
-    bool told();
+    bool in_use();
     // The accessible cells made so far go (assistive technology sees them gone) before their
     // rows may; cells are made again on request.
     void forget_cells();
@@ -46,7 +46,7 @@ private:
     Glib::RefPtr<Atk::Object> focused_, selected_;
     GtkTreeModel* model_ = nullptr;
     gulong row_deleted_ = 0;
-    sigc::connection telling_;
+    sigc::connection cursor_changed_, selection_changed_, telling_;
     bool cursor_moved_ = false, selection_moved_ = false;
     bool gone_ = false;
 };
