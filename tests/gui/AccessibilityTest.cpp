@@ -105,6 +105,8 @@ TEST_F(Accessibility, ScreenReadersSeeWhatAPersonSees) {
     for (const Node& node : nodes)
         if (node.role == "radio menu item") radios.push_back(node.name);
     EXPECT_EQ(radios, (std::vector<std::string>{"最大(G)", "大(L)", "中(M)", "小(S)", "最小(A)"}));
+    EXPECT_TRUE(has(nodes, {"tree table", "フォルダ ツリー"}));
+    EXPECT_TRUE(has(nodes, {"table", "ファイル一覧"}));
     // The name cells of the tree and of the list carry the names shown.
     EXPECT_TRUE(has(nodes, {"table cell", "資料"}));
     EXPECT_TRUE(has(nodes, {"table cell", "ページ.html"}));

@@ -47,6 +47,7 @@ FileList::FileList() : menu_(view_) {
     set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
     build_columns();
     show_model(FileListModel());
+    view_.get_accessible()->set_name("ファイル一覧");
     add(view_);
     selection_changed_ = view_.get_selection()->signal_changed().connect(
         sigc::mem_fun(*this, &FileList::on_selection_changed));

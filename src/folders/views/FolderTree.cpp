@@ -79,6 +79,7 @@ FolderTree::FolderTree(ReadSubfolders read)
     set_shadow_type(Gtk::SHADOW_IN);
     set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
     view_.set_model(store_);
+    view_.get_accessible()->set_name("フォルダ ツリー");  // no header says what the view holds
     view_.set_headers_visible(false);
     view_.set_show_expanders(false);  // our own arrows, so that the top node has none
     view_.set_level_indentation(kIndent);
