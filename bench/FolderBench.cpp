@@ -64,6 +64,11 @@ struct Run {
     double firstRows = 0;   // the list: until the first rows are in the view
 };
 
+void make_empty_file(const std::string& path) {
+    int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+    if (fd < 0 || ::close(fd) != 0) std::abort();
+}
+
 void make_files(const std::string& folder, int count) {
     static const char* extensions[] = {".txt", ".htm", ".html", ".png", ".jpg",
                                        ".pdf", ".c",   ".md",   ".url", ".xml"};
@@ -71,9 +76,7 @@ void make_files(const std::string& folder, int count) {
     for (int i = 0; i < count; ++i) order[i] = i;
     std::shuffle(order.begin(), order.end(), std::mt19937(42));
     for (int i : order) {
-        std::string name = folder + "/Document " + std::to_string(i) + extensions[i % 10];
-        int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0644);
-        if (fd < 0 || ::close(fd) != 0) std::abort();
+        make_empty_file(folder + "/Document " + std::to_string(i) + extensions[i % 10]);
     }
 }
 
@@ -302,9 +305,7 @@ bool phases(qm::FileList& list, const std::string& folder, const std::string& em
     ::mkdir(folder.c_str(), 0755);
     make_files(folder, 100000);
     for (int i = 0; i < 1000; ++i) {  // hidden files for the toggle to add and take away
-        std::string name = folder + "/.hidden " + std::to_string(i);
-        int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0644);
-        if (fd < 0 || ::close(fd) != 0) std::abort();
+        make_empty_file(folder + "/.hidden " + std::to_string(i));
     }
     list.set_folder(folder);
     qmtest::run_until([&] { return list.loaded(); }, std::chrono::minutes(5));
@@ -333,9 +334,7 @@ bool phases(qm::FileList& list, const std::string& folder, const std::string& em
     auto start = Clock::now();
     const int before = list.row_count();
     for (int i = 0; i < 1000; ++i) {
-        std::string name = folder + "/burst " + std::to_string(i) + ".txt";
-        int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0644);
-        if (fd < 0 || ::close(fd) != 0) std::abort();
+        make_empty_file(folder + "/burst " + std::to_string(i) + ".txt");
         if (i % 20 == 19) qmtest::drain(std::chrono::milliseconds(20));  // 1,000 in about a second
     }
     double made = seconds(Clock::now() - start);
@@ -355,9 +354,7 @@ bool phases(qm::FileList& list, const std::string& folder, const std::string& em
     const int beforeBig = list.row_count();
     const int big = static_cast<int>(qm::FolderWatch::kBurstMayLoseReports);
     for (int i = 0; i < big; ++i) {
-        std::string name = folder + "/big burst " + std::to_string(i) + ".txt";
-        int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0644);
-        if (fd < 0 || ::close(fd) != 0) std::abort();
+        make_empty_file(folder + "/big burst " + std::to_string(i) + ".txt");
     }
     all = qmtest::run_until([&] { return list.row_count() == beforeBig + big; },
                             std::chrono::minutes(1));
@@ -375,8 +372,7 @@ bool phases(qm::FileList& list, const std::string& folder, const std::string& em
     start = Clock::now();
     for (int i = 0; i < 25; ++i) {
         std::string name = folder + "/busy.txt";
-        int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0644);
-        if (fd < 0 || ::close(fd) != 0) std::abort();
+        make_empty_file(name);
         sleep_in_main_loop(std::chrono::milliseconds(100));
         ::unlink(name.c_str());
         sleep_in_main_loop(std::chrono::milliseconds(100));

@@ -37,9 +37,7 @@ void FileListView::on_destroy(GtkWidget*, gpointer self) {
 void FileListView::let_go_of_accessible() {
     gone_ = true;
     telling_.disconnect();
-    if (model_ && row_deleted_) g_signal_handler_disconnect(model_, row_deleted_);
-    model_ = nullptr;
-    row_deleted_ = 0;
+    hear_rows_going(nullptr);
     if (in_use()) forget_cells();
     focused_.reset();
     selected_.reset();
@@ -50,12 +48,16 @@ void FileListView::let_go_of_accessible() {
 void FileListView::show_model(GtkTreeModel* model) {
     // The view lets go of the previous model's rows before it says so.
     if (in_use()) forget_cells();
+    hear_rows_going(model);
+    gtk_tree_view_set_model(gobj(), model);
+}
+
+void FileListView::hear_rows_going(GtkTreeModel* model) {
     if (model_ && row_deleted_) g_signal_handler_disconnect(model_, row_deleted_);
     model_ = model;
     // Connected before the view connects its own, so that it runs first.
     row_deleted_ =
         model ? g_signal_connect(model, "row-deleted", G_CALLBACK(on_row_deleted), this) : 0;
-    gtk_tree_view_set_model(gobj(), model);
 }
 
 Glib::RefPtr<Atk::Object> FileListView::get_accessible_vfunc() {

@@ -32,6 +32,8 @@ private:
     void tell_cursor();
     void tell_selection();
 
+    // Rows of `model` (none with null) are heard of before they go.
+    void hear_rows_going(GtkTreeModel* model);
     // Once the view is going: the accessible object stands for nothing any more.
     void let_go_of_accessible();
     // Whether the accessible object exists and still stands for this view.
