@@ -130,10 +130,11 @@ public:
             std::abort();
         return {seconds(committed_at_ - start), seconds(completed_at_ - start)};
     }
-    // Starts showing the whole of a text file, as "すべて表示" does, without waiting for it.
-    void show_whole(const std::string& path, const std::string& encoding) {
+    // Starts showing the whole of the text file on view, as "すべて表示" does, without waiting
+    // for it.
+    void show_whole() {
         shown_.clear();
-        form_->browser->navigate(qm::whole_text_address(path, encoding));
+        dynamic_cast<qm::WebKitBrowser&>(*form_->browser).show_whole_text();
     }
 
 private:
@@ -248,7 +249,7 @@ int main(int argc, char** argv) {
         program.preview(blank);
         alone.push_back(program.preview(files[0].path).second);
         program.preview(files[1].path);
-        program.show_whole(files[1].path, "UTF-8");
+        program.show_whole();
         qmtest::drain(std::chrono::milliseconds(500));
         meanwhile.push_back(program.preview(files[0].path).second);
     }

@@ -61,7 +61,13 @@ std::string uri_to_location(const std::string& uri) {
     const bool own = uri.rfind(ownScheme, 0) == 0;
     if (!own && !equal_ignoring_ascii_case(std::string_view(uri).substr(0, 5), "file:")) return uri;
     if (uri.find_first_of("?#") != std::string::npos) return uri;
-    const std::string fileUri = own ? "file:" + uri.substr(ownScheme.size()) : uri;
+    // Our own addresses name their grant's token where a file URI names its host.
+    std::string fileUri = uri;
+    if (own) {
+        const std::size_t path = uri.find('/', ownScheme.size() + 2);
+        if (uri.compare(ownScheme.size(), 2, "//") != 0 || path == std::string::npos) return uri;
+        fileUri = "file://" + uri.substr(path);
+    }
     GCharPtr host;
     GCharPtr path(g_filename_from_uri(fileUri.c_str(), out_ptr(host), nullptr));
     if (!path) return uri;
@@ -84,10 +90,8 @@ std::optional<std::string> non_utf8_file_path(const std::string& uri) {
 
 bool is_non_utf8_file_uri(const std::string& uri) { return non_utf8_file_path(uri).has_value(); }
 
-std::string engine_address(const std::string& uri) {
-    const std::optional<std::string> path = non_utf8_file_path(uri);
-    if (!path) return uri;
-    return std::string(kLocalFileScheme) + file_uri(*path).substr(4);  // after "file"
+std::string local_file_address(const std::string& token, const std::string& path) {
+    return std::string(kLocalFileScheme) + "://" + token + file_uri(path).substr(7);  // "file://"
 }
 
 }  // namespace qm

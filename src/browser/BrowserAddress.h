@@ -16,20 +16,21 @@ bool has_uri_scheme(const std::string& text);
 // otherwise "http://" followed by the text. path bytes need not be UTF-8.
 std::string address_to_uri(const std::string& text, const std::string& currentDir);
 
-// The path of a local file:// URI (or of a kLocalFileScheme one); any other URI, or a file URI
-// with a query, a fragment or a remote host, is returned unchanged.
+// The path of a local file:// URI (or the path a kLocalFileScheme address names); any other URI,
+// or a file URI with a query, a fragment or a remote host, is returned unchanged.
 std::string uri_to_location(const std::string& uri);
 
 // The scheme under which the engine is given a local file whose path is not UTF-8: the engine
 // opens file URIs as UTF-8 paths only, and loads nothing at all under such an address. The
-// program serves these files itself.
+// program serves these files itself, to the document it granted them to (AddressGrants.h).
 inline constexpr const char* kLocalFileScheme = "quillmere-file";
 
 // True for a local file's URI whose path is not UTF-8.
 bool is_non_utf8_file_uri(const std::string& uri);
 
-// The address the engine loads for `uri`: such a file's URI becomes the same path under
-// kLocalFileScheme (uri_to_location turns it back); any other address stays as it is.
-std::string engine_address(const std::string& uri);
+// The address the engine loads for such a file, granted under `token`: the path under
+// kLocalFileScheme, which uri_to_location turns back, though the program serves what the token
+// names.
+std::string local_file_address(const std::string& token, const std::string& path);
 
 }  // namespace qm

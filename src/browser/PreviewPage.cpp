@@ -82,7 +82,7 @@ std::string escape_uri_path(const std::string& path) {
 std::string bar_html(const FileHead& head) {
     if (head.whole()) return {};
     return "<div class=\"bar\">" + escape_html(head_bar_text(head.shown_bytes, head.file_size)) +
-           "<a href=\"" + escape_html(whole_text_address(head.path, head.encoding)) +
+           "<a href=\"" + escape_html(whole_text_address(head.whole_token, head.path, head.encoding)) +
            "\">すべて表示</a></div>\n";
 }
 
@@ -139,8 +139,9 @@ FileHead read_file_head(const std::string& path, std::size_t limit, const std::s
     return head;
 }
 
-std::string whole_text_address(const std::string& path, const std::string& encoding) {
-    return std::string(kWholeTextScheme) + "://" + escape_uri_path(path) +
+std::string whole_text_address(const std::string& token, const std::string& path,
+                               const std::string& encoding) {
+    return std::string(kWholeTextScheme) + "://" + token + escape_uri_path(path) +
            "?charset=" + escape_uri_path(encoding);
 }
 
@@ -150,8 +151,9 @@ bool parse_whole_text_address(const std::string& address, std::string& path,
     if (address.rfind(prefix, 0) != 0) return false;
     const std::size_t query = address.find("?charset=");
     if (query == std::string::npos) return false;
-    GCharPtr file(g_uri_unescape_string(
-        address.substr(prefix.size(), query - prefix.size()).c_str(), nullptr));
+    const std::size_t start = address.find('/', prefix.size());
+    if (start == std::string::npos || start > query) return false;
+    GCharPtr file(g_uri_unescape_string(address.substr(start, query - start).c_str(), nullptr));
     GCharPtr charset(g_uri_unescape_string(address.substr(query + 9).c_str(), nullptr));
     if (!file || !charset || file.get()[0] != '/') return false;
     path = file.get();

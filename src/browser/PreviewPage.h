@@ -28,6 +28,7 @@ struct FileHead {
     std::string encoding;  // what it was read in (TextDecoding.h)
     std::uint64_t shown_bytes = 0;
     std::uint64_t file_size = 0;
+    std::string whole_token;  // the grant the bar's "すべて表示" leads to (AddressGrants.h)
     bool whole() const { return shown_bytes >= file_size; }
 };
 
@@ -36,8 +37,10 @@ struct FileHead {
 // the file cannot be read.
 FileHead read_file_head(const std::string& path, std::size_t limit, const std::string& encoding);
 
-// The address that "すべて表示" leads to: the whole file, read in `encoding` and streamed.
-std::string whole_text_address(const std::string& path, const std::string& encoding);
+// The address that "すべて表示" leads to: the whole file, read in `encoding` and streamed. The
+// program serves what the grant of `token` says; the path and encoding are there to be shown.
+std::string whole_text_address(const std::string& token, const std::string& path,
+                               const std::string& encoding);
 // The file and encoding that a whole-text address names; false for any other address.
 bool parse_whole_text_address(const std::string& address, std::string& path, std::string& encoding);
 constexpr const char* kWholeTextScheme = "quillmere-text";

@@ -114,19 +114,18 @@ TEST(BrowserAddress, NonUtf8FileUrisAreTold) {
         EXPECT_FALSE(qm::is_non_utf8_file_uri(uri)) << uri;
 }
 
-// Such a file goes to the engine under the program's own scheme and comes back as its path;
-// every other address goes as it is.
+// Such a file goes to the engine under the program's own scheme, with its grant's token, and
+// comes back as its path.
 TEST(BrowserAddress, TheEngineGetsNonUtf8FilesUnderOurScheme) {
     for (const char* uri : {"file:///tmp/%82%A0%20x.html", "file://localhost/tmp/caf%E9"}) {
-        const std::string address = qm::engine_address(uri);
-        EXPECT_EQ(address.rfind(std::string(qm::kLocalFileScheme) + ":///tmp/", 0), 0u) << address;
+        const std::string address = qm::local_file_address("00ff", qm::uri_to_location(uri));
+        EXPECT_EQ(address.rfind(std::string(qm::kLocalFileScheme) + "://00ff/tmp/", 0), 0u)
+            << address;
         EXPECT_TRUE(g_utf8_validate(address.c_str(), -1, nullptr)) << address;
         EXPECT_EQ(qm::uri_to_location(address), qm::uri_to_location(uri)) << address;
     }
-    for (const char* uri : {"file:///tmp/%E6%97%A5.html", "http://example.com/%82", "about:blank"})
-        EXPECT_EQ(qm::engine_address(uri), uri);
-    EXPECT_EQ(qm::uri_to_location(std::string(qm::kLocalFileScheme) + ":///tmp/%82.html#x"),
-              std::string(qm::kLocalFileScheme) + ":///tmp/%82.html#x");
+    const std::string own = std::string(qm::kLocalFileScheme) + "://00ff/tmp/%82.html#x";
+    EXPECT_EQ(qm::uri_to_location(own), own);
 }
 
 TEST(TextZoom, EachSizeReadsBackAndSizeTwoIsFullSize) {

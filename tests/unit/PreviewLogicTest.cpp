@@ -119,14 +119,16 @@ TEST(FileHead, ALargeFileShowsItsHeadCutAtALineEndAndKnowsItsSize) {
 TEST(PreviewPage, TheBarSaysHowMuchIsShownAndLeadsToTheWholeFile) {
     EXPECT_EQ(qm::head_bar_text(256 * 1024, 30 * 1048576 + 1048576 / 4),
               "先頭 256 KB / 全 30.2 MB を表示しています");
-    qm::FileHead head{"/tmp/a b/ログ&.txt", "<line>\n", "SHIFT_JIS", 7, 900};
+    qm::FileHead head{"/tmp/a b/ログ&.txt", "<line>\n", "SHIFT_JIS", 7, 900, "00ff"};
     const std::string page = qm::text_page(head);
     EXPECT_TRUE(contains(page, "先頭 7 バイト / 全 900 バイト を表示しています")) << page;
     EXPECT_TRUE(contains(page, ">すべて表示</a>"));
     EXPECT_TRUE(contains(page, "&lt;line&gt;"));
     std::string path, encoding;
-    ASSERT_TRUE(qm::parse_whole_text_address(qm::whole_text_address(head.path, head.encoding), path,
-                                             encoding));
+    const std::string address = qm::whole_text_address(head.whole_token, head.path, head.encoding);
+    EXPECT_TRUE(contains(page, "href=\"" + address + "\"")) << page;
+    EXPECT_EQ(address.rfind("quillmere-text://00ff/", 0), 0u) << address;
+    ASSERT_TRUE(qm::parse_whole_text_address(address, path, encoding));
     EXPECT_EQ(path, head.path);
     EXPECT_EQ(encoding, "SHIFT_JIS");
     EXPECT_FALSE(qm::parse_whole_text_address("file:///tmp/a.txt", path, encoding));

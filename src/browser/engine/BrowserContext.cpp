@@ -2,12 +2,20 @@
 
 #include "base/Errors.h"
 #include "base/GHandles.h"
+#include "browser/AddressGrants.h"
+#include "browser/BrowserAddress.h"
+#include "browser/PageRequestRule.h"
+#include "browser/PreviewPage.h"
+#include "browser/engine/LocalFileScheme.h"
+#include "browser/engine/LocalResourceScheme.h"
 #include "browser/engine/PageGuardMessages.h"
 #include "browser/engine/TempFolder.h"
+#include "browser/engine/WholeTextScheme.h"
 
 #include <glib/gstdio.h>
 #include <webkit2/webkit2.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -17,6 +25,17 @@ namespace {
 bool is_inside(const std::string& path, const std::string& folder) {
     return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
            path[folder.size()] == '/';
+}
+
+void register_program_schemes(WebKitWebContext* context) {
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    register_whole_text_scheme(context, address_grants());
+    register_local_file_scheme(context, address_grants());
+    register_local_resource_scheme(context, guard_secret());
+    // Local schemes: no web page may load or link to them.
+    for (const char* scheme : {kWholeTextScheme, kLocalFileScheme, kLocalResourceScheme})
+        webkit_security_manager_register_uri_scheme_as_local(security, scheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kLocalResourceScheme);
 }
 
 GObjectRef<WebKitWebContext> make_context() {
@@ -32,79 +51,169 @@ GObjectRef<WebKitWebContext> make_context() {
                                         "memory-pressure-settings", memory, nullptr)));
     webkit_memory_pressure_settings_free(memory);
     webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
-    webkit_web_context_set_web_extensions_directory(context.get(), page_guard_folder().c_str());
+    const std::string guard = page_guard_folder();
+    // With no folder, the engine looks nowhere, and the views lock their local pages down.
+    if (!guard.empty())
+        webkit_web_context_set_web_extensions_directory(context.get(), guard.c_str());
+    webkit_web_context_set_web_extensions_initialization_user_data(
+        context.get(), g_variant_new("(ss)", guard_secret().c_str(), kPageGuardVersion));
+    register_program_schemes(context.get());
     return context;
 }
 
+// WebSockets never pass the guard: only a web page's own may go out.
 constexpr const char* kSocketRule =
-    R"([{"trigger": {"url-filter": "^wss?:", "if-top-url": ["^file:", "^about:", "^data:"]},)"
+    R"([{"trigger": {"url-filter": "^wss?:", "unless-top-url": ["^https?:", "^blob:https?:"]},)"
     R"( "action": {"type": "block"}}])";
 
-// The folder the rule is compiled in: removed once the rule is made, or when the process ends
+// Everything a page that is not a web page asks for, but its own data and the frames it makes
+// of it; its own document still loads.
+constexpr const char* kLockDownRule =
+    R"([{"trigger": {"url-filter": ".*", "resource-type": ["image", "style-sheet", "script",)"
+    R"( "font", "raw", "svg-document", "media", "popup", "ping", "fetch", "websocket", "other"],)"
+    R"( "unless-top-url": ["^https?:", "^blob:https?:"]}, "action": {"type": "block"}},)"
+    R"( {"trigger": {"url-filter": ".*", "resource-type": ["document"],)"
+    R"( "load-context": ["child-frame"], "unless-top-url": ["^https?:", "^blob:https?:"]},)"
+    R"( "action": {"type": "block"}},)"
+    R"( {"trigger": {"url-filter": "^data:"}, "action": {"type": "ignore-previous-rules"}},)"
+    R"( {"trigger": {"url-filter": "^blob:"}, "action": {"type": "ignore-previous-rules"}}])";
+
+struct ContentRule {
+    const char* name;
+    const char* source;
+    GObjectRef<WebKitUserContentFilter> filter;
+};
+
+// The folder the rules are compiled in: removed once they are made, or when the process ends
 // before that.
 std::unique_ptr<TempFolder> rules_folder;
 
-// The rule is compiled once, asynchronously; views made meanwhile get it when it is ready.
-struct SocketFilter {
+struct ContentRules {
     GObjectRef<WebKitUserContentFilterStore> store;
-    GObjectRef<WebKitUserContentFilter> filter;
-    std::vector<GObjectRef<WebKitUserContentManager>> waiting;
+    std::array<ContentRule, 2> rules{ContentRule{"sockets", kSocketRule, {}},
+                                     ContentRule{"lock-down", kLockDownRule, {}}};
+    int waiting = 2;
+    std::vector<std::function<void()>> ready;
+    ContentRule& sockets() { return rules[0]; }
+    ContentRule& lock_down() { return rules[1]; }
 };
 
-void on_socket_filter_saved(GObject* store, GAsyncResult* result, gpointer data) {
-    auto& socket = *static_cast<SocketFilter*>(data);
+void on_rule_saved(GObject* store, GAsyncResult* result, gpointer data) {
+    auto& rule = *static_cast<ContentRule*>(data);
     GErrorPtr error;
-    socket.filter =
+    rule.filter =
         GObjectRef<WebKitUserContentFilter>::adopt(webkit_user_content_filter_store_save_finish(
             WEBKIT_USER_CONTENT_FILTER_STORE(store), result, out_ptr(error)));
-    if (!socket.filter) g_warning("the socket rule was not compiled: %s", error->message);
-    // The compiled rule stays mapped in memory for the views to come; its folder goes now, as
-    // the store that made it is never used again.
-    socket.store.reset();
-    rules_folder.reset();
-    for (auto& manager : socket.waiting) {
-        if (socket.filter)
-            webkit_user_content_manager_add_filter(manager.get(), socket.filter.get());
-    }
-    socket.waiting.clear();
+    // Without it the views hold their local pages as if the guard were not there.
+    if (!rule.filter) g_warning("the %s rule was not compiled: %s", rule.name, error->message);
 }
 
-SocketFilter& socket_filter() {
-    static SocketFilter* socket = [] {
-        auto* made = new SocketFilter;
+ContentRules& content_rules();
+
+void on_any_rule_saved(GObject* store, GAsyncResult* result, gpointer data) {
+    on_rule_saved(store, result, data);
+    ContentRules& rules = content_rules();
+    if (--rules.waiting > 0) return;
+    // The compiled rules stay mapped in memory for the views to come; their folder goes now,
+    // as the store that made them is never used again.
+    rules.store.reset();
+    rules_folder.reset();
+    for (auto& ready : std::exchange(rules.ready, {})) guarded(ready);
+}
+
+ContentRules& content_rules() {
+    static ContentRules* rules = [] {
+        auto* made = new ContentRules;
         rules_folder = std::make_unique<TempFolder>("quillmere-rules-XXXXXX");
         made->store = GObjectRef<WebKitUserContentFilterStore>::adopt(
             webkit_user_content_filter_store_new(rules_folder->path().c_str()));
-        GBytes* rule = g_bytes_new_static(kSocketRule, std::char_traits<char>::length(kSocketRule));
-        webkit_user_content_filter_store_save(made->store.get(), "sockets", rule, nullptr,
-                                              on_socket_filter_saved, made);
-        g_bytes_unref(rule);
+        for (ContentRule& rule : made->rules) {
+            GBytes* source =
+                g_bytes_new_static(rule.source, std::char_traits<char>::length(rule.source));
+            webkit_user_content_filter_store_save(made->store.get(), rule.name, source, nullptr,
+                                                  on_any_rule_saved, &rule);
+            g_bytes_unref(source);
+        }
         return made;
     }();
-    return *socket;
+    return *rules;
+}
+
+// A view made while the rules are compiled gets them once they are, in the order asked.
+void change_rule(WebKitUserContentManager* manager, ContentRule& rule, bool add) {
+    if (content_rules().waiting > 0) {
+        content_rules().ready.push_back(
+            [manager = GObjectRef<WebKitUserContentManager>::share(manager), &rule, add] {
+                change_rule(manager.get(), rule, add);
+            });
+        return;
+    }
+    if (!rule.filter) return;
+    if (add)
+        webkit_user_content_manager_add_filter(manager, rule.filter.get());
+    else
+        webkit_user_content_manager_remove_filter(manager, rule.filter.get());
+}
+
+void add_rule(WebKitUserContentManager* manager, ContentRule& rule) {
+    change_rule(manager, rule, true);
+}
+
+void remove_rule(WebKitUserContentManager* manager, ContentRule& rule) {
+    change_rule(manager, rule, false);
 }
 
 }  // namespace
 
+bool content_rules_ready() { return content_rules().waiting == 0; }
+
+bool content_rules_hold() {
+    ContentRules& rules = content_rules();
+    return rules.waiting == 0 && rules.sockets().filter && rules.lock_down().filter;
+}
+
+void when_content_rules_ready(std::function<void()> ready) {
+    if (content_rules_ready()) {
+        ready();
+        return;
+    }
+    content_rules().ready.push_back(std::move(ready));
+}
+
 void keep_sockets_local(WebKitUserContentManager* manager) {
-    SocketFilter& socket = socket_filter();
-    if (socket.filter)
-        webkit_user_content_manager_add_filter(manager, socket.filter.get());
-    else
-        socket.waiting.push_back(GObjectRef<WebKitUserContentManager>::share(manager));
+    add_rule(manager, content_rules().sockets());
 }
 
 void let_sockets_out(WebKitUserContentManager* manager) {
-    SocketFilter& socket = socket_filter();
-    if (socket.filter) webkit_user_content_manager_remove_filter(manager, socket.filter.get());
-    std::erase_if(socket.waiting, [&](auto& waiting) { return waiting.get() == manager; });
+    remove_rule(manager, content_rules().sockets());
+}
+
+void lock_down(WebKitUserContentManager* manager) {
+    add_rule(manager, content_rules().lock_down());
+}
+
+void lift_lock_down(WebKitUserContentManager* manager) {
+    remove_rule(manager, content_rules().lock_down());
 }
 
 std::string socket_rule_folder() { return rules_folder ? rules_folder->path() : std::string(); }
 
 WebKitWebContext* browser_context() {
-    static GObjectRef<WebKitWebContext> context = make_context();
+    static GObjectRef<WebKitWebContext> context = [] {
+        content_rules();
+        return make_context();
+    }();
     return context.get();
+}
+
+AddressGrants& address_grants() {
+    static auto* grants = new AddressGrants;
+    return *grants;
+}
+
+const std::string& guard_secret() {
+    static const std::string secret = random_token();
+    return secret;
 }
 
 WebKitWebsitePolicies* browser_website_policies() {
@@ -114,12 +223,13 @@ WebKitWebsitePolicies* browser_website_policies() {
 }
 
 std::string page_guard_folder() {
+    auto holds_guard = [](const std::string& folder) {
+        return g_file_test((folder + "/" + kPageGuardModule).c_str(), G_FILE_TEST_EXISTS);
+    };
     GCharPtr program(g_file_read_link("/proc/self/exe", nullptr));
-    if (program && is_inside(program.get(), QM_BUILD_DIR) &&
-        g_file_test((std::string(QM_BUILD_PAGE_GUARD_DIR) + "/" + kPageGuardModule).c_str(),
-                    G_FILE_TEST_EXISTS))
+    if (program && is_inside(program.get(), QM_BUILD_DIR) && holds_guard(QM_BUILD_PAGE_GUARD_DIR))
         return QM_BUILD_PAGE_GUARD_DIR;
-    return QM_INSTALLED_PAGE_GUARD_DIR;
+    return holds_guard(QM_INSTALLED_PAGE_GUARD_DIR) ? QM_INSTALLED_PAGE_GUARD_DIR : "";
 }
 
 }  // namespace qm

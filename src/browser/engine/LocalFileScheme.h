@@ -1,19 +1,14 @@
 #pragma once
 // Local files whose paths are not UTF-8, which the engine cannot open by a file URI: the engine
-// is given them under the program's own scheme (BrowserAddress.h), and this serves them.
+// is given them under the program's own scheme (BrowserAddress.h), each address granted to the
+// view that shows it, and this serves them.
 
-#include <webkit2/webkit2.h>
-
-#include <string>
+typedef struct _WebKitWebContext WebKitWebContext;
 
 namespace qm {
 
-// Serves kLocalFileScheme addresses in the context's views. Other pages than ours may not link
-// to them.
-void register_local_file_scheme(WebKitWebContext* context);
+class AddressGrants;
 
-// The file at `path` was asked for by the person: the scheme serves it from now on. It serves
-// no other, so a page shown under the scheme cannot read the rest of the person's files.
-void allow_local_file(const std::string& path);
+void register_local_file_scheme(WebKitWebContext* context, AddressGrants& grants);
 
 }  // namespace qm

@@ -73,9 +73,11 @@ void PageBar::update() {
     message_row_.set_visible(message);
     notice_row_.set_visible(notice);
     for (Gtk::Widget* widget :
-         std::initializer_list<Gtk::Widget*>{&message_, &notice_, &action_button_, &close_button_,
+         std::initializer_list<Gtk::Widget*>{&message_, &notice_, &close_button_,
                                              close_button_.get_parent(), message_row_.get_parent()})
         widget->show();
+    // A notice with nothing to allow has no button.
+    action_button_.set_visible(!action_button_.get_label().empty());
     set_visible(message || notice);
 }
 

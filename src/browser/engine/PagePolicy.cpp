@@ -96,6 +96,7 @@ PagePolicy::PagePolicy(WebKitWebView* view, PageBar& bar, Hooks hooks)
         handlers_.emplace_back(instance, signal, callback, this);
     };
     keep_sockets_local(webkit_web_view_get_user_content_manager(view));
+    hold_without_guard();
     connect(view, "load-changed", G_CALLBACK(PagePolicyEvents::load_changed));
     connect(view, "script-dialog", G_CALLBACK(PagePolicyEvents::script_dialog));
     connect(view, "print", G_CALLBACK(PagePolicyEvents::print));
@@ -145,6 +146,40 @@ bool PagePolicy::on_watch() {
     return true;
 }
 
+// Until the guard says it holds, and again once its web process has gone, a page that is not a
+// web page loads nothing but its own data.
+void PagePolicy::hold_without_guard() {
+    guard_holds_ = false;
+    lock_down(webkit_web_view_get_user_content_manager(view_));
+}
+
+// The guard speaks as its page is made, before the page's first response: from then on the
+// pages of this view live under it.
+void PagePolicy::on_guard_ready(WebKitUserMessage* message) {
+    GVariant* parameters = webkit_user_message_get_parameters(message);
+    const char* version = nullptr;
+    if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(s)")))
+        g_variant_get(parameters, "(&s)", &version);
+    if (g_strcmp0(version, kPageGuardVersion) != 0) {
+        g_warning("a page guard of another version (%s) is not used", version ? version : "?");
+        return;
+    }
+    if (guard_holds_ || !content_rules_hold()) return;
+    guard_holds_ = true;
+    lift_lock_down(webkit_web_view_get_user_content_manager(view_));
+    WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    webkit_settings_set_enable_javascript(settings, TRUE);
+    webkit_settings_set_enable_page_cache(settings, TRUE);
+}
+
+void PagePolicy::prepare_document(const std::string& uri) {
+    if (guard_holds_) return;
+    WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    webkit_settings_set_enable_javascript(settings, is_web_address(uri));
+    // A page kept for going back would come back with the script setting of the page left.
+    webkit_settings_set_enable_page_cache(settings, FALSE);
+}
+
 void PagePolicy::on_committed() {
     const gchar* uri = webkit_web_view_get_uri(view_);
     std::string document = uri ? uri : "";
@@ -157,6 +192,8 @@ void PagePolicy::on_committed() {
     dialogs_ = 0;
     prints_ = 0;
     bar_.dismiss();
+    if (!guard_holds_ && !is_web_address(document) && document != "about:blank")
+        bar_.show_notice(kGuardMissingText, "", nullptr);
 }
 
 // The page goes on at once: an alert is shown, a confirm and a prompt are answered "cancel",
@@ -223,6 +260,10 @@ bool PagePolicy::on_frame_response(WebKitPolicyDecision* decision) {
 }
 
 bool PagePolicy::on_user_message(WebKitUserMessage* message) {
+    if (g_strcmp0(webkit_user_message_get_name(message), kGuardReadyMessage) == 0) {
+        on_guard_ready(message);
+        return true;
+    }
     if (g_strcmp0(webkit_user_message_get_name(message), kNetworkRefusedMessage) != 0) return false;
     if (!network_allowed_)
         bar_.show_notice(kNetworkRefusedText, kAllowNetworkLabel, [this] { allow_network(); });
@@ -282,6 +323,7 @@ void PagePolicy::end_web_process() {
 void PagePolicy::on_terminated(int reason) {
     watchdog_.reset();
     ping_->reset();
+    hold_without_guard();
     StopReason stop = std::exchange(ended_by_us_, false) ? StopReason::kUnresponsive
                       : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? StopReason::kMemory
                                                                            : StopReason::kCrashed;

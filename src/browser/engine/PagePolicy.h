@@ -26,6 +26,9 @@ namespace qm {
 class PageBar;
 
 inline constexpr const char* kAllowNetworkLabel = "外部の内容を読み込む";
+// Over a local page shown while the page guard does not hold.
+inline constexpr const char* kGuardMissingText =
+    "保護機能を読み込めなかったため、このページのスクリプトと外部の内容を止めています。";
 inline constexpr int kScriptDialogsShown = 3;
 // How long a web process may stay unanswering before it is ended.
 inline constexpr int kUnresponsiveSeconds = 5;
@@ -53,6 +56,11 @@ public:
     // Ends the web process at once when it does not answer, as a choice of the person's must
     // win over a busy page. True when it was ended.
     bool end_if_unresponsive();
+    // The main document at `uri` is about to be shown: while the guard does not hold, a page that
+    // is not a web page runs no script.
+    void prepare_document(const std::string& uri);
+    // The web process of this view told that its guard holds.
+    bool guard_holds() const { return guard_holds_; }
 
 private:
     friend struct PagePolicyEvents;
@@ -66,6 +74,8 @@ private:
     void on_responsive_changed();
     void on_terminated(int reason);
     void on_person_input();
+    void on_guard_ready(WebKitUserMessage* message);
+    void hold_without_guard();
     void allow_network();
     void end_web_process();
     bool on_watch();
@@ -80,6 +90,7 @@ private:
     bool network_allowed_ = false;
     bool popup_allowed_ = false;  // the person clicked since the last window opened
     bool ended_by_us_ = false;
+    bool guard_holds_ = false;
     ScopedConnection watchdog_;
     // The web process is asked every second whether it answers: when the question still open
     // was asked, shared with the answer's callback, which may come after we are gone.

@@ -1,6 +1,7 @@
 #include "browser/engine/WebKitBrowser.h"
 
 #include "base/Errors.h"
+#include "browser/AddressGrants.h"
 #include "browser/BrowserAddress.h"
 #include "browser/MediaServer.h"
 #include "browser/StoppedPage.h"
@@ -8,7 +9,6 @@
 #include "browser/engine/BrowserContext.h"
 #include "browser/engine/DownloadHandler.h"
 #include "browser/engine/FindBar.h"
-#include "browser/engine/LocalFileScheme.h"
 #include "browser/engine/PagePolicy.h"
 #include "browser/engine/PagePrintJob.h"
 
@@ -77,10 +77,12 @@ struct WebKitBrowserEvents {
     static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                   WebKitPolicyDecisionType type, gpointer data) {
         if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+            gboolean decided = FALSE;
             guarded([&] {
-                of(data).on_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+                decided =
+                    of(data).on_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
             });
-            return FALSE;
+            return decided;
         }
         if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
         gboolean decided = FALSE;
@@ -155,8 +157,6 @@ void WebKitBrowser::make_view() {
                      settings_.get(), "website-policies", browser_website_policies(), nullptr)));
     WebKitWebView* view = view_.get();
     widget_ = Glib::wrap(GTK_WIDGET(view));
-    register_whole_text_scheme(webkit_web_view_get_context(view));
-    register_local_file_scheme(webkit_web_view_get_context(view));
     handlers_.emplace_back(view, "load-changed", G_CALLBACK(WebKitBrowserEvents::load_changed),
                            this);
     handlers_.emplace_back(view, "load-failed", G_CALLBACK(WebKitBrowserEvents::load_failed), this);
@@ -197,6 +197,7 @@ void WebKitBrowser::make_view() {
 
 WebKitBrowser::~WebKitBrowser() {
     g_cancellable_cancel(cancellable_.get());
+    if (view_) address_grants().forget(view_.get());
     handlers_.clear();
     policy_.reset();
     downloads_.reset();
@@ -211,8 +212,14 @@ std::string WebKitBrowser::location() const {
 }
 
 void WebKitBrowser::navigate(const std::string& url) {
-    if (!view_) {
-        // Loaded as soon as the view is made; the newest request wins.
+    if (!view_ || !content_rules_ready()) {
+        // Loaded as soon as the view is made and the rules every page lives under hold; the
+        // newest request wins.
+        if (view_ && !pending_address_)
+            when_content_rules_ready([this, alive = std::weak_ptr<bool>(alive_)] {
+                if (alive.lock() && pending_address_)
+                    navigate(*std::exchange(pending_address_, std::nullopt));
+            });
         pending_address_ = url;
         return;
     }
@@ -233,22 +240,44 @@ void WebKitBrowser::request(const std::string& uri) {
     load_address(uri);
 }
 
-// A local file whose path is not UTF-8 goes to the engine under our own scheme, which serves
-// the files the person asked for.
+// A local file whose path is not UTF-8 goes to the engine under our own scheme, granted to this
+// view for the file the person asked for.
 void WebKitBrowser::load_address(const std::string& uri) {
-    const std::string address = engine_address(uri);
-    if (address != uri) allow_local_file(uri_to_location(uri));
-    webkit_web_view_load_uri(view_.get(), address.c_str());
+    if (is_non_utf8_file_uri(uri)) {
+        const std::string path = uri_to_location(uri);
+        const std::string token = address_grants().grant(view_.get(), AddressGrant{path, {}});
+        webkit_web_view_load_uri(view_.get(), local_file_address(token, path).c_str());
+        return;
+    }
+    webkit_web_view_load_uri(view_.get(), uri.c_str());
 }
 
-// A file under our own scheme that the person follows a link to is served from then on.
-void WebKitBrowser::on_navigation_action(WebKitNavigationPolicyDecision* decision) {
+// Going back or forward to a document under our own schemes brings its grant back. A link the
+// person follows from a page under our file scheme to another file is followed as the person's
+// own request; the page itself gets nothing more under the scheme.
+bool WebKitBrowser::on_navigation_action(WebKitNavigationPolicyDecision* decision) {
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(decision);
-    const gchar* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (target && g_str_has_prefix(target, kLocalFileScheme) &&
-        webkit_navigation_action_is_user_gesture(action))
-        allow_local_file(uri_to_location(target));
+    const gchar* asked = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string target = asked ? asked : "";
+    if (!target.starts_with("quillmere-")) return false;
+    const std::string token = address_token(target);
+    if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD) {
+        address_grants().revive(token, view_.get());
+        return false;
+    }
+    const AddressGrant* grant = address_grants().find(token, view_.get());
+    if (!target.starts_with(kLocalFileScheme) || !grant || uri_to_location(target) == grant->path)
+        return false;
+    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+    if (webkit_navigation_action_is_user_gesture(action)) {
+        GCharPtr file(g_filename_to_uri(uri_to_location(target).c_str(), nullptr, nullptr));
+        if (file) Glib::signal_idle().connect_once([this, uri = std::string(file.get()),
+                                                    alive = std::weak_ptr<bool>(alive_)] {
+            if (alive.lock()) guarded([&] { navigate(uri); });
+        });
+    }
+    return true;
 }
 
 // A page that was ended leaves our page in its place, under its own address, unless the
@@ -356,6 +385,7 @@ void WebKitBrowser::on_load_changed(int event) {
         deliver(signal_status_text(), std::string(kLoadingText));
         break;
     case WEBKIT_LOAD_COMMITTED:
+        retire_grants();
         // The player's file is served only while its page is on view.
         if (const gchar* uri = webkit_web_view_get_uri(view_.get());
             media_ && (!uri || uri != media_page_uri_)) {
@@ -384,6 +414,19 @@ void WebKitBrowser::on_load_changed(int event) {
     }
     default: break;
     }
+}
+
+// Only the document on view keeps its grant: its own address's, or the one its "すべて表示"
+// leads to.
+void WebKitBrowser::retire_grants() {
+    const gchar* shown = webkit_web_view_get_uri(view_.get());
+    const std::string uri = shown ? shown : "";
+    std::string kept;
+    if (uri.starts_with("quillmere-"))
+        kept = address_token(uri);
+    else if (uri == made_page_uri_ && !made_page_whole_address_.empty())
+        kept = address_token(made_page_whole_address_);
+    address_grants().retire_except(view_.get(), kept);
 }
 
 bool WebKitBrowser::on_load_failed(const char* uri, const GError* error) {

@@ -41,8 +41,6 @@ enum class StopReason;
 // The engine settings of every browser pane; the preview benchmark's bare view takes them too.
 GObjectRef<WebKitSettings> browser_settings();
 
-// Serves the addresses that show a whole text file (PreviewPage.h) in the context's views.
-void register_whole_text_scheme(WebKitWebContext* context);
 // The location an engine address stands for: a local file's path, also for the address that
 // shows the whole of a text file.
 std::string shown_location(const std::string& uri);
@@ -108,6 +106,8 @@ public:
 
     // The find bar over the page (Ctrl+F in the page, or its context menu).
     void open_find_bar();
+    // Shows the whole of the text file whose head is on view, as the page's "すべて表示" does.
+    void show_whole_text();
     FindBar& find_bar() {
         make_view();
         return *find_bar_;
@@ -160,7 +160,6 @@ private:
     static void on_media_allowed(GObject* view, GAsyncResult* result, gpointer pending);
     void on_mouse_target_changed(const std::string& linkUri);
     bool on_view_key_press(GdkEventKey* event);
-    void show_whole_text();
     void on_history_changed();
     GtkWidget* on_create(WebKitWebView* opener, WebKitNavigationAction* action);
     GtkWidget* open_popup(WebKitWebView* opener);
@@ -171,7 +170,11 @@ private:
     // The person's new request wins over a page that does not answer.
     void request(const std::string& uri);
     void load_address(const std::string& uri);
-    void on_navigation_action(WebKitNavigationPolicyDecision* decision);
+    // True when the decision was taken here.
+    bool on_navigation_action(WebKitNavigationPolicyDecision* decision);
+    void retire_grants();
+    // A local PDF is shown by the engine's viewer once the guard lets the viewer in for it.
+    bool show_pdf(WebKitResponsePolicyDecision* decision, const std::string& uri);
 
     // page commands.
     void require_document() const;
@@ -218,6 +221,7 @@ private:
     std::optional<std::string> pending_address_;  // asked for before the view was made
     bool focus_wanted_ = false;                   // the same for the keyboard focus
     std::vector<SignalHandler> handlers_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for callbacks that outlive us
 };
 
 }  // namespace qm

@@ -3,30 +3,25 @@
 // archive listings, a player for audio and video. The page is built off the main thread and shown
 // under the file's address.
 #include "base/Errors.h"
+#include "browser/AddressGrants.h"
 #include "browser/BrowserAddress.h"
 #include "browser/MediaServer.h"
 #include "browser/PreviewKind.h"
 #include "browser/PreviewPage.h"
 #include "browser/TextDecoding.h"
 #include "browser/UnshownFilePage.h"
+#include "browser/engine/BrowserContext.h"
 #include "browser/engine/FindBar.h"
 #include "browser/engine/PageGuardMessages.h"
 #include "browser/engine/SourceHighlight.h"
 #include "browser/engine/WebKitBrowser.h"
 
-#include <gio/gunixinputstream.h>
 #include <glib/gstdio.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <array>
-#include <cerrno>
-#include <chrono>
 #include <memory>
-#include <thread>
-#include <vector>
 
 namespace qm {
 namespace {
@@ -51,6 +46,7 @@ constexpr std::array kEncodings{
 struct MadePageJob {
     std::uint64_t request = 0;
     std::string uri, path, mime_type, encoding;
+    std::string whole_token;  // granted for "すべて表示" before the page is built
     PreviewKind kind = PreviewKind::text;
     FileHead head;           // for code, highlighted on the main thread
     std::uint64_t size = 0;  // for media, whose page is made on the main thread
@@ -108,6 +104,7 @@ void build_page(MadePageJob& job) {
                                   : job.kind == PreviewKind::code   ? kCodeHeadBytes
                                                                     : kTextHeadBytes;
         job.head = read_file_head(job.path, limit, job.encoding);
+        job.head.whole_token = job.whole_token;
         switch (job.kind) {
         case PreviewKind::markdown: job.page = markdown_page(job.head); break;
         case PreviewKind::json: job.page = json_page(job.head); break;
@@ -132,79 +129,7 @@ void run_job(GTask* task, gpointer, gpointer data, GCancellable*) {
     g_task_return_boolean(task, TRUE);
 }
 
-// Hands the text to the engine at a pace it keeps up with. The engine lays text out at about
-// 1 MB a second on a busy machine, and everything handed over queues in front of the next
-// request: fed at once, a file chosen next would wait for all of it to be laid out. Ends when
-// the text does or the engine stops reading (another page was chosen).
-void feed_text(GInputStream* text, int socket) {
-    constexpr std::size_t kPiece = 64 * 1024;
-    constexpr auto kPause = std::chrono::milliseconds(100);
-    std::vector<char> piece(kPiece);
-    for (;;) {
-        const gssize got = g_input_stream_read(text, piece.data(), piece.size(), nullptr, nullptr);
-        if (got <= 0) break;
-        gssize sent = 0;
-        while (sent < got) {
-            const ssize_t n = send(socket, piece.data() + sent,
-                                   static_cast<std::size_t>(got - sent), MSG_NOSIGNAL);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            sent += n;
-        }
-        if (sent < got) break;
-        std::this_thread::sleep_for(kPause);
-    }
-    close(socket);
-    g_object_unref(text);
-}
-
-// The whole file in the encoding its address names, as UTF-8 text the engine reads in pieces.
-void serve_whole_text(WebKitURISchemeRequest* request, gpointer) {
-    std::string path, encoding;
-    GErrorPtr error;
-    if (!parse_whole_text_address(webkit_uri_scheme_request_get_uri(request), path, encoding)) {
-        error.reset(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_INVALID_ARGUMENT, "no such file"));
-        webkit_uri_scheme_request_finish_error(request, error.get());
-        return;
-    }
-    auto file = GObjectRef<GFile>::adopt(g_file_new_for_path(path.c_str()));
-    auto stream =
-        GObjectRef<GFileInputStream>::adopt(g_file_read(file.get(), nullptr, out_ptr(error)));
-    if (!stream) {
-        webkit_uri_scheme_request_finish_error(request, error.get());
-        return;
-    }
-    if (encoding == "SHIFT_JIS") encoding = "CP932";
-    GInputStream* text = G_INPUT_STREAM(g_object_ref(stream.get()));
-    auto converter = GObjectRef<GCharsetConverter>::adopt(
-        g_charset_converter_new("UTF-8", encoding.c_str(), out_ptr(error)));
-    if (converter) {
-        // A byte outside the encoding is replaced rather than ending the text.
-        g_charset_converter_set_use_fallback(converter.get(), TRUE);
-        g_object_unref(text);
-        text = g_converter_input_stream_new(G_INPUT_STREAM(stream.get()),
-                                            G_CONVERTER(converter.get()));
-    }
-    int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-        webkit_uri_scheme_request_finish(request, text, -1, "text/plain; charset=utf-8");
-        g_object_unref(text);
-        return;
-    }
-    std::thread(feed_text, text, ends[1]).detach();
-    auto reading = GObjectRef<GInputStream>::adopt(g_unix_input_stream_new(ends[0], TRUE));
-    webkit_uri_scheme_request_finish(request, reading.get(), -1, "text/plain; charset=utf-8");
-}
-
 }  // namespace
-
-void register_whole_text_scheme(WebKitWebContext* context) {
-    static const char* kKey = "quillmere-whole-text";
-    if (g_object_get_data(G_OBJECT(context), kKey)) return;
-    g_object_set_data(G_OBJECT(context), kKey, GINT_TO_POINTER(1));
-    webkit_web_context_register_uri_scheme(context, kWholeTextScheme, serve_whole_text, nullptr,
-                                           nullptr);
-}
 
 std::string shown_location(const std::string& uri) {
     std::string path, encoding;
@@ -232,6 +157,8 @@ bool WebKitBrowser::show_made_page(WebKitResponsePolicyDecision* decision, const
     job->kind = kind;
     if (auto chosen = encodings_.find(path); chosen != encodings_.end())
         job->encoding = chosen->second;
+    if (kind != PreviewKind::media && kind != PreviewKind::archive)
+        job->whole_token = address_grants().grant(view_.get(), AddressGrant{path, job->encoding});
     webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
     replacing_response_ = true;
     GTask* task = g_task_new(nullptr, cancellable_.get(), on_made_page_built, this);
@@ -258,9 +185,14 @@ void WebKitBrowser::on_made_page_built(GObject*, GAsyncResult* result, gpointer 
             job.page =
                 code_page(job.head, highlighted_lines(job.head.text, job.path, job.mime_type));
         browser.made_page_uri_ = job.uri;
-        browser.made_page_whole_address_ = job.head.path.empty() || job.head.whole()
-                                               ? std::string()
-                                               : whole_text_address(job.path, job.head.encoding);
+        browser.made_page_whole_address_.clear();
+        // The grant says what the page's link leads to, in the encoding the head was read in.
+        if (AddressGrant* whole = address_grants().find(job.whole_token, browser.view_.get());
+            whole && !job.head.path.empty() && !job.head.whole()) {
+            whole->encoding = job.head.encoding;
+            browser.made_page_whole_address_ =
+                whole_text_address(job.whole_token, job.path, job.head.encoding);
+        }
         webkit_web_view_load_alternate_html(browser.view_.get(), job.page.c_str(), job.uri.c_str(),
                                             job.uri.c_str());
     });
@@ -358,7 +290,8 @@ void WebKitBrowser::choose_encoding(const std::string& encoding) {
     request_unstarted_ = true;
     if (uri && parse_whole_text_address(uri, file, shownEncoding) && !encoding.empty()) {
         // The whole text stays whole, read in the encoding chosen.
-        webkit_web_view_load_uri(view_.get(), whole_text_address(file, encoding).c_str());
+        const std::string token = address_grants().grant(view_.get(), AddressGrant{file, encoding});
+        webkit_web_view_load_uri(view_.get(), whole_text_address(token, file, encoding).c_str());
         return;
     }
     // The file is read anew; its response comes to show_made_page, which knows the choice.

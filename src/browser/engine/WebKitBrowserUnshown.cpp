@@ -2,12 +2,16 @@
 #include "base/GHandles.h"
 #include "browser/BrowserAddress.h"
 #include "browser/UnshownFilePage.h"
+#include "browser/engine/PageGuardMessages.h"
+#include "browser/engine/PagePolicy.h"
 #include "browser/engine/WebKitBrowser.h"
 
 #include <glib/gstdio.h>
 #include <libsoup/soup.h>
 #include <sys/stat.h>
 #include <webkit2/webkit2.h>
+
+#include <memory>
 
 namespace qm {
 namespace {
@@ -94,9 +98,12 @@ bool WebKitBrowser::on_response(WebKitResponsePolicyDecision* decision) {
     if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return false;
     WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
     const char* mime = webkit_uri_response_get_mime_type(response);
-    if (show_made_page(decision, webkit_uri_response_get_uri(response), mime ? mime : ""))
-        return true;
     const std::string uri = webkit_uri_response_get_uri(response);
+    policy_->prepare_document(uri);
+    if (show_made_page(decision, uri, mime ? mime : "")) return true;
+    if (g_strcmp0(mime, "application/pdf") == 0 && !is_attachment(response) &&
+        show_pdf(decision, uri))
+        return true;
     if (webkit_response_policy_decision_is_mime_type_supported(decision) &&
         !is_attachment(response) && !is_local_media(uri, mime ? mime : ""))
         return false;
@@ -105,6 +112,34 @@ bool WebKitBrowser::on_response(WebKitResponsePolicyDecision* decision) {
     replacing_response_ = true;
     own_page_pending_ = true;
     webkit_web_view_load_alternate_html(view_.get(), page.c_str(), uri.c_str(), uri.c_str());
+    return true;
+}
+
+namespace {
+
+struct PdfDecision {
+    GObjectRef<WebKitPolicyDecision> decision;
+};
+
+void on_pdf_viewer_allowed(GObject* view, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<PdfDecision> pending(static_cast<PdfDecision*>(data));
+    auto reply = GObjectRef<WebKitUserMessage>::adopt(
+        webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, nullptr));
+    // Without the guard's word the viewer stays refused, and the PDF shows as the guard has it.
+    webkit_policy_decision_use(pending->decision.get());
+}
+
+}  // namespace
+
+// The engine's viewer loads its parts from a scheme of its own, which the guard lets through to
+// this document alone, told before the document is there.
+bool WebKitBrowser::show_pdf(WebKitResponsePolicyDecision* decision, const std::string& uri) {
+    if (uri_to_location(uri) == uri) return false;  // a web page's PDF needs no word
+    auto* pending = new PdfDecision{
+        GObjectRef<WebKitPolicyDecision>::share(WEBKIT_POLICY_DECISION(decision))};
+    webkit_web_view_send_message_to_page(
+        view_.get(), webkit_user_message_new(kAllowPdfViewerMessage, g_variant_new("(s)", uri.c_str())),
+        nullptr, on_pdf_viewer_allowed, pending);
     return true;
 }
 
