@@ -72,4 +72,40 @@ private:
     std::vector<std::string> requests_;
 };
 
+// A bare listener on 127.0.0.1 that counts the connections made to it, whether or not anything
+// is sent: a preconnect opens one and asks nothing.
+class ConnectionCounter {
+public:
+    ConnectionCounter() : service_(qm::GObjectRef<GSocketService>::adopt(g_socket_service_new())) {
+        qm::GErrorPtr error;
+        auto address = qm::GObjectRef<GInetAddress>::adopt(
+            g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4));
+        auto socket_address =
+            qm::GObjectRef<GSocketAddress>::adopt(g_inet_socket_address_new(address.get(), 0));
+        GSocketAddress* bound = nullptr;
+        if (!g_socket_listener_add_address(G_SOCKET_LISTENER(service_.get()), socket_address.get(),
+                                           G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr,
+                                           &bound, qm::out_ptr(error))) {
+            ADD_FAILURE() << error->message;
+            return;
+        }
+        port_ = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+        g_object_unref(bound);
+        g_signal_connect(service_.get(), "incoming", G_CALLBACK(on_incoming), this);
+        g_socket_service_start(service_.get());
+    }
+    ~ConnectionCounter() { g_socket_service_stop(service_.get()); }
+    std::string root() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int connections() const { return connections_; }
+
+private:
+    static gboolean on_incoming(GSocketService*, GSocketConnection*, GObject*, gpointer data) {
+        ++static_cast<ConnectionCounter*>(data)->connections_;
+        return FALSE;
+    }
+    qm::GObjectRef<GSocketService> service_;
+    guint16 port_ = 0;
+    int connections_ = 0;
+};
+
 }  // namespace qmtest

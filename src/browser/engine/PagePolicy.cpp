@@ -7,6 +7,7 @@
 #include "browser/engine/DownloadHandler.h"
 #include "browser/engine/PageBar.h"
 #include "browser/engine/PageGuardMessages.h"
+#include "browser/engine/WebKitBrowser.h"
 
 #include <glibmm/main.h>
 #include <libsoup/soup.h>
@@ -173,8 +174,9 @@ void PagePolicy::on_guard_ready(WebKitUserMessage* message) {
 }
 
 void PagePolicy::prepare_document(const std::string& uri) {
-    if (guard_holds_) return;
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    allow_connection_hints(settings, is_web_address(uri));
+    if (guard_holds_) return;
     webkit_settings_set_enable_javascript(settings, is_web_address(uri));
     // A page kept for going back would come back with the script setting of the page left.
     webkit_settings_set_enable_page_cache(settings, FALSE);

@@ -34,19 +34,26 @@ void deliver(Signal& signal, const Args&... args) {
     guarded([&] { signal.emit(args...); });
 }
 
-// Reads a file that declares no charset by guessing, as a Japanese user's files need.
-void enable_encoding_detector(WebKitSettings* settings) {
+}  // namespace
+
+void set_engine_feature(WebKitSettings* settings, const char* identifier, bool enabled) {
     WebKitFeatureList* features = webkit_settings_get_all_features();
     for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
         WebKitFeature* feature = webkit_feature_list_get(features, i);
-        if (std::strcmp(webkit_feature_get_identifier(feature), "UsesEncodingDetector") == 0) {
-            webkit_settings_set_feature_enabled(settings, feature, TRUE);
-        }
+        if (std::strcmp(webkit_feature_get_identifier(feature), identifier) == 0)
+            webkit_settings_set_feature_enabled(settings, feature, enabled);
     }
     webkit_feature_list_unref(features);
 }
 
-}  // namespace
+// Preconnections and name look-ups a page asks for by its links open connections beside every
+// request, where no rule sees them.
+void allow_connection_hints(WebKitSettings* settings, bool allowed) {
+    for (const char* hint : {"LinkPreconnect", "LinkDNSPrefetch", "LinkPreconnectEarlyHints",
+                             "LinkPrefetch"})
+        set_engine_feature(settings, hint, allowed);
+    webkit_settings_set_enable_dns_prefetching(settings, allowed);
+}
 
 GObjectRef<WebKitSettings> browser_settings() {
     auto settings = GObjectRef<WebKitSettings>::adopt(webkit_settings_new());
@@ -57,7 +64,10 @@ GObjectRef<WebKitSettings> browser_settings() {
     // No GPU here: compositing in software costs no time and a fifth less memory.
     webkit_settings_set_hardware_acceleration_policy(settings.get(),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    enable_encoding_detector(settings.get());
+    // Reads a file that declares no charset by guessing, as a Japanese user's files need.
+    set_engine_feature(settings.get(), "UsesEncodingDetector", true);
+    // Until a web page is shown, no connection goes out that the guard does not see.
+    allow_connection_hints(settings.get(), false);
     return settings;
 }
 

@@ -40,6 +40,10 @@ enum class StopReason;
 
 // The engine settings of every browser pane; the preview benchmark's bare view takes them too.
 GObjectRef<WebKitSettings> browser_settings();
+// Turns one of the engine's features, by its identifier, on or off.
+void set_engine_feature(WebKitSettings* settings, const char* identifier, bool enabled);
+// The links by which a page asks for connections ahead of its requests: for web pages alone.
+void allow_connection_hints(WebKitSettings* settings, bool allowed);
 
 // The location an engine address stands for: a local file's path, also for the address that
 // shows the whole of a text file.
