@@ -82,7 +82,8 @@ std::string escape_uri_path(const std::string& path) {
 std::string bar_html(const FileHead& head) {
     if (head.whole()) return {};
     return "<div class=\"bar\">" + escape_html(head_bar_text(head.shown_bytes, head.file_size)) +
-           "<a href=\"" + escape_html(whole_text_address(head.whole_token, head.path, head.encoding)) +
+           "<a href=\"" +
+           escape_html(whole_text_address(head.whole_token, head.path, head.encoding)) +
            "\">すべて表示</a></div>\n";
 }
 

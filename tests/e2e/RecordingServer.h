@@ -78,8 +78,8 @@ class ConnectionCounter {
 public:
     ConnectionCounter() : service_(qm::GObjectRef<GSocketService>::adopt(g_socket_service_new())) {
         qm::GErrorPtr error;
-        auto address = qm::GObjectRef<GInetAddress>::adopt(
-            g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4));
+        auto address =
+            qm::GObjectRef<GInetAddress>::adopt(g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4));
         auto socket_address =
             qm::GObjectRef<GSocketAddress>::adopt(g_inet_socket_address_new(address.get(), 0));
         GSocketAddress* bound = nullptr;

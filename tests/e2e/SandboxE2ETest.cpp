@@ -579,8 +579,7 @@ TEST_F(PageBoxTest, APdfShowsAtOnceEveryVisit) {
           std::string("<< /Type /Pages /Kids [3 0 R] /Count 1 >>"),
           std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R "
                       "/Resources << /Font << /F1 5 0 R >> >> >>"),
-          "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream +
-              "\nendstream",
+          "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream",
           std::string("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")}) {
         offsets.push_back(pdf.size());
         pdf += std::to_string(offsets.size()) + " 0 obj\n" + object + "\nendobj\n";
@@ -599,8 +598,9 @@ TEST_F(PageBoxTest, APdfShowsAtOnceEveryVisit) {
     for (int visit = 0; visit < 2; ++visit) {
         SCOPED_TRACE(visit);
         choose("paper.pdf");
-        ASSERT_TRUE(run_until([&] { return !done.empty() && done.back() == dir / "site/paper.pdf"; },
-                              std::chrono::seconds(30)));
+        ASSERT_TRUE(
+            run_until([&] { return !done.empty() && done.back() == dir / "site/paper.pdf"; },
+                      std::chrono::seconds(30)));
         // The viewer's tool bar and page are drawn: the pane is not left white.
         EXPECT_TRUE(run_until([&] { return !snapshot_is_blank(engine().view()); },
                               std::chrono::seconds(20)))
@@ -625,7 +625,8 @@ TEST_F(PageBoxTest, APageNamedInAnotherEncodingStaysLocal) {
     for (int row = 0; row < list.row_count(); ++row) {
         if (list.item_path(row) == dir / "site/sock\xff.html") list.select_row(row);
     }
-    EXPECT_TRUE(run_until([&] { return title() == "closed"; }, std::chrono::seconds(20))) << title();
+    EXPECT_TRUE(run_until([&] { return title() == "closed"; }, std::chrono::seconds(20)))
+        << title();
     EXPECT_EQ(server.requests(), std::vector<std::string>{});
 }
 

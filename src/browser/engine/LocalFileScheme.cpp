@@ -20,7 +20,8 @@ void serve_local_file(WebKitURISchemeRequest* request, gpointer data) {
         refuse_request(request);
         return;
     }
-    answer_with_file(request, [path = grant->path] { return path; }, "");
+    answer_with_file(
+        request, [path = grant->path] { return path; }, "");
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ void set_engine_feature(WebKitSettings* settings, const char* identifier, bool e
 // Preconnections and name look-ups a page asks for by its links open connections beside every
 // request, where no rule sees them.
 void allow_connection_hints(WebKitSettings* settings, bool allowed) {
-    for (const char* hint : {"LinkPreconnect", "LinkDNSPrefetch", "LinkPreconnectEarlyHints",
-                             "LinkPrefetch"})
+    for (const char* hint :
+         {"LinkPreconnect", "LinkDNSPrefetch", "LinkPreconnectEarlyHints", "LinkPrefetch"})
         set_engine_feature(settings, hint, allowed);
     webkit_settings_set_enable_dns_prefetching(settings, allowed);
 }
@@ -272,7 +272,8 @@ bool WebKitBrowser::on_navigation_action(WebKitNavigationPolicyDecision* decisio
     const std::string target = asked ? asked : "";
     if (!target.starts_with("quillmere-")) return false;
     const std::string token = address_token(target);
-    if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD) {
+    if (webkit_navigation_action_get_navigation_type(action) ==
+        WEBKIT_NAVIGATION_TYPE_BACK_FORWARD) {
         address_grants().revive(token, view_.get());
         return false;
     }
@@ -282,10 +283,11 @@ bool WebKitBrowser::on_navigation_action(WebKitNavigationPolicyDecision* decisio
     webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
     if (webkit_navigation_action_is_user_gesture(action)) {
         GCharPtr file(g_filename_to_uri(uri_to_location(target).c_str(), nullptr, nullptr));
-        if (file) Glib::signal_idle().connect_once([this, uri = std::string(file.get()),
-                                                    alive = std::weak_ptr<bool>(alive_)] {
-            if (alive.lock()) guarded([&] { navigate(uri); });
-        });
+        if (file)
+            Glib::signal_idle().connect_once(
+                [this, uri = std::string(file.get()), alive = std::weak_ptr<bool>(alive_)] {
+                    if (alive.lock()) guarded([&] { navigate(uri); });
+                });
     }
     return true;
 }

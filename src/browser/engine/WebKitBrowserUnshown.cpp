@@ -135,11 +135,12 @@ void on_pdf_viewer_allowed(GObject* view, GAsyncResult* result, gpointer data) {
 // this document alone, told before the document is there.
 bool WebKitBrowser::show_pdf(WebKitResponsePolicyDecision* decision, const std::string& uri) {
     if (uri_to_location(uri) == uri) return false;  // a web page's PDF needs no word
-    auto* pending = new PdfDecision{
-        GObjectRef<WebKitPolicyDecision>::share(WEBKIT_POLICY_DECISION(decision))};
-    webkit_web_view_send_message_to_page(
-        view_.get(), webkit_user_message_new(kAllowPdfViewerMessage, g_variant_new("(s)", uri.c_str())),
-        nullptr, on_pdf_viewer_allowed, pending);
+    auto* pending =
+        new PdfDecision{GObjectRef<WebKitPolicyDecision>::share(WEBKIT_POLICY_DECISION(decision))};
+    webkit_web_view_send_message_to_page(view_.get(),
+                                         webkit_user_message_new(kAllowPdfViewerMessage,
+                                                                 g_variant_new("(s)", uri.c_str())),
+                                         nullptr, on_pdf_viewer_allowed, pending);
     return true;
 }
 

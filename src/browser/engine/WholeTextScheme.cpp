@@ -64,8 +64,9 @@ GInputStream* paced_text(GInputStream* file, std::string encoding) {
 
 void serve_whole_text(WebKitURISchemeRequest* request, gpointer data) {
     auto& grants = *static_cast<AddressGrants*>(data);
-    const AddressGrant* grant = grants.find(address_token(webkit_uri_scheme_request_get_uri(request)),
-                                            webkit_uri_scheme_request_get_web_view(request));
+    const AddressGrant* grant =
+        grants.find(address_token(webkit_uri_scheme_request_get_uri(request)),
+                    webkit_uri_scheme_request_get_web_view(request));
     if (!grant) {
         refuse_request(request);
         return;

@@ -35,7 +35,8 @@ struct Allowances {
     std::string pdf_page_uri;
 };
 
-template <class T> T& attached(WebKitWebPage* page, const char* key) {
+template <class T>
+T& attached(WebKitWebPage* page, const char* key) {
     auto* value = static_cast<T*>(g_object_get_data(G_OBJECT(page), key));
     if (!value) {
         value = new T;
@@ -70,8 +71,8 @@ gboolean on_page_send_request(WebKitWebPage* page, WebKitURIRequest* request, We
     switch (qm::judge_page_request(state.document, uri)) {
     case qm::RequestVerdict::kAllow: return FALSE;
     case qm::RequestVerdict::kServeFromFolder:
-        webkit_uri_request_set_uri(
-            request, qm::local_resource_address(state.document.token, uri).c_str());
+        webkit_uri_request_set_uri(request,
+                                   qm::local_resource_address(state.document.token, uri).c_str());
         return FALSE;
     case qm::RequestVerdict::kRefuseLocal: return TRUE;
     case qm::RequestVerdict::kRefuseNetwork: break;
@@ -131,14 +132,15 @@ void on_extension_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointe
     // response, on the same connection.
     webkit_web_page_send_message_to_view(
         page,
-        webkit_user_message_new(qm::kGuardReadyMessage, g_variant_new("(s)", qm::kPageGuardVersion)),
+        webkit_user_message_new(qm::kGuardReadyMessage,
+                                g_variant_new("(s)", qm::kPageGuardVersion)),
         nullptr, nullptr, nullptr);
 }
 
 }  // namespace
 
-extern "C" G_MODULE_EXPORT void
-webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension, GVariant* data) {
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
+    WebKitWebExtension* extension, GVariant* data) {
     // Without the program's secret no local page gets a file of its folder.
     if (data && g_variant_is_of_type(data, G_VARIANT_TYPE("(ss)"))) {
         const char* secret = nullptr;
