@@ -535,6 +535,8 @@ TEST_F(PageBoxTest, TheWebProcessRunsInTheSandbox) {
     show_site();
     choose("pictured.html");
     ASSERT_TRUE(run_until([&] { return title() == "16"; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(engine().guard_holds()) << "the guard did not say it holds";
+    EXPECT_EQ(engine().page_bar().notice(), "");
 
     std::vector<int> processes = web_processes();
     ASSERT_FALSE(processes.empty()) << "no web process of ours";

@@ -215,6 +215,8 @@ WebKitBrowser::~WebKitBrowser() {
 
 bool WebKitBrowser::has_document() const { return has_document_; }
 
+bool WebKitBrowser::guard_holds() const { return policy_ && policy_->guard_holds(); }
+
 std::string WebKitBrowser::location() const {
     if (!view_) return {};
     const gchar* uri = webkit_web_view_get_uri(view_.get());

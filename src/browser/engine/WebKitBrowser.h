@@ -136,6 +136,8 @@ public:
     void save_linked_file(const std::string& uri);
     // What the pane says about the page over it (its alerts, what was kept from it).
     PageBar& page_bar() { return bar_; }
+    // The page guard of the view's web process said that it holds.
+    bool guard_holds() const;
 
 private:
     friend struct WebKitBrowserEvents;
