@@ -4,6 +4,7 @@
 #include "browser/engine/BrowserContext.h"
 #include "browser/engine/DownloadHandler.h"
 #include "browser/engine/PagePolicy.h"
+#include "browser/engine/WebKitBrowser.h"
 
 #include <webkit2/webkit2.h>
 
@@ -29,11 +30,12 @@ struct BrowserPopupEvents {
 
 BrowserPopupWindow::BrowserPopupWindow(WebKitWebView* opener, DownloadHandler& downloads,
                                        Opener openAnother)
-    : view_(GObjectRef<WebKitWebView>::sink(
-          WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings",
-                                       webkit_web_view_get_settings(opener), "user-content-manager",
-                                       webkit_web_view_get_user_content_manager(opener),
-                                       "website-policies", browser_website_policies(), nullptr)))),
+    // Settings and content rules of its own: the rules its page lives under follow its own
+    // documents, not the opener's.
+    : settings_(browser_settings()),
+      view_(GObjectRef<WebKitWebView>::sink(WEBKIT_WEB_VIEW(
+          g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", settings_.get(),
+                       "website-policies", browser_website_policies(), nullptr)))),
       open_another_(std::move(openAnother)),
       ready_to_show_(view_.get(), "ready-to-show", G_CALLBACK(BrowserPopupEvents::ready_to_show),
                      this),

@@ -12,6 +12,7 @@
 #include <memory>
 
 typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitSettings WebKitSettings;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitNavigationAction WebKitNavigationAction;
 
@@ -39,6 +40,7 @@ private:
 
     GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action);
 
+    GObjectRef<WebKitSettings> settings_;
     GObjectRef<WebKitWebView> view_;
     Opener open_another_;
     Gtk::Overlay overlay_;

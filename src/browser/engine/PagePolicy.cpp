@@ -252,7 +252,12 @@ bool PagePolicy::on_navigation(WebKitPolicyDecision* decision) {
 // A frame's response that the engine would save is not saved: the frame stays empty.
 bool PagePolicy::on_frame_response(WebKitPolicyDecision* decision) {
     auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-    if (webkit_response_policy_decision_is_main_frame_main_resource(response)) return false;
+    if (webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+        const gchar* uri =
+            webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response));
+        prepare_document(uri ? uri : "");
+        return false;
+    }
     if (webkit_response_policy_decision_is_mime_type_supported(response) &&
         !is_attachment(webkit_response_policy_decision_get_response(response)))
         return false;
