@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sched.h>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -344,19 +345,20 @@ TEST(FolderWatch, AfterABurstThatMayHaveLostReportsEveryItemIsToBeChecked) {
     qmtest::TempDir dir;
     qm::FolderWatch watch;
     int checks = 0;
-    std::size_t named = 0;
+    // A file's two reports may fall in two batches: each name is counted once.
+    std::set<std::string> named;
     bool ready = false;
     watch.watch(
         dir.path(),
         [&](qm::FolderChanges changes) {
             checks += changes.check_all;
-            named += changes.names.size();
+            named.insert(changes.names.begin(), changes.names.end());
         },
         [&] { ready = true; });
     ASSERT_TRUE(qmtest::run_until([&] { return ready; }));
 
     for (int i = 0; i < 100; ++i) qmtest::write_file(dir / ("small-" + std::to_string(i)), "");
-    ASSERT_TRUE(qmtest::run_until([&] { return named == 100; }));
+    ASSERT_TRUE(qmtest::run_until([&] { return named.size() == 100; }));
     qmtest::drain(std::chrono::milliseconds(qm::FolderWatch::kQuietMilliseconds + 300));
     EXPECT_EQ(checks, 0);
 
@@ -364,5 +366,6 @@ TEST(FolderWatch, AfterABurstThatMayHaveLostReportsEveryItemIsToBeChecked) {
     const int files = static_cast<int>(qm::FolderWatch::kBurstMayLoseReports);
     for (int i = 0; i < files; ++i) qmtest::write_file(dir / ("big-" + std::to_string(i)), "");
     ASSERT_TRUE(qmtest::run_until([&] { return checks > 0; }, std::chrono::seconds(20)));
-    EXPECT_TRUE(qmtest::run_until([&] { return named == static_cast<std::size_t>(100 + files); }));
+    EXPECT_TRUE(
+        qmtest::run_until([&] { return named.size() == static_cast<std::size_t>(100 + files); }));
 }
