@@ -78,7 +78,16 @@ private:
         std::unique_ptr<MainWindow> main;
         std::optional<AboutDialog> about;
         std::optional<FavoritesEditor> favorites_editor;
+        bool started = false;  // its first page is shown
     };
+
+    // The engine writes the status text as the first page loads; a message must come after.
+    static void tell(Window& window, const std::string& text) {
+        if (window.started)
+            window.main->status_bar.set_simple_text(text);
+        else
+            tell_once_started(*window.main, text);
+    }
 
     void on_startup() override {
         Gtk::Application::on_startup();
@@ -108,7 +117,7 @@ private:
             MainWindow& window = open_window(location.path);
             if (!location.uri.empty()) show_through_gio(window, location.uri);
             if (&location == &plan.windows.front() && !plan.message.empty())
-                tell_once_started(window, plan.message);
+                tell(*windows_.back(), plan.message);
         }
     }
 
@@ -127,6 +136,12 @@ private:
             if (!raw->favorites_editor) raw->favorites_editor.emplace();
             return &*raw->favorites_editor;
         });
+        auto started = std::make_shared<sigc::connection>();
+        *started = main.browser->signal_finished().connect(
+            [raw = window.get(), started](const std::string&) {
+                raw->started = true;
+                started->disconnect();
+            });
         add_window(main);
         // A closed window goes once its own handlers have returned.
         main.signal_hide().connect([this, raw = window.get()] {
@@ -172,9 +187,8 @@ private:
                 else if (failure.empty() && !path.empty() && file_exists(path))
                     shown->main->folder_panes().show_folder(parent_folder(path));
                 else
-                    shown->main->status_bar.set_simple_text(
-                        failure.empty() ? unshown_location_message(uri)
-                                        : unopened_location_message(uri, failure));
+                    tell(*shown, failure.empty() ? unshown_location_message(uri)
+                                                 : unopened_location_message(uri, failure));
             });
     }
 
