@@ -39,5 +39,7 @@ add_custom_command(OUTPUT ${QM_MANUAL}
                    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/quillmere.1)
 add_custom_target(qm_manual ALL DEPENDS ${QM_MANUAL})
 install(FILES ${QM_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Everything the package holds besides the program.
+add_custom_target(qm_package_files DEPENDS qm_changelog qm_manual qm_icons)
 
 include(CPack)

@@ -1,7 +1,9 @@
 #include "app/App.h"
 
+#include "app/CommandLine.h"
 #include "base/Allocator.h"
 #include "base/Errors.h"
+#include "base/FileSystem.h"
 #include "browser/engine/GraphicsDriver.h"
 #include "browser/engine/WebKitBrowser.h"
 #include "favorites/FavoritesEditor.h"
@@ -15,6 +17,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <list>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -33,6 +37,165 @@ GLogWriterOutput drop_the_engines_gl_notice(GLogLevelFlags level, const GLogFiel
     return g_log_writer_default(level, fields, count, data);
 }
 
+// Opens the display. The window draws with cairo and the engine composites in software, so GDK
+// need not load the GL drivers while it opens the display (unless asked otherwise): 30 ms sooner
+// to the first page. The engine's processes do not inherit this.
+bool open_display() {
+    const bool gl_chosen = g_getenv("GDK_GL") != nullptr;
+    if (!gl_chosen) g_setenv("GDK_GL", "disable", TRUE);
+    const bool opened = gtk_init_check(nullptr, nullptr);
+    if (!gl_chosen) {
+        g_unsetenv("GDK_GL");
+        static std::once_flag writerSet;  // GLib takes one writer per process
+        std::call_once(writerSet,
+                       [] { g_log_set_writer_func(drop_the_engines_gl_notice, nullptr, nullptr); });
+    }
+    return opened;
+}
+
+// The status text is the one the engine writes last; a message of the start is written once
+// the first page is shown.
+void tell_once_started(MainWindow& window, const std::string& text) {
+    auto connection = std::make_shared<sigc::connection>();
+    *connection =
+        window.browser->signal_finished().connect([&window, text, connection](const std::string&) {
+            connection->disconnect();
+            window.status_bar.set_simple_text(text);
+        });
+}
+
+// One process for every window: a second start hands its command line to the first over the
+// session bus, and each location opens a window of its own.
+class Application : public Gtk::Application {
+public:
+    explicit Application(std::function<void(MainWindow&)> started)
+        : Gtk::Application(kApplicationId,
+                           Gio::APPLICATION_HANDLES_COMMAND_LINE | Gio::APPLICATION_HANDLES_OPEN),
+          started_(std::move(started)) {}
+
+private:
+    struct Window {
+        std::unique_ptr<MainWindow> main;
+        std::optional<AboutDialog> about;
+        std::optional<FavoritesEditor> favorites_editor;
+        bool started = false;  // its first page is shown
+    };
+
+    // The engine writes the status text as the first page loads; a message must come after.
+    static void tell(Window& window, const std::string& text) {
+        if (window.started)
+            window.main->status_bar.set_simple_text(text);
+        else
+            tell_once_started(*window.main, text);
+    }
+
+    void on_startup() override {
+        Gtk::Application::on_startup();
+        // On a thread of its own: building the window loads no library as a rule, so it seldom
+        // waits for this one.
+        start_loading_graphics_driver();
+        install_exception_hook();
+    }
+
+    int on_command_line(const Glib::RefPtr<Gio::ApplicationCommandLine>& line) override {
+        int argc = 0;
+        char** argv = line->get_arguments(argc);
+        std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+        g_strfreev(argv);
+        open_locations(plan_windows(args, line->is_remote() ? line->get_cwd() : ""));
+        return 0;
+    }
+
+    void on_open(const type_vec_files& files, const Glib::ustring&) override {
+        std::vector<std::string> uris;
+        for (const Glib::RefPtr<Gio::File>& file : files) uris.push_back(file->get_uri());
+        open_locations(plan_windows(uris, ""));
+    }
+
+    void open_locations(const WindowPlan& plan) {
+        for (const WindowLocation& location : plan.windows) {
+            MainWindow& window = open_window(location.path);
+            if (!location.uri.empty()) show_through_gio(window, location.uri);
+            if (&location == &plan.windows.front() && !plan.message.empty())
+                tell(*windows_.back(), plan.message);
+        }
+    }
+
+    MainWindow& open_window(const std::string& path) {
+        std::vector<std::string> args;
+        if (!path.empty()) args.push_back(path);
+        windows_.push_back(std::make_shared<Window>());
+        std::shared_ptr<Window> window = windows_.back();
+        window->main = std::make_unique<MainWindow>(default_environment(args));
+        MainWindow& main = *window->main;
+        main.set_about_dialog([raw = window.get()]() -> AboutDialog* {
+            if (!raw->about) raw->about.emplace();
+            return &*raw->about;
+        });
+        main.set_favorites_editor([raw = window.get()]() -> FavoritesEditor* {
+            if (!raw->favorites_editor) raw->favorites_editor.emplace();
+            return &*raw->favorites_editor;
+        });
+        auto started = std::make_shared<sigc::connection>();
+        *started = main.browser->signal_finished().connect(
+            [raw = window.get(), started](const std::string&) {
+                raw->started = true;
+                started->disconnect();
+            });
+        add_window(main);
+        // A closed window goes once its own handlers have returned.
+        main.signal_hide().connect([this, raw = window.get()] {
+            Glib::signal_idle().connect_once([this, raw] { close_window(raw); });
+        });
+        main.show();
+        if (started_) std::exchange(started_, {})(main);
+        return main;
+    }
+
+    void close_window(Window* window) {
+        for (auto it = windows_.begin(); it != windows_.end(); ++it)
+            if (it->get() == window) {
+                remove_window(*window->main);
+                windows_.erase(it);
+                return;
+            }
+    }
+
+    // A remote folder is mounted through GIO (GVfs) and shown through the local path GVfs gives
+    // it; the panes read local folders only.
+    void show_through_gio(MainWindow& window, const std::string& uri) {
+        Glib::RefPtr<Gio::File> file = Gio::File::create_for_uri(uri);
+        // GTK's own operation asks for a password or a choice in a dialog on this window.
+        Glib::RefPtr<Gio::MountOperation> operation =
+            Glib::wrap(G_MOUNT_OPERATION(gtk_mount_operation_new(window.gobj())));
+        std::weak_ptr<Window> alive = windows_.back();
+        file->mount_enclosing_volume(
+            operation, [file, alive, uri, operation](Glib::RefPtr<Gio::AsyncResult>& result) {
+                std::string failure;
+                try {
+                    file->mount_enclosing_volume_finish(result);
+                } catch (const Gio::Error& error) {
+                    if (error.code() != Gio::Error::ALREADY_MOUNTED) failure = error.what();
+                } catch (const Glib::Error& error) {
+                    failure = error.what();
+                }
+                std::shared_ptr<Window> shown = alive.lock();
+                if (!shown) return;
+                const std::string path = file->get_path();
+                if (failure.empty() && !path.empty() && directory_exists(path))
+                    shown->main->folder_panes().show_folder(path);
+                else if (failure.empty() && !path.empty() && file_exists(path))
+                    shown->main->folder_panes().show_folder(parent_folder(path));
+                else
+                    tell(*shown, failure.empty() ? unshown_location_message(uri)
+                                                 : unopened_location_message(uri, failure));
+            });
+    }
+
+    std::function<void(MainWindow&)> started_;
+    std::list<std::shared_ptr<Window>> windows_;
+};
+
 }  // namespace
 
 Environment default_environment(const std::vector<std::string>& args) {
@@ -50,48 +213,20 @@ int run_quillmere(int argc, char** argv, const std::function<void(MainWindow&)>&
     g_set_prgname("quillmere");
     gtk_disable_setlocale();
     use_japanese_messages();
-    // The window draws with cairo and the engine composites in software, so GDK need not load
-    // the GL drivers while it opens the display (unless asked otherwise): 30 ms sooner to the
-    // first page. The engine's processes do not inherit this; the engine notes at start that
-    // GTK has no GL, which changes nothing for it.
-    const bool gl_chosen = g_getenv("GDK_GL") != nullptr;
-    if (!gl_chosen) g_setenv("GDK_GL", "disable", TRUE);
-    const bool opened = gtk_init_check(&argc, &argv);
-    if (!gl_chosen) {
-        g_unsetenv("GDK_GL");
-        static std::once_flag writerSet;  // GLib takes one writer per process
-        std::call_once(writerSet,
-                       [] { g_log_set_writer_func(drop_the_engines_gl_notice, nullptr, nullptr); });
+    // Answered before the toolkit starts, which needs a display.
+    switch (early_answer(std::vector<std::string>(argv + std::min(argc, 1), argv + argc))) {
+    case EarlyAnswer::help: std::fputs(kHelpText, stdout); return 0;
+    case EarlyAnswer::version: std::printf("%s\n", kVersionText); return 0;
+    case EarlyAnswer::none: break;
     }
-    if (!opened) {
+    if (!open_display()) {
         std::fprintf(stderr,
                      "quillmere: cannot open the display; Quillmere needs a graphical "
                      "session (is DISPLAY or WAYLAND_DISPLAY set?)\n");
         return 1;
     }
-    // On a thread of its own: building the window loads no library as a rule, so it seldom waits
-    // for this one.
-    start_loading_graphics_driver();
-    Gtk::Main::init_gtkmm_internals();
-    install_exception_hook();
-
-    std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
-    MainWindow main_form(default_environment(args));
-    std::optional<AboutDialog> about_dialog;
-    main_form.set_about_dialog([&]() -> AboutDialog* {
-        if (!about_dialog) about_dialog.emplace();
-        return &*about_dialog;
-    });
-    std::optional<FavoritesEditor> favorites_editor;
-    main_form.set_favorites_editor([&]() -> FavoritesEditor* {
-        if (!favorites_editor) favorites_editor.emplace();
-        return &*favorites_editor;
-    });
-    main_form.signal_hide().connect([] { gtk_main_quit(); });
-    main_form.show();
-    if (started) started(main_form);
-    gtk_main();
-    return 0;
+    Glib::RefPtr<Application> application(new Application(started));
+    return application->run(argc, argv);
 }
 
 }  // namespace qm

@@ -22,12 +22,26 @@ bool can_save(const std::string& path) {
     return directory_writable(parent_folder(target));
 }
 
+// `path` is `folder` or lies inside it; both are absolute and without "." or ".." parts.
+bool lies_in(const std::string& path, const std::string& folder) {
+    return path == folder || (g_str_has_prefix(path.c_str(), folder.c_str()) &&
+                              path.size() > folder.size() && path[folder.size()] == '/');
+}
+
 }  // namespace
 
-SettingsLocation settings_location_for(const std::string& exeDir,
-                                       const std::string& userConfigDir) {
+bool is_installed_program_dir(const std::string& exeDir, const std::string& installedBinDir) {
+    // /usr/local lies under /usr; /opt holds a folder per installed program.
+    for (const char* prefix : {"/usr", "/opt"})
+        if (lies_in(exeDir, prefix)) return true;
+    return !installedBinDir.empty() && exeDir == installedBinDir;
+}
+
+SettingsLocation settings_location_for(const std::string& exeDir, const std::string& userConfigDir,
+                                       const std::string& installedBinDir) {
     const std::string beside = join_path(exeDir, kSettingsFileName);
     const std::string perUser = join_path(join_path(userConfigDir, "quillmere"), kSettingsFileName);
+    if (is_installed_program_dir(exeDir, installedBinDir)) return {perUser, ""};
     struct stat st {};
     if (::lstat(beside.c_str(), &st) == 0) {
         if (can_save(beside)) return {beside, ""};
@@ -69,8 +83,11 @@ std::string executable_dir() {
     }
 }
 
+std::string installed_bin_dir() { return QM_INSTALLED_BIN_DIR; }
+
 std::string settings_file_path() {
-    return prepare_settings_file(settings_location_for(executable_dir(), g_get_user_config_dir()));
+    return prepare_settings_file(
+        settings_location_for(executable_dir(), g_get_user_config_dir(), installed_bin_dir()));
 }
 
 }  // namespace qm

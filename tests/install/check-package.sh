@@ -1,22 +1,36 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a built tree into a temporary folder and checks it: its
-# control fields and dependencies, the files it installs and their owner, the launcher with its
-# MIME types, and lintian's verdict where lintian is installed. Exits 77 (skipped) where the
-# Debian tools are missing.
-#   check-package.sh <build folder>
+# Builds the Debian package twice with scripts/package, in the same folder made afresh, and
+# checks that the two are the same byte for byte; then checks the package: its control fields
+# and dependencies, the files it installs and their owner, the hardened program, the launcher
+# and what it registers for, the AppStream entry, the icons, the manual page and lintian's
+# pedantic verdict. Exits 77 (skipped) where the Debian tools are missing.
+#   check-package.sh <source folder>
 set -euo pipefail
-build=$1
-for tool in dpkg-deb dpkg-shlibdeps cpack; do
+source_dir=$1
+for tool in dpkg-deb dpkg-shlibdeps dpkg-buildflags cpack git; do
   command -v "$tool" >/dev/null || { echo "$tool not found: the package is not checked"; exit 77; }
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 problems=()
 problem() { problems+=("$1"); }
+id=io.github.quillmere.Quillmere
 
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log"; echo "cpack failed"; exit 1; }
-deb=$(ls "$work"/quillmere_*.deb)
+build_package() {
+  rm -rf "$work/build"
+  QM_JOBS=${QM_JOBS:-4} "$source_dir/scripts/package" "$work/build" >"$work/package.log" 2>&1 ||
+    { tail -n 40 "$work/package.log"; echo "scripts/package failed"; exit 1; }
+}
+build_package
+mv "$work"/build/quillmere_*.deb "$work/first.deb"
+build_package
+deb=$(ls "$work"/build/quillmere_*.deb)
+if ! cmp -s "$work/first.deb" "$deb"; then
+  mkdir -p "$work/first" "$work/second"
+  dpkg-deb -R "$work/first.deb" "$work/first"
+  dpkg-deb -R "$deb" "$work/second"
+  problem "two builds of the same tree differ: $(diff -rq "$work/first" "$work/second" | tr '\n' ' ')"
+fi
 
 [ "$(dpkg-deb -f "$deb" Package)" = quillmere ] || problem "the package is not named quillmere"
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -27,30 +41,107 @@ done
 [[ "$depends" != *-dev* ]] || problem "Depends names a development package: $depends"
 
 contents=$(dpkg-deb -c "$deb")
-for file in ./usr/bin/quillmere ./usr/share/applications/quillmere.desktop \
-            ./usr/share/icons/hicolor/scalable/apps/quillmere.svg \
-            ./usr/share/doc/quillmere/copyright ./usr/share/doc/quillmere/changelog.gz \
-            ./usr/share/man/man1/quillmere.1.gz; do
+expected=(./usr/bin/quillmere "./usr/share/applications/$id.desktop"
+          "./usr/share/metainfo/$id.metainfo.xml" "./usr/share/icons/hicolor/scalable/apps/$id.svg"
+          ./usr/share/doc/quillmere/copyright ./usr/share/doc/quillmere/changelog.gz
+          ./usr/share/man/man1/quillmere.1.gz)
+sizes=(16 24 32 48 64 128 256)
+for size in "${sizes[@]}"; do expected+=("./usr/share/icons/hicolor/${size}x$size/apps/$id.png"); done
+for file in "${expected[@]}"; do
   grep -q " $file\$" <<<"$contents" || problem "missing: $file"
 done
 grep -q ' \./usr/local' <<<"$contents" && problem "installs under /usr/local"
 awk '{print $2}' <<<"$contents" | grep -qv '^root/root$' && problem "a file not owned by root"
 
-dpkg-deb -x "$deb" "$work/root"
-launcher=$work/root/usr/share/applications/quillmere.desktop
-if [ -f "$launcher" ]; then
-  mime=$(sed -n 's/^MimeType=//p' "$launcher")
-  for type in inode/directory text/html text/plain; do
-    [[ ";$mime" == *";$type;"* ]] || problem "the launcher does not open $type: $mime"
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+program=$root/usr/bin/quillmere
+file "$program" 2>/dev/null | grep -q 'not stripped' && problem "the program is not stripped"
+
+# Hardening, as lintian's tags and hardening-check see it. Debian 12's toolchain cannot mark a
+# program for control-flow protection, and stack-clash probes show only in large frames.
+if command -v hardening-check >/dev/null; then
+  report=$(hardening-check "$program" || true)
+  for feature in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
+                 "Read-only relocations" "Immediate binding"; do
+    grep -q "^ $feature: yes" <<<"$report" || problem "hardening: $(grep "$feature" <<<"$report")"
   done
+else
+  readelf -h "$program" | grep -q 'DYN' || problem "hardening: the program is not position independent"
+  readelf -l "$program" | grep -q 'GNU_RELRO' || problem "hardening: no read-only relocations"
+  readelf -d "$program" | grep -q 'BIND_NOW' || problem "hardening: no immediate binding"
+  symbols=$(readelf --dyn-syms -W "$program")
+  grep -q '__stack_chk_fail' <<<"$symbols" || problem "hardening: no stack protector"
+  grep -q '__[a-z]*_chk@' <<<"$symbols" || problem "hardening: no fortified functions"
+fi
+
+launcher=$root/usr/share/applications/$id.desktop
+if [ -f "$launcher" ]; then
+  grep -qx 'Exec=quillmere %U' "$launcher" || problem "the launcher does not take URIs: $(grep ^Exec= "$launcher")"
+  grep -qx "Icon=$id" "$launcher" || problem "the launcher's icon is not $id"
   if command -v desktop-file-validate >/dev/null; then
     report=$(desktop-file-validate "$launcher" 2>&1) || problem "desktop-file-validate: $report"
   fi
+  # What a desktop makes of the launcher with no default application chosen anywhere: offered
+  # for folders and pages, the default for no text file.
+  if command -v gio >/dev/null && command -v update-desktop-database >/dev/null; then
+    update-desktop-database "$root/usr/share/applications"
+    mkdir -p "$work/config" "$work/data"
+    mime() {
+      env PATH="$root/usr/bin:$PATH" XDG_DATA_DIRS="$root/usr/share" XDG_DATA_HOME="$work/data" \
+        XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/config" XDG_CURRENT_DESKTOP=none \
+        gio mime "$1" 2>&1
+    }
+    for type in inode/directory text/html application/xhtml+xml; do
+      mime "$type" | grep -q "^	$id.desktop" || problem "not offered for $type: $(mime "$type")"
+    done
+    for type in text/plain text/markdown text/x-csrc; do
+      mime "$type" | grep -q "$id" && problem "registered for $type, so made its default: $(mime "$type")"
+    done
+  fi
 fi
-file "$work/root/usr/bin/quillmere" 2>/dev/null | grep -q 'not stripped' && problem "the program is not stripped"
+
+if command -v appstreamcli >/dev/null; then
+  metainfo=$root/usr/share/metainfo/$id.metainfo.xml
+  appstreamcli validate --no-net --pedantic "$metainfo" >"$work/appstream.log" 2>&1 ||
+    problem "appstreamcli validate: $(cat "$work/appstream.log")"
+  grep -E '^[EW]:' "$work/appstream.log" && problem "appstreamcli: $(cat "$work/appstream.log")"
+  cat "$work/appstream.log"
+  for element in '<screenshot' '<release ' '<content_rating' "<launchable type=\"desktop-id\">$id.desktop<"; do
+    grep -q "$element" "$metainfo" || problem "the metainfo lacks $element"
+  done
+else
+  echo "appstreamcli not found: the metainfo is not validated"
+fi
+
+# Each icon is its size, and its artwork fills the box rather than a band of it.
+if command -v identify >/dev/null && command -v rsvg-convert >/dev/null; then
+  rsvg-convert -w 128 -h 128 -o "$work/scalable.png" "$root/usr/share/icons/hicolor/scalable/apps/$id.svg"
+  for size in "${sizes[@]}" scalable; do
+    if [ "$size" = scalable ]; then png=$work/scalable.png side=128
+    else png=$root/usr/share/icons/hicolor/${size}x$size/apps/$id.png side=$size; fi
+    [ -f "$png" ] || continue
+    read -r width height artWidth artHeight < <(identify -format '%w %h %@\n' "$png" | tr 'x+' '  ' | cut -d' ' -f1-4)
+    [ "$width" = "$side" ] && [ "$height" = "$side" ] || problem "the $size icon is ${width}x$height"
+    (( artWidth * 100 >= side * 85 && artHeight * 100 >= side * 85 )) ||
+      problem "the $size icon's artwork fills ${artWidth}x$artHeight of ${side}x$side"
+  done
+fi
+
+manual=$(zcat "$root/usr/share/man/man1/quillmere.1.gz")
+for section in OPTIONS KEYS FILES ENVIRONMENT; do
+  grep -q "^\.SH $section" <<<"$manual" || problem "the manual page has no $section"
+done
+grep -q 'Quillmere.ini' <<<"$manual" || problem "the manual page does not name the settings file"
+copyright=$root/usr/share/doc/quillmere/copyright
+head -1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  problem "the copyright file is not machine-readable"
+grep -q '^License: GPL-3+$' "$copyright" || problem "the copyright file names no GPL-3+ licence"
 
 if command -v lintian >/dev/null; then
-  lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || problem "lintian: $(cat "$work/lintian.log")"
+  lintian --pedantic --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+    problem "lintian: $(cat "$work/lintian.log")"
+  echo "lintian --pedantic:"
   cat "$work/lintian.log"
 else
   echo "lintian not found: its check is skipped"
@@ -61,3 +152,4 @@ if [ ${#problems[@]} -gt 0 ]; then
   printf '  %s\n' "${problems[@]}"
   exit 1
 fi
+echo "the package is sound"
