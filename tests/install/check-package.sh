@@ -56,7 +56,7 @@ awk '{print $2}' <<<"$contents" | grep -qv '^root/root$' && problem "a file not 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 program=$root/usr/bin/quillmere
-file "$program" 2>/dev/null | grep -q 'not stripped' && problem "the program is not stripped"
+grep -q 'not stripped' < <(file "$program" 2>/dev/null) && problem "the program is not stripped"
 
 # Hardening, as lintian's tags and hardening-check see it. Debian 12's toolchain cannot mark a
 # program for control-flow protection, and stack-clash probes show only in large frames.
@@ -67,9 +67,9 @@ if command -v hardening-check >/dev/null; then
     grep -q "^ $feature: yes" <<<"$report" || problem "hardening: $(grep "$feature" <<<"$report")"
   done
 else
-  readelf -h "$program" | grep -q 'DYN' || problem "hardening: the program is not position independent"
-  readelf -l "$program" | grep -q 'GNU_RELRO' || problem "hardening: no read-only relocations"
-  readelf -d "$program" | grep -q 'BIND_NOW' || problem "hardening: no immediate binding"
+  grep -q 'DYN' < <(readelf -h "$program") || problem "hardening: the program is not position independent"
+  grep -q 'GNU_RELRO' < <(readelf -l "$program") || problem "hardening: no read-only relocations"
+  grep -q 'BIND_NOW' < <(readelf -d "$program") || problem "hardening: no immediate binding"
   symbols=$(readelf --dyn-syms -W "$program")
   grep -q '__stack_chk_fail' <<<"$symbols" || problem "hardening: no stack protector"
   grep -q '__[a-z]*_chk@' <<<"$symbols" || problem "hardening: no fortified functions"
@@ -92,11 +92,14 @@ if [ -f "$launcher" ]; then
         XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/config" XDG_CURRENT_DESKTOP=none \
         gio mime "$1" 2>&1
     }
+    # Read whole before it is searched: grep -q leaving early would fail the pipe with SIGPIPE.
     for type in inode/directory text/html application/xhtml+xml; do
-      mime "$type" | grep -q "^	$id.desktop" || problem "not offered for $type: $(mime "$type")"
+      offered=$(mime "$type")
+      grep -q "^	$id.desktop" <<<"$offered" || problem "not offered for $type: $offered"
     done
     for type in text/plain text/markdown text/x-csrc; do
-      mime "$type" | grep -q "$id" && problem "registered for $type, so made its default: $(mime "$type")"
+      offered=$(mime "$type")
+      grep -q "$id" <<<"$offered" && problem "registered for $type, so made its default: $offered"
     done
   fi
 fi
@@ -134,7 +137,7 @@ for section in OPTIONS KEYS FILES ENVIRONMENT; do
 done
 grep -q 'Quillmere.ini' <<<"$manual" || problem "the manual page does not name the settings file"
 copyright=$root/usr/share/doc/quillmere/copyright
-head -1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' < <(head -1 "$copyright") ||
   problem "the copyright file is not machine-readable"
 grep -q '^License: GPL-3+$' "$copyright" || problem "the copyright file names no GPL-3+ licence"
 

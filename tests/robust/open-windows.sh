@@ -40,8 +40,8 @@ for option in --help -h --version; do
     "$work/bin/quillmere" "$option" 2>&1) || rc=$?
   [ "$rc" -eq 0 ] || fail "$option ended with $rc: $output"
 done
-env -u DISPLAY "$work/bin/quillmere" --help | grep -q '^使い方:' || fail "--help is not in Japanese"
-env -u DISPLAY "$work/bin/quillmere" --version | grep -qx 'Quillmere [0-9.]*' || fail "--version"
+grep -q '^使い方:' < <(env -u DISPLAY "$work/bin/quillmere" --help) || fail "--help is not in Japanese"
+grep -qx 'Quillmere [0-9.]*' < <(env -u DISPLAY "$work/bin/quillmere" --version) || fail "--version"
 
 # A file:// URI is its file: the file's folder is shown and saved at close.
 printf '<p>one</p>' >"$work/one/page.html"
