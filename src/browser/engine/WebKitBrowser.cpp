@@ -52,7 +52,6 @@ void allow_connection_hints(WebKitSettings* settings, bool allowed) {
     for (const char* hint :
          {"LinkPreconnect", "LinkDNSPrefetch", "LinkPreconnectEarlyHints", "LinkPrefetch"})
         set_engine_feature(settings, hint, allowed);
-    webkit_settings_set_enable_dns_prefetching(settings, allowed);
 }
 
 GObjectRef<WebKitSettings> browser_settings() {
