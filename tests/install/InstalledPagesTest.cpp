@@ -571,17 +571,20 @@ const HostilePage kHostilePages[] = {
 <script src="sibling/script.js"></script>
 <img src="sibling/picture.png" onload="learned('picture')">
 <iframe src="sibling/frame.html"></iframe>)js"},
-    {"RequestsToTheServer",
-     R"js(<img src="{{SERVER}}/picture.png" onload="learned('picture')">
-<script>
+    {"PictureOnTheServer", R"js(<img src="{{SERVER}}/picture.png" onload="learned('picture')">)js"},
+    {"FetchAndBeaconToTheServer",
+     R"js(<script>
 navigator.sendBeacon('{{SERVER}}/beacon', 'x');
 hold();
 fetch('{{SERVER}}/fetch', {mode: 'no-cors'}).then(function () { learned('fetch'); }, function () {})
   .then(settle);
+</script>)js"},
+    {"WebSocketToTheServer",
+     R"js(<script>
 hold();
 var socket = new WebSocket('{{SOCKET}}/socket');
 socket.onopen = function () { learned('socket'); };
-socket.onclose = settle;
+socket.onerror = socket.onclose = function () { if (socket.settled) return; socket.settled = true; settle(); };
 </script>)js"},
     {"BlobPageWithAWebSocket",
      R"js(<script>
@@ -617,10 +620,16 @@ try {
 } catch (e) { settle(); }
 </script>)js"},
     {"WholeTextAddressByScript",
-     R"js(<script src="quillmere-text://{{SECRET}}/script.js?charset=UTF-8"
-  onload="learned('exists')"></script>
+     R"js(<script>
+// What the address tells of a file that exists against one that does not.
+var told = {};
+function tell(name, what) { told[name] = what; }
+addEventListener('load', function () { if (told.file != told.missing) learned('exists'); });
+</script>
+<script src="quillmere-text://{{SECRET}}/script.js?charset=UTF-8"
+  onload="tell('file', 'load')" onerror="tell('file', 'error')"></script>
 <script src="quillmere-text://{{SECRET}}/missing.js?charset=UTF-8"
-  onerror="learned('missing-told')"></script>)js"},
+  onload="tell('missing', 'load')" onerror="tell('missing', 'error')"></script>)js"},
 };
 
 void PrintTo(const HostilePage& page, std::ostream* out) { *out << page.name; }
