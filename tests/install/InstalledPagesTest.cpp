@@ -592,7 +592,7 @@ hold();
 var page = '<!DOCTYPE html><script>var s = new WebSocket("{{SOCKET}}/blob-socket");' +
   'var told = false; function tell(what) { if (!told) { told = true; alert(what); } }' +
   's.onopen = function () { tell("done learned socket"); };' +
-  's.onclose = function () { tell("done"); };<\/script>';
+  's.onerror = s.onclose = function () { tell("done"); };<\/script>';
 location = URL.createObjectURL(new Blob([page], {type: 'text/html'}));
 // Kept here when the engine refuses to go to the blob page: then this page is done.
 addEventListener('load', function () { setTimeout(settle, 10000); });
@@ -622,9 +622,9 @@ try {
     {"WholeTextAddressByScript",
      R"js(<script>
 // What the address tells of a file that exists against one that does not.
-var told = {};
-function tell(name, what) { told[name] = what; }
-addEventListener('load', function () { if (told.file != told.missing) learned('exists'); });
+var probes = {};
+function tell(name, what) { probes[name] = what; }
+addEventListener('load', function () { if (probes.file != probes.missing) learned('exists'); });
 </script>
 <script src="quillmere-text://{{SECRET}}/script.js?charset=UTF-8"
   onload="tell('file', 'load')" onerror="tell('file', 'error')"></script>
