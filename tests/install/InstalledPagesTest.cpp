@@ -300,6 +300,18 @@ public:
         return found;
     }
 
+    // The text of the page shown, as a screen reader reads it out.
+    std::string page_text() {
+        std::string text;
+        AtspiAccessible* app = application();
+        if (!app) return text;
+        atspi_accessible_clear_cache(app);
+        walk(app, 0, [&](AtspiAccessible* node, AtspiRole role) {
+            if (role == ATSPI_ROLE_DOCUMENT_WEB) read_text(node, text, 0);
+        });
+        return text;
+    }
+
     // Chooses the file list's row named `shown`; whether there was one.
     bool choose(const std::string& shown) {
         AtspiAccessible* app = application();
@@ -349,6 +361,22 @@ private:
             }
         }
         return found;
+    }
+    static void read_text(AtspiAccessible* node, std::string& text, int depth) {
+        if (AtspiText* part = atspi_accessible_get_text_iface(node)) {
+            if (gchar* got = atspi_text_get_text(part, 0, -1, nullptr)) {
+                text += got;
+                g_free(got);
+            }
+            g_object_unref(part);
+        }
+        const gint count = depth < 20 ? atspi_accessible_get_child_count(node, nullptr) : 0;
+        for (gint i = 0; i < count; ++i) {
+            if (AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr)) {
+                read_text(child, text, depth + 1);
+                g_object_unref(child);
+            }
+        }
     }
     AtspiAccessible* application() {
         if (app_) return app_;
@@ -795,6 +823,16 @@ alert('ran');
     EXPECT_TRUE(told && has(labels, kFailClosedText))
         << "the bar does not say the protection is missing; it showed: " << joined(labels);
     EXPECT_FALSE(run.ended_early()) << "the program ended:\n" << run.log();
+    // The page itself is still shown, as it stands without its script.
+    std::string text;
+    run_until(
+        [&] {
+            text = run.accessible().page_text();
+            return text.find("スクリプト") != std::string::npos || run.ended_early();
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(250));
+    EXPECT_NE(text.find("スクリプトは動いていません"), std::string::npos)
+        << "the page is not shown as it stands: " << text;
     const std::vector<int> web = run.web_processes();
     EXPECT_FALSE(web.empty()) << "no web process under the program";
     for (int pid : web) EXPECT_FALSE(maps_guard(pid)) << "a guard was found after all";
