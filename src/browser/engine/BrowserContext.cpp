@@ -8,6 +8,7 @@
 #include "browser/PreviewPage.h"
 #include "browser/engine/LocalFileScheme.h"
 #include "browser/engine/LocalResourceScheme.h"
+#include "browser/engine/PageGuardFolder.h"
 #include "browser/engine/PageGuardMessages.h"
 #include "browser/engine/TempFolder.h"
 #include "browser/engine/WholeTextScheme.h"
@@ -21,11 +22,6 @@
 
 namespace qm {
 namespace {
-
-bool is_inside(const std::string& path, const std::string& folder) {
-    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-           path[folder.size()] == '/';
-}
 
 void register_program_schemes(WebKitWebContext* context) {
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
@@ -223,13 +219,14 @@ WebKitWebsitePolicies* browser_website_policies() {
 }
 
 std::string page_guard_folder() {
-    auto holds_guard = [](const std::string& folder) {
-        return g_file_test((folder + "/" + kPageGuardModule).c_str(), G_FILE_TEST_EXISTS);
-    };
     GCharPtr program(g_file_read_link("/proc/self/exe", nullptr));
-    if (program && is_inside(program.get(), QM_BUILD_DIR) && holds_guard(QM_BUILD_PAGE_GUARD_DIR))
-        return QM_BUILD_PAGE_GUARD_DIR;
-    return holds_guard(QM_INSTALLED_PAGE_GUARD_DIR) ? QM_INSTALLED_PAGE_GUARD_DIR : "";
+    PageGuardPlaces places;
+    places.executable = program ? program.get() : "";
+    places.multiarch = QM_LIBRARY_ARCHITECTURE;
+    places.installed_folder = QM_INSTALLED_PAGE_GUARD_DIR;
+    places.build_dir = QM_BUILD_DIR;
+    places.build_folder = QM_BUILD_PAGE_GUARD_DIR;
+    return find_page_guard_folder(places, kPageGuardModule);
 }
 
 }  // namespace qm

@@ -48,8 +48,8 @@ void lift_lock_down(WebKitUserContentManager* manager);
 // folder is then removed).
 std::string socket_rule_folder();
 
-// The folder holding the page guard: the build tree's while the program runs from it, else the
-// installed one; empty when none holds it.
+// The folder holding the page guard, as find_page_guard_folder() (PageGuardFolder.h) finds it
+// for the running program; empty when there is none.
 std::string page_guard_folder();
 
 // What a web process may use before it is ended, in megabytes: a page above it is stopped.

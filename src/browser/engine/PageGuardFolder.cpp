@@ -1,0 +1,49 @@
+#include "browser/engine/PageGuardFolder.h"
+
+#include "base/FileSystem.h"
+#include "base/Text.h"
+
+#include <vector>
+
+namespace qm {
+namespace {
+
+bool is_inside(const std::string& path, const std::string& folder) {
+    return !folder.empty() && path.size() > folder.size() &&
+           path.compare(0, folder.size(), folder) == 0 &&
+           (folder.back() == '/' || path[folder.size()] == '/');
+}
+
+// The folder above the one holding `path`: "/opt/q" for "/opt/q/bin/quillmere".
+std::string prefix_of(const std::string& path) {
+    std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    const std::size_t slash = folder.find_last_of('/');
+    if (slash == std::string::npos) return {};
+    return folder.substr(0, slash);
+}
+
+}  // namespace
+
+std::string find_page_guard_folder(const PageGuardPlaces& places, const std::string& module) {
+    std::vector<std::string> candidates;
+    // Beside the executable first: an installed tree or a copy of one, wherever it was put,
+    // uses its own guard and never one compiled in for another prefix.
+    if (!places.executable.empty() && places.executable.front() == '/') {
+        const std::string prefix = prefix_of(places.executable);
+        candidates.push_back(prefix + "/lib/quillmere/web-extensions");
+        if (!places.multiarch.empty())
+            candidates.push_back(prefix + "/lib/" + places.multiarch + "/quillmere/web-extensions");
+        // A program run from its build tree takes the guard built with it, not an older one
+        // installed under the prefix.
+        if (is_inside(places.executable, places.build_dir))
+            candidates.push_back(places.build_folder);
+    }
+    candidates.push_back(places.installed_folder);
+    for (const std::string& folder : candidates) {
+        if (!folder.empty() && file_exists(join_path(folder, module))) return folder;
+    }
+    return {};
+}
+
+}  // namespace qm
