@@ -2,6 +2,7 @@
 
 #include "base/GHandles.h"
 #include "base/Text.h"
+#include "browser/HtmlSanitizer.h"
 #include "browser/TextDecoding.h"
 #include "browser/UnshownFilePage.h"
 
@@ -178,6 +179,8 @@ std::string markdown_page(const FileHead& head) {
     std::string html;
     md_html(head.text.data(), static_cast<MD_SIZE>(head.text.size()), &append_md, &html,
             MD_DIALECT_GITHUB, 0);
+    // The note's own HTML comes through md4c as it stands: it is cleaned with the rest.
+    html = sanitize_html(html);
     mark_task_items(html);
     return page(head, "markdown", "<article>\n" + html + "</article>\n");
 }
