@@ -192,7 +192,6 @@ void PagePolicy::on_committed() {
     }
     document_ = document;
     dialogs_ = 0;
-    prints_ = 0;
     bar_.dismiss();
     if (!guard_holds_ && !is_web_address(document) && document != "about:blank")
         bar_.show_notice(kGuardMissingText, "", nullptr);
@@ -217,13 +216,25 @@ bool PagePolicy::on_script_dialog(WebKitScriptDialog* dialog) {
     return true;
 }
 
-// The first print of a document is run by the program after the page's script has returned;
-// the rest are dropped.
+// The first print after a load the person started is run by the program once the page's script
+// has returned; the rest are dropped, and so is any asked for while a print dialog is open.
 bool PagePolicy::on_print() {
-    if (prints_++ > 0) return true;
+    if (*printing_ || prints_++ > 0) return true;
     if (!hooks_.print) return false;
-    Glib::signal_idle().connect_once([print = hooks_.print] { guarded([&] { print(); }); });
+    Glib::signal_idle().connect_once([print = hooks_.print, printing = printing_] {
+        *printing = true;
+        guarded([&] { print(); });
+        *printing = false;
+    });
     return true;
+}
+
+// Only a load the person started (or the program for them) gives a page its print again: a page
+// that reloads or moves itself keeps the count it had.
+void PagePolicy::count_prints_afresh(WebKitNavigationAction* action) {
+    if (webkit_navigation_action_is_user_gesture(action) ||
+        (hooks_.program_request && hooks_.program_request()))
+        prints_ = 0;
 }
 
 // A local page may not take its window to the network by itself: only a click of the
@@ -233,6 +244,7 @@ bool PagePolicy::on_navigation(WebKitPolicyDecision* decision) {
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(navigation);
+    count_prints_afresh(action);
     const gchar* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     if (!target || !is_network_address(target) || is_web_address(document_) || network_allowed_ ||
         webkit_navigation_action_is_user_gesture(action) ||

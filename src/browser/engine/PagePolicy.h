@@ -1,9 +1,9 @@
 #pragma once
 // The rules every page shown by the program lives under, in the pane and in the windows it
 // opens: a page's alert, confirm and prompt go to the page bar and never block; it prints at
-// most once per document; it opens a window only on a click, one per click; a local page reaches
-// the network only when the person allows it; and a page whose web process stops answering is
-// ended, so nothing a page does can hold the pane.
+// most once per load the person starts; it opens a window only on a click, one per click; a
+// local page reaches the network only when the person allows it; and a page whose web process
+// stops answering is ended, so nothing a page does can hold the pane.
 
 #include "base/GHandles.h"
 #include "browser/StoppedPage.h"
@@ -68,6 +68,7 @@ private:
     void on_committed();
     bool on_script_dialog(WebKitScriptDialog* dialog);
     bool on_print();
+    void count_prints_afresh(WebKitNavigationAction* action);
     bool on_navigation(WebKitPolicyDecision* decision);
     bool on_frame_response(WebKitPolicyDecision* decision);
     bool on_user_message(WebKitUserMessage* message);
@@ -86,7 +87,10 @@ private:
     Hooks hooks_;
     std::string document_;  // the address of the document these counts belong to
     int dialogs_ = 0;
-    int prints_ = 0;
+    int prints_ = 0;  // since the last load the person started
+    // While the program's print dialog is open; shared with the print run later, which may
+    // outlive us.
+    std::shared_ptr<bool> printing_ = std::make_shared<bool>(false);
     bool network_allowed_ = false;
     bool popup_allowed_ = false;  // the person clicked since the last window opened
     bool ended_by_us_ = false;
