@@ -204,7 +204,8 @@ std::string picture_page(const std::string& path, const std::string& address) {
     // The picture comes from its own address alone, under its own scheme (a file, or the
     // program's scheme for a name that is not UTF-8).
     const std::string scheme = address.substr(0, address.find(':') + 1);
-    const std::string policy = "default-src 'none'; img-src " + scheme + "; style-src 'unsafe-inline'";
+    const std::string policy =
+        "default-src 'none'; img-src " + scheme + "; style-src 'unsafe-inline'";
     return document(path, policy, "class=\"picture\"",
                     "<img src=\"" + escape_html(address) + "\" alt=\"" +
                         escape_html(display_file_name(base_name(path))) + "\">\n");

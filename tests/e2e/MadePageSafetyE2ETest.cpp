@@ -27,9 +27,8 @@ protected:
     }
     // Waits until every picture of the page has loaded or failed, and says how wide each is.
     std::string picture_widths() {
-        EXPECT_TRUE(qmtest::run_until([&] {
-            return web.evaluate("[...document.images].every(i => i.complete)") == "true";
-        }));
+        EXPECT_TRUE(qmtest::run_until(
+            [&] { return web.evaluate("[...document.images].every(i => i.complete)") == "true"; }));
         return web.evaluate("[...document.images].map(i => i.naturalWidth).join(' ')");
     }
     TempDir dir;
@@ -44,7 +43,8 @@ TEST_F(MadePageSafetyE2E, AnSvgIsShownAsAPictureAndRunsNoScript) {
                "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='80' "
                "onload=\"document.title='onload ran'\">"
                "<script>document.title = 'script ran'; fetch('" +
-                   server.root() + "/beacon', {mode: 'no-cors'});</script>"
+                   server.root() +
+                   "/beacon', {mode: 'no-cors'});</script>"
                    "<rect width='120' height='80' fill='#c00'/></svg>");
     show(dir / "drawing.svg");
     EXPECT_EQ(picture_widths(), "120");
