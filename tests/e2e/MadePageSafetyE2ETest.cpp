@@ -126,4 +126,28 @@ TEST_F(MadePageSafetyE2E, APageThatReloadsItselfPrintsOnce) {
     qmtest::stop_answering_modal_windows();
 }
 
+// While a print dialog is open, the person's own, a page's print raises no second one, then or
+// later; once it is closed, the page may print once.
+TEST_F(MadePageSafetyE2E, APageRaisesNoPrintDialogWhileOneIsOpen) {
+    std::vector<std::string> shownOver;  // the page's title as each print dialog came
+    qmtest::answer_modal_windows({}, [&](Gtk::Dialog& dialog) {
+        if (!GTK_IS_PRINT_UNIX_DIALOG(dialog.gobj())) return;
+        shownOver.push_back(title());
+        if (shownOver.size() == 1) {
+            web.evaluate("ask(1); 0");
+            web.evaluate("0");  // time for a print the first one would have run
+        }
+        dialog.response(Gtk::RESPONSE_CANCEL);
+    });
+    write_file(dir / "printing.html",
+               "<title>loaded</title><script>function ask(k) { document.title = 'asking ' + k;"
+               "print() }</script>");
+    show(dir / "printing.html");
+    web.browser.print();
+    web.evaluate("ask(2); 0");
+    ASSERT_TRUE(qmtest::run_until([&] { return shownOver.size() >= 2; }));
+    EXPECT_EQ(shownOver, (std::vector<std::string>{"loaded", "asking 2"}));
+    qmtest::stop_answering_modal_windows();
+}
+
 }  // namespace

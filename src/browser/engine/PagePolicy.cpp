@@ -7,6 +7,7 @@
 #include "browser/engine/DownloadHandler.h"
 #include "browser/engine/PageBar.h"
 #include "browser/engine/PageGuardMessages.h"
+#include "browser/engine/PagePrintJob.h"
 #include "browser/engine/WebKitBrowser.h"
 
 #include <glibmm/main.h>
@@ -57,9 +58,9 @@ struct PagePolicyEvents {
         guarded([&] { handled = of(data).on_script_dialog(dialog); });
         return handled;
     }
-    static gboolean print(WebKitWebView*, WebKitPrintOperation*, gpointer data) {
+    static gboolean print(WebKitWebView*, WebKitPrintOperation* operation, gpointer data) {
         gboolean handled = TRUE;
-        guarded([&] { handled = of(data).on_print(); });
+        guarded([&] { handled = of(data).on_print(operation); });
         return handled;
     }
     static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -218,14 +219,16 @@ bool PagePolicy::on_script_dialog(WebKitScriptDialog* dialog) {
 
 // The first print after a load the person started is run by the program once the page's script
 // has returned; the rest are dropped, and so is any asked for while a print dialog is open.
-bool PagePolicy::on_print() {
-    if (*printing_ || prints_++ > 0) return true;
-    if (!hooks_.print) return false;
-    Glib::signal_idle().connect_once([print = hooks_.print, printing = printing_] {
-        *printing = true;
-        guarded([&] { print(); });
-        *printing = false;
-    });
+bool PagePolicy::on_print(WebKitPrintOperation* operation) {
+    if (OpenPrintDialog::any() || prints_++ > 0) return true;
+    if (!hooks_.print) {
+        // The engine's own dialog, as it would run it, known to be open meanwhile.
+        OpenPrintDialog open;
+        GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view_));
+        webkit_print_operation_run_dialog(operation, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
+        return true;
+    }
+    Glib::signal_idle().connect_once([print = hooks_.print] { guarded([&] { print(); }); });
     return true;
 }
 

@@ -18,6 +18,7 @@
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitNavigationAction WebKitNavigationAction;
 typedef struct _WebKitScriptDialog WebKitScriptDialog;
+typedef struct _WebKitPrintOperation WebKitPrintOperation;
 typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 typedef struct _WebKitUserMessage WebKitUserMessage;
 
@@ -67,7 +68,7 @@ private:
 
     void on_committed();
     bool on_script_dialog(WebKitScriptDialog* dialog);
-    bool on_print();
+    bool on_print(WebKitPrintOperation* operation);
     void count_prints_afresh(WebKitNavigationAction* action);
     bool on_navigation(WebKitPolicyDecision* decision);
     bool on_frame_response(WebKitPolicyDecision* decision);
@@ -88,9 +89,6 @@ private:
     std::string document_;  // the address of the document these counts belong to
     int dialogs_ = 0;
     int prints_ = 0;  // since the last load the person started
-    // While the program's print dialog is open; shared with the print run later, which may
-    // outlive us.
-    std::shared_ptr<bool> printing_ = std::make_shared<bool>(false);
     bool network_allowed_ = false;
     bool popup_allowed_ = false;  // the person clicked since the last window opened
     bool ended_by_us_ = false;
