@@ -225,7 +225,8 @@ bool PagePolicy::on_print(WebKitPrintOperation* operation) {
         // The engine's own dialog, as it would run it, known to be open meanwhile.
         OpenPrintDialog open;
         GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view_));
-        webkit_print_operation_run_dialog(operation, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
+        webkit_print_operation_run_dialog(operation,
+                                          GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
         return true;
     }
     Glib::signal_idle().connect_once([print = hooks_.print] { guarded([&] { print(); }); });
