@@ -2,7 +2,8 @@
 # Runs the real program under a runtime folder (XDG_RUNTIME_DIR) too long for the sandbox's
 # sockets: it starts, shows a page in the sandboxed engine from a short folder of its own under
 # /tmp that only it may read, which links to what the person's folder holds, and the short
-# folder is gone once the window is closed, with the person's folder untouched.
+# folder is gone once the window is closed, with the person's folder untouched. A folder left by
+# a run that was killed is removed at the next start; one of a run still going is not.
 #
 #   long-runtime-folder.sh <quillmere> <qm_close_window>     (needs DISPLAY)
 set -euo pipefail
@@ -14,7 +15,11 @@ fi
 program=$1
 close_window=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+left=/tmp/quillmere-run-999999999-left    # above any process id the system gives
+alive=/tmp/quillmere-run-$$-alive
+trap 'rm -rf "$work" "$left" "$alive"' EXIT
+mkdir -m 0700 "$left" "$alive"
+ln -s "$work/home" "$left/kept"
 mkdir -p "$work/bin" "$work/home" "$work/shown"
 cp "$program" "$work/bin/quillmere"
 # 100 bytes and more: longer than the sandbox's socket names allow.
@@ -70,6 +75,9 @@ for _ in $(seq 600); do
 done
 [ -n "$folder" ] || fail "no short runtime folder was made"
 has_web_process || fail "no web process started"
+[ ! -e "$left" ] || fail "the folder a killed run left was kept"
+[ -d "$alive" ] || fail "the folder of a run still going was removed"
+[ -d "$work/home" ] || fail "what a left folder's link led to was removed"
 [ "$(stat -c %a "$folder")" = 700 ] || fail "$folder can be read by others"
 [ ${#folder} -lt 40 ] || fail "$folder is long"
 "$close_window" "$pid" Quillmere 60 || fail "its window never came"
