@@ -135,15 +135,18 @@ TEST(HtmlSanitizer, RepeatedNearMissesLeaveNoTag) {
 
 // The note's raw HTML goes through the cleaner; the Markdown around it keeps its own markup.
 TEST(PreviewPage, MarkdownsRawHtmlIsCleaned) {
-    qm::FileHead head{"/d/note.md",
-                      "<meta http-equiv=refresh content=\"0; url=file:///etc/passwd\">\n"
-                      "<base href=\"http://127.0.0.1/\">\n"
-                      "<style>.bar{position:fixed}</style>\n\n"
-                      "<div class=\"bar\" style=\"position:fixed\">すべて表示 "
-                      "<a href=\"javascript:x\">x</a></div>\n\n"
-                      "<details><summary>続き</summary>\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n"
-                      "</details>\n\n`<script>` in code, <kbd>K</kbd>\n",
-                      "UTF-8", 10, 10};
+    qm::FileHead head;
+    head.path = "/d/note.md";
+    head.text =
+        "<meta http-equiv=refresh content=\"0; url=file:///etc/passwd\">\n"
+        "<base href=\"http://127.0.0.1/\">\n"
+        "<style>.bar{position:fixed}</style>\n\n"
+        "<div class=\"bar\" style=\"position:fixed\">すべて表示 "
+        "<a href=\"javascript:x\">x</a></div>\n\n"
+        "<details><summary>続き</summary>\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n"
+        "</details>\n\n`<script>` in code, <kbd>K</kbd>\n";
+    head.encoding = "UTF-8";
+    head.shown_bytes = head.file_size = 10;
     const std::string page = qm::markdown_page(head);
     const std::string body = page.substr(page.find("<article>"));
     for (const char* gone : {"<meta", "<base", "<style", "position", "class=\"bar\"", "javascript"})
