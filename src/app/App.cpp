@@ -5,6 +5,7 @@
 #include "base/Errors.h"
 #include "base/FileSystem.h"
 #include "browser/engine/GraphicsDriver.h"
+#include "browser/engine/SandboxRuntimeFolder.h"
 #include "browser/engine/WebKitBrowser.h"
 #include "favorites/FavoritesEditor.h"
 #include "mainwindow/AboutDialog.h"
@@ -12,6 +13,7 @@
 #include "mainwindow/MessageLanguage.h"
 #include "mainwindow/StartLocation.h"
 #include "settings/SettingsPath.h"
+#include "widgets/MessageDialog.h"
 
 #include <gtk/gtk.h>
 
@@ -219,10 +221,18 @@ int run_quillmere(int argc, char** argv, const std::function<void(MainWindow&)>&
     case EarlyAnswer::version: std::printf("%s\n", kVersionText); return 0;
     case EarlyAnswer::none: break;
     }
+    // Before the toolkit starts: GLib reads the runtime folder once, and may as GTK starts.
+    SandboxRuntimeFolder runtime;
     if (!open_display()) {
         std::fprintf(stderr,
                      "quillmere: cannot open the display; Quillmere needs a graphical "
                      "session (is DISPLAY or WAYLAND_DISPLAY set?)\n");
+        return 1;
+    }
+    if (!runtime.problem().empty()) {
+        // The engine would end the program at its first page, with no word to the person.
+        Gtk::Main::init_gtkmm_internals();
+        message_dlg(nullptr, runtime.problem(), MsgKind::Error, MsgButtons::OK);
         return 1;
     }
     Glib::RefPtr<Application> application(new Application(started));

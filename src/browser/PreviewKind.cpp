@@ -41,6 +41,7 @@ constexpr std::array kByName{
     NamedKind{".tar.bz2", PreviewKind::archive},  NamedKind{".tbz2", PreviewKind::archive},
     NamedKind{".tar.xz", PreviewKind::archive},   NamedKind{".txz", PreviewKind::archive},
     NamedKind{".tar.zst", PreviewKind::archive},  NamedKind{".7z", PreviewKind::archive},
+    NamedKind{".svg", PreviewKind::picture},
 };
 
 struct NamedMedia {
@@ -126,8 +127,8 @@ PreviewKind preview_kind(const std::string& path, const std::string& mime_type) 
     }
     if (longest > 0) return found;
     if (media_type(path, mime_type)) return PreviewKind::media;
-    if (mime_type == "text/html" || mime_type == "application/xhtml+xml" ||
-        mime_type == "image/svg+xml")
+    if (mime_type == "image/svg+xml") return PreviewKind::picture;
+    if (mime_type == "text/html" || mime_type == "application/xhtml+xml")
         return PreviewKind::engine;
     if (mime_type == "text/markdown" || mime_type == "text/x-markdown")
         return PreviewKind::markdown;

@@ -10,6 +10,7 @@ namespace qm {
 
 enum class PreviewKind {
     engine,     // pages, pictures, PDF: the engine shows the file itself
+    picture,    // an SVG picture, shown as a picture so that its scripts never run
     text,       // plain text and logs
     code,       // source code, highlighted
     markdown,   // rendered to HTML

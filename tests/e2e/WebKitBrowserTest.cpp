@@ -293,8 +293,10 @@ TEST(WebKitBrowser, FilesWhoseNamesAreNotUtf8AreShownUnderTheirPaths) {
         {"\x82\xa0\x82\xa2.txt", "plain text\n", "document.body.innerText.includes('plain text')",
          "true"},
         {"\xe9.md", "# Heading\n", "document.querySelector('h1').textContent", "Heading"},
-        {"\xe9.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect width='5' height='5'/></svg>",
-         "document.documentElement.localName", "svg"},
+        {"\xe9.svg",
+         "<svg xmlns='http://www.w3.org/2000/svg' width='5' height='5'><rect width='5' "
+         "height='5'/></svg>",
+         "String(document.images[0].complete && document.images[0].naturalWidth)", "5"},
         {"gone-\xe9.html", "",
          "document.body.innerText.includes('" + qm::failed_load_title(qm::LoadFailure::not_found) +
              "')",

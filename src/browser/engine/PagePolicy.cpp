@@ -7,6 +7,7 @@
 #include "browser/engine/DownloadHandler.h"
 #include "browser/engine/PageBar.h"
 #include "browser/engine/PageGuardMessages.h"
+#include "browser/engine/PagePrintJob.h"
 #include "browser/engine/WebKitBrowser.h"
 
 #include <glibmm/main.h>
@@ -57,9 +58,9 @@ struct PagePolicyEvents {
         guarded([&] { handled = of(data).on_script_dialog(dialog); });
         return handled;
     }
-    static gboolean print(WebKitWebView*, WebKitPrintOperation*, gpointer data) {
+    static gboolean print(WebKitWebView*, WebKitPrintOperation* operation, gpointer data) {
         gboolean handled = TRUE;
-        guarded([&] { handled = of(data).on_print(); });
+        guarded([&] { handled = of(data).on_print(operation); });
         return handled;
     }
     static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -192,7 +193,6 @@ void PagePolicy::on_committed() {
     }
     document_ = document;
     dialogs_ = 0;
-    prints_ = 0;
     bar_.dismiss();
     if (!guard_holds_ && !is_web_address(document) && document != "about:blank")
         bar_.show_notice(kGuardMissingText, "", nullptr);
@@ -217,13 +217,28 @@ bool PagePolicy::on_script_dialog(WebKitScriptDialog* dialog) {
     return true;
 }
 
-// The first print of a document is run by the program after the page's script has returned;
-// the rest are dropped.
-bool PagePolicy::on_print() {
-    if (prints_++ > 0) return true;
-    if (!hooks_.print) return false;
+// The first print after a load the person started is run by the program once the page's script
+// has returned; the rest are dropped, and so is any asked for while a print dialog is open.
+bool PagePolicy::on_print(WebKitPrintOperation* operation) {
+    if (OpenPrintDialog::any() || prints_++ > 0) return true;
+    if (!hooks_.print) {
+        // The engine's own dialog, as it would run it, known to be open meanwhile.
+        OpenPrintDialog open;
+        GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view_));
+        webkit_print_operation_run_dialog(operation,
+                                          GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
+        return true;
+    }
     Glib::signal_idle().connect_once([print = hooks_.print] { guarded([&] { print(); }); });
     return true;
+}
+
+// Only a load the person started (or the program for them) gives a page its print again: a page
+// that reloads or moves itself keeps the count it had.
+void PagePolicy::count_prints_afresh(WebKitNavigationAction* action) {
+    if (webkit_navigation_action_is_user_gesture(action) ||
+        (hooks_.program_request && hooks_.program_request()))
+        prints_ = 0;
 }
 
 // A local page may not take its window to the network by itself: only a click of the
@@ -233,6 +248,7 @@ bool PagePolicy::on_navigation(WebKitPolicyDecision* decision) {
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(navigation);
+    count_prints_afresh(action);
     const gchar* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     if (!target || !is_network_address(target) || is_web_address(document_) || network_allowed_ ||
         webkit_navigation_action_is_user_gesture(action) ||

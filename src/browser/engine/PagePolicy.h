@@ -1,9 +1,9 @@
 #pragma once
 // The rules every page shown by the program lives under, in the pane and in the windows it
 // opens: a page's alert, confirm and prompt go to the page bar and never block; it prints at
-// most once per document; it opens a window only on a click, one per click; a local page reaches
-// the network only when the person allows it; and a page whose web process stops answering is
-// ended, so nothing a page does can hold the pane.
+// most once per load the person starts; it opens a window only on a click, one per click; a
+// local page reaches the network only when the person allows it; and a page whose web process
+// stops answering is ended, so nothing a page does can hold the pane.
 
 #include "base/GHandles.h"
 #include "browser/StoppedPage.h"
@@ -18,6 +18,7 @@
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitNavigationAction WebKitNavigationAction;
 typedef struct _WebKitScriptDialog WebKitScriptDialog;
+typedef struct _WebKitPrintOperation WebKitPrintOperation;
 typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 typedef struct _WebKitUserMessage WebKitUserMessage;
 
@@ -67,7 +68,8 @@ private:
 
     void on_committed();
     bool on_script_dialog(WebKitScriptDialog* dialog);
-    bool on_print();
+    bool on_print(WebKitPrintOperation* operation);
+    void count_prints_afresh(WebKitNavigationAction* action);
     bool on_navigation(WebKitPolicyDecision* decision);
     bool on_frame_response(WebKitPolicyDecision* decision);
     bool on_user_message(WebKitUserMessage* message);
@@ -86,7 +88,7 @@ private:
     Hooks hooks_;
     std::string document_;  // the address of the document these counts belong to
     int dialogs_ = 0;
-    int prints_ = 0;
+    int prints_ = 0;  // since the last load the person started
     bool network_allowed_ = false;
     bool popup_allowed_ = false;  // the person clicked since the last window opened
     bool ended_by_us_ = false;

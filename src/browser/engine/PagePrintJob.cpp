@@ -62,7 +62,11 @@ bool PagePrintJob::run_dialog(GtkWindow* parent) {
         gtk_print_unix_dialog_set_settings(native, settings);
     if (GtkPageSetup* setup = page_setup()) gtk_print_unix_dialog_set_page_setup(native, setup);
     Gtk::Window* owner = parent ? Glib::wrap(parent) : nullptr;
-    if (run_modal(dialog, owner) != Gtk::RESPONSE_OK) {
+    const int response = [&] {
+        OpenPrintDialog open;
+        return run_modal(dialog, owner);
+    }();
+    if (response != Gtk::RESPONSE_OK) {
         finished_ = true;
         return false;
     }

@@ -45,6 +45,20 @@ private:
     SignalHandler finished_handler_;
 };
 
+// Marks a print dialog as open while it lives, the program's or the engine's: a page's print is
+// dropped meanwhile rather than raising another.
+class OpenPrintDialog {
+public:
+    OpenPrintDialog() { ++count_; }
+    ~OpenPrintDialog() { --count_; }
+    OpenPrintDialog(const OpenPrintDialog&) = delete;
+    OpenPrintDialog& operator=(const OpenPrintDialog&) = delete;
+    static bool any() { return count_ > 0; }
+
+private:
+    static inline int count_ = 0;
+};
+
 // print settings that write a PDF file to `path` with no printer and no dialog.
 GObjectRef<GtkPrintSettings> pdf_file_settings(const std::string& path);
 

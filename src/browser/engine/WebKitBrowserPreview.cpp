@@ -90,6 +90,10 @@ void build_page(MadePageJob& job) {
                 job.size = static_cast<std::uint64_t>(status.st_size);
             return;
         }
+        if (job.kind == PreviewKind::picture) {
+            job.page = picture_page(job.path, job.uri);
+            return;
+        }
         if (job.kind == PreviewKind::engine) {
             // The file's own page, read in the encoding chosen for it and handed over as UTF-8,
             // which the engine then takes over any charset the page declares.
