@@ -221,7 +221,10 @@ TEST(PreviewPage, MarkdownHasGithubsExtensionsAndRunsNoScript) {
         "# 見出し\n\n| 名前 | 値 |\n|---|---|\n| a | 1 |\n\n- [x] 済み\n- [ ] まだ\n\n"
         "~~消した~~ https://example.com/ ![図](img/pic.png) [次](other.md)\n\n"
         "<script>alert(1)</script>\n",
-        "UTF-8", 10, 10};
+        "UTF-8",
+        10,
+        10,
+        ""};
     const std::string page = qm::markdown_page(head);
     EXPECT_TRUE(contains(page, "<th>名前</th>")) << page;
     EXPECT_TRUE(contains(page, "<li class=\"task\"><input type=\"checkbox\""));
@@ -251,7 +254,7 @@ TEST(PreviewPage, DelimitedTextBecomesRowsWithQuotedFieldsKept) {
     EXPECT_EQ(qm::parse_delimited("a\tb\n1\t2", '\t', 10), (Rows{{"a", "b"}, {"1", "2"}}));
     EXPECT_EQ(qm::parse_delimited("1\n2\n3\n", ',', 2), (Rows{{"1"}, {"2"}}));
     const std::string page =
-        qm::delimited_page({"/d/t.csv", "h1,h2\nv1,<v2>\n", "UTF-8", 9, 9}, ',');
+        qm::delimited_page({"/d/t.csv", "h1,h2\nv1,<v2>\n", "UTF-8", 9, 9, ""}, ',');
     EXPECT_TRUE(contains(page, "<thead><tr><th>h1</th><th>h2</th></tr></thead>")) << page;
     EXPECT_TRUE(contains(page, "<td>&lt;v2&gt;</td>"));
 }
