@@ -3,6 +3,8 @@
 #include "base/Errors.h"
 #include "base/Text.h"
 #include "browser/AddressHistory.h"
+#include "browser/BrowserAddress.h"
+#include "browser/ShownAddress.h"
 
 #include <glibmm/miscutils.h>
 
@@ -48,8 +50,8 @@ BrowserPane::BrowserPane(const BrowserPaneWidgets& widgets, Browser& browser)
 void BrowserPane::go_to_address() {
     quietly([&] {
         going_to_address_.emit();
-        browser_.navigate(with_home_folder(address_to_go(widgets_.address_box.get_entry_text()),
-                                           Glib::get_home_dir()));
+        browser_.navigate(sent_address(with_home_folder(
+            address_to_go(widgets_.address_box.get_entry_text()), Glib::get_home_dir())));
         browser_.grab_focus();
     });
 }
@@ -112,7 +114,7 @@ void BrowserPane::go_home() {
 }
 
 void BrowserPane::on_browser_status_text(const std::string& text) {
-    widgets_.status_bar.set_simple_text(text);
+    widgets_.status_bar.set_simple_text(has_uri_scheme(text) ? shown_address(text) : text);
 }
 
 // The button and the menu entry of a command are enabled together.
@@ -128,7 +130,8 @@ void BrowserPane::on_browser_committed(const std::string&) {
     add_to_history(address_history_, browser_.location());
     selecting_history_ = true;
     box.remove_all();
-    for (const std::string& entry : address_history_) box.append(display_text(entry));
+    for (const std::string& entry : address_history_)
+        box.append(display_text(has_uri_scheme(entry) ? shown_address(entry) : entry));
     box.set_active(0);
     selecting_history_ = false;
     if (begins_with_http(box.get_entry_text())) web_page_committed_.emit();

@@ -30,6 +30,11 @@ FailureText failure_text(LoadFailure kind) {
         return {"接続が拒否されました",
                 "サーバーが接続を拒否しました。サーバーが動いていないか、ポート番号が"
                 "違う可能性があります。"};
+    case LoadFailure::restricted_port:
+        return {"このポートには接続できません",
+                "このアドレスのポート番号は、安全のため接続できないポートです。"};
+    case LoadFailure::unsupported:
+        return {"このアドレスには対応していません", "この種類のアドレスは読み込めません。"};
     case LoadFailure::other: break;
     }
     return {"ページを表示できません", "このアドレスを読み込めませんでした。"};
@@ -40,10 +45,13 @@ FailureText failure_text(LoadFailure kind) {
 std::string failed_load_title(LoadFailure kind) { return failure_text(kind).title; }
 
 std::string failed_load_page(const FailedLoad& load) {
-    const FailureText text = failure_text(load.kind);
+    FailureText text = failure_text(load.kind);
+    const std::string cause = escape_html(display_text(load.cause));
+    if (load.kind == LoadFailure::other && !cause.empty()) text.explanation = cause.c_str();
     std::string rows =
         "<tr><th>アドレス</th><td>" + escape_html(display_text(load.location)) + "</td></tr>\n";
-    if (load.kind == LoadFailure::other && !load.detail.empty())
+    if ((load.kind == LoadFailure::other || load.kind == LoadFailure::unsupported) &&
+        !load.detail.empty())
         rows += "<tr><th>詳細</th><td>" + escape_html(display_text(load.detail)) + "</td></tr>\n";
     return "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">\n<title>" +
            std::string(text.title) + "</title>\n<style>" + own_page_style() +

@@ -12,6 +12,8 @@ enum class LoadFailure {
     name_not_resolved,  // no server by that name, or no network to ask
     no_network,         // the network or the host cannot be reached
     refused,            // the server turned the connection away
+    restricted_port,    // a port the engine never connects to (mail, name service...)
+    unsupported,        // an address of a kind the engine cannot load
     other,
 };
 
@@ -19,8 +21,10 @@ struct FailedLoad {
     LoadFailure kind = LoadFailure::other;
     // A local file's path (its own bytes), or the web address.
     std::string location;
-    // The engine's own words, shown only where none of ours fit.
+    // The engine's own words, shown only where none of ours fit or as the detail of `cause`.
     std::string detail;
+    // Our words for an `other` failure whose cause is a common one (a loop of links...).
+    std::string cause;
 };
 
 // The failure's heading, such as "ファイルが見つかりません".

@@ -181,6 +181,19 @@ TEST(WebKitBrowser, ARefusedConnectionIsSaidInJapanese) {
     EXPECT_EQ(h.browser.location(), address);
 }
 
+// A port the engine refuses to connect to (discard, here) is said as such, not left blank.
+TEST(WebKitBrowser, ARestrictedPortIsSaidInJapanese) {
+    const std::string address = "http://127.0.0.1:9/";
+    BrowserHarness h;
+    ASSERT_TRUE(h.load(address));
+    ASSERT_TRUE(qmtest::run_until([&] { return h.browser.has_document(); }));
+    ASSERT_TRUE(qmtest::run_until([&] { return h.evaluate("document.title") != ""; }));
+    EXPECT_EQ(h.evaluate("document.title"),
+              qm::failed_load_title(qm::LoadFailure::restricted_port));
+    EXPECT_NE(h.evaluate("document.body.innerText").find(address), std::string::npos);
+    EXPECT_EQ(h.browser.location(), address);
+}
+
 // The engine's errors sorted into ours; a stopped or replaced load shows no page at all.
 TEST(load_failure_kind, SortsTheEnginesErrors) {
     using qm::LoadFailure;
@@ -203,6 +216,9 @@ TEST(load_failure_kind, SortsTheEnginesErrors) {
         {G_RESOLVER_ERROR, G_RESOLVER_ERROR_TEMPORARY_FAILURE, LoadFailure::name_not_resolved},
         {G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE, LoadFailure::no_network},
         {G_IO_ERROR, G_IO_ERROR_HOST_UNREACHABLE, LoadFailure::no_network},
+        {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT,
+         LoadFailure::restricted_port},
+        {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL, LoadFailure::unsupported},
     };
     for (const Case& c : cases) {
         GErrorPtr error(g_error_new_literal(c.domain, c.code, "x"));

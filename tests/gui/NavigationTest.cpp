@@ -95,6 +95,25 @@ TEST_F(Navigation, PickingAHistoryEntryLoadsIt) {
     EXPECT_EQ(browser().navigations(), std::vector<std::string>{"/tmp/one.htm"});
 }
 
+// A Japanese address reads as itself in the box, its history and the status bar, and what is
+// sent from the box is the address the engine reported.
+TEST_F(Navigation, AddressesShowDecodedAndGoEncoded) {
+    qm::MainWindow& f = show();
+    const std::string encoded = "http://example.org/%E8%8A%B1%20%E2%80%AE.html";
+    const std::string shown = "http://example.org/花%20%E2%80%AE.html";
+    complete("http://example.org/%E3%81%AF");
+    complete(encoded);
+    EXPECT_EQ(f.tool_bar().address_box.get_entry_text(), shown);
+    EXPECT_EQ(history(), (std::vector<std::string>{shown, "http://example.org/は"}));
+    browser().raise_status_text("http://example.org/%E3%81%AF");
+    EXPECT_EQ(f.status_bar.simple_text(), "http://example.org/は");
+    browser().clear_calls();
+    f.tool_bar().go_button.clicked();
+    f.tool_bar().address_box.set_active(1);
+    EXPECT_EQ(browser().navigations(),
+              (std::vector<std::string>{encoded, "http://example.org/%E3%81%AF"}));
+}
+
 TEST_F(Navigation, LastCompletedUrlAndStatusTextFollowTheEngine) {
     qm::MainWindow& f = show();
     browser().raise_finished("/tmp/a.htm");

@@ -138,10 +138,11 @@ TEST(failed_load_page, SaysWhatHappenedAndNamesTheAddress) {
         {LoadFailure::name_not_resolved, "サーバーが見つかりません"},
         {LoadFailure::no_network, "ネットワークに接続できません"},
         {LoadFailure::refused, "接続が拒否されました"},
+        {LoadFailure::restricted_port, "このポートには接続できません"},
         {LoadFailure::other, "ページを表示できません"},
     };
     for (const auto& [kind, title] : cases) {
-        qm::FailedLoad load{kind, "/tmp/R&D/<a>.html", "Error <raw>"};
+        qm::FailedLoad load{kind, "/tmp/R&D/<a>.html", "Error <raw>", ""};
         const std::string page = qm::failed_load_page(load);
         EXPECT_EQ(qm::failed_load_title(kind), title);
         EXPECT_TRUE(contains(page, "<title>" + title + "</title>")) << page;
@@ -153,9 +154,18 @@ TEST(failed_load_page, SaysWhatHappenedAndNamesTheAddress) {
     }
 }
 
+// A common cause the engine only words in English is said in ours, its words kept as the detail.
+TEST(failed_load_page, ACommonCauseIsSaidInOurWords) {
+    qm::FailedLoad load{qm::LoadFailure::other, "/tmp/a", "Too many <levels>", ""};
+    load.cause = "シンボリックリンクの段数が多すぎます";
+    const std::string page = qm::failed_load_page(load);
+    EXPECT_TRUE(contains(page, "<p>シンボリックリンクの段数が多すぎます</p>")) << page;
+    EXPECT_TRUE(contains(page, "<th>詳細</th><td>Too many &lt;levels&gt;</td>"));
+}
+
 TEST(failed_load_page, AnAddressThatIsNotUtf8StaysLegible) {
     const std::string page =
-        qm::failed_load_page({qm::LoadFailure::not_found, "/tmp/\x83\x81", ""});
+        qm::failed_load_page({qm::LoadFailure::not_found, "/tmp/\x83\x81", "", ""});
     EXPECT_TRUE(g_utf8_validate(page.data(), static_cast<gssize>(page.size()), nullptr));
 }
 

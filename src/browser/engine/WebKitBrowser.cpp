@@ -254,6 +254,7 @@ void WebKitBrowser::request(const std::string& uri) {
 // A local file whose path is not UTF-8 goes to the engine under our own scheme, granted to this
 // view for the file the person asked for.
 void WebKitBrowser::load_address(const std::string& uri) {
+    if (show_restricted_port(uri)) return;
     if (is_non_utf8_file_uri(uri)) {
         const std::string path = uri_to_location(uri);
         const std::string token = address_grants().grant(view_.get(), AddressGrant{path, {}});

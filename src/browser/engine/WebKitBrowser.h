@@ -152,6 +152,7 @@ private:
     // True when the failure is shown by our own page, in place of the engine's.
     bool on_load_failed(const char* uri, const GError* error);
     bool show_failed_load(const char* uri, const GError* error);
+    bool show_restricted_port(const std::string& uri);
     // A response the engine cannot show, or one it would save, is replaced by a page of our own.
     bool on_response(WebKitResponsePolicyDecision* decision);
     // A local pipe, socket or device at `uri` gets our page in its place; false for others.
