@@ -31,6 +31,11 @@ struct InvalidOperationError : std::runtime_error {
 struct InvalidPathError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// A request the system turned down (a rename to a name in use...): told as it stands, since it
+// is no fault of the program's.
+struct RefusedError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 // A failing call into the browser engine.
 struct BrowserError : std::runtime_error {
     using std::runtime_error::runtime_error;

@@ -1,3 +1,4 @@
+#include "base/ErrorText.h"
 #include "base/Text.h"
 #include "mainwindow/ErrorReport.h"
 #include "mainwindow/MainWindow.h"
@@ -9,10 +10,14 @@ namespace qm {
 
 namespace {
 
-// GLib's errors carry their message outside std::exception; give them one.
+// GLib's errors carry their message outside std::exception; give them one, in our words where
+// the cause is a common one.
 std::exception_ptr normalised(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
+    } catch (const Glib::Error& e) {
+        return std::make_exception_ptr(
+            std::runtime_error(error_lines(e.domain(), e.code(), e.what())));
     } catch (const Glib::Exception& e) {
         return std::make_exception_ptr(std::runtime_error(e.what()));
     } catch (...) {

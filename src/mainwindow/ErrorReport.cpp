@@ -31,6 +31,16 @@ bool is_quiet(std::exception_ptr error) {
     }
 }
 
+bool is_refusal(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const RefusedError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 }  // namespace
 
 std::string with_closing_period(const std::string& message) {
@@ -41,6 +51,7 @@ std::string with_closing_period(const std::string& message) {
 
 ErrorReport describe_error(std::exception_ptr error) {
     std::string message = error_message(error);
+    if (is_refusal(error)) return {false, message};
     if (is_quiet(error)) return {true, std::string(kInternalErrorPrefix) + "(" + message + ")"};
     return {false, with_closing_period(std::string(kInternalErrorPrefix) + "\r" + message)};
 }

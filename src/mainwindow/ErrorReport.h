@@ -16,7 +16,8 @@ struct ErrorReport {
 
 // Classifies an error and builds the text that reports it. Besides our own quiet kinds,
 // std::invalid_argument counts as a conversion error, std::bad_cast as an invalid cast and
-// std::out_of_range as a list index error.
+// std::out_of_range as a list index error. A refusal by the system is told as it stands, with
+// no word of an internal error.
 ErrorReport describe_error(std::exception_ptr error);
 
 // The error box's text: a "." is appended unless the message is empty or its last character is

@@ -254,8 +254,9 @@ TEST_F(ShellList, RenameUpdatesTheRowAndARefusalReachesTheErrorHook) {
 
     finish_editing(list, 0, "b.txt");
     ASSERT_EQ(reported.size(), 1u);
-    EXPECT_NE(reported[0].find(dir / "a.txt"), std::string::npos) << reported[0];
+    EXPECT_NE(reported[0].find("「a.txt」"), std::string::npos) << reported[0];
     EXPECT_TRUE(qm::file_exists(dir / "a.txt"));
+    changes.clear();  // the focus back on the list may have set its cursor
 
     finish_editing(list, 0, "c.txt");
     EXPECT_EQ(reported.size(), 1u);
@@ -427,6 +428,37 @@ TEST_F(ShellList, F2SelectsTheNameWithoutItsExtension) {
         drain();
     }
     EXPECT_TRUE(reported.empty());
+}
+
+// A refused rename says in Japanese what failed and why, and the keyboard is back on the list.
+TEST_F(ShellList, ARefusedRenameSaysWhyAndGivesTheFocusBack) {
+    write_file(dir / "a.txt", "");
+    write_file(dir / "b.txt", "");
+    list.set_folder(dir.path());
+    ASSERT_TRUE(wait_loaded());
+    ASSERT_TRUE(qmtest::make_active(window));
+    const std::pair<std::string, std::string> cases[] = {
+        {"b.txt", "同じ名前のファイルまたはフォルダが既にあります"},
+        {"x/y.txt", "名前に「/」は使えません"},
+    };
+    for (const auto& [name, cause] : cases) {
+        reported.clear();
+        list.select_row(0);
+        list.view().grab_focus();
+        send_key(list.view(), GDK_KEY_F2);
+        auto* entry = dynamic_cast<Gtk::Entry*>(list.view().get_focus_child());
+        ASSERT_NE(entry, nullptr) << name << ": no rename began";
+        entry->set_text(name);
+        entry->activate();  // Enter
+        drain();
+        ASSERT_EQ(reported.size(), 1u) << name;
+        EXPECT_EQ(reported[0].rfind(
+                      "「a.txt」の名前を「" + name + "」に変更できませんでした。\n" + cause, 0),
+                  0u)
+            << reported[0];
+        EXPECT_EQ(window.get_focus(), &list.view()) << name;
+        EXPECT_TRUE(qm::file_exists(dir / "a.txt"));
+    }
 }
 
 // Shift+F10 and the Menu key open the item menu beside the chosen row, not at the pointer.

@@ -231,7 +231,8 @@ TEST_F(ShellTree, RenameMovesTheListAlongAndARefusalReachesTheErrorHook) {
 
     finish_editing(tree, selected_path(tree), "y");
     ASSERT_EQ(reported.size(), 1u);
-    EXPECT_NE(reported[0].find(dir / "x"), std::string::npos) << reported[0];
+    EXPECT_NE(reported[0].find("「x」の名前を「y」に変更できませんでした。"), std::string::npos)
+        << reported[0];
     EXPECT_EQ(tree.path(), dir / "x");
 
     finish_editing(tree, selected_path(tree), "z");

@@ -148,6 +148,7 @@ void FileList::start_rename(int row) {
 
 void FileList::on_edited(const Glib::ustring& pathText, const Glib::ustring& newName) {
     name_cell_.property_editable() = false;
+    bool renamed = false;
     guarded([&] {
         Gtk::TreePath path(pathText);
         if (path.empty()) return;
@@ -161,7 +162,10 @@ void FileList::on_edited(const Glib::ustring& pathText, const Glib::ustring& new
         model_.changed(row);
         // In its sorted place, where the watch's report of the new name will look for it.
         change_.emit(move_to_sorted_place(row), FileList::RowChange::text);
+        renamed = true;
     });
+    // The name's entry has gone, and with it the focus; after a refusal's box nothing has it.
+    if (!renamed) view_.grab_focus();
 }
 
 }  // namespace qm

@@ -111,6 +111,7 @@ void FolderTree::start_rename(const Gtk::TreeIter& node) {
 
 void FolderTree::on_edited(const Glib::ustring& pathText, const Glib::ustring& newName) {
     name_cell_.property_editable() = false;
+    bool renamed = false;
     guarded([&] {
         Gtk::TreeIter node = store_->get_iter(pathText);
         if (!node || is_top_node(node) || (*node)[columns_.placeholder]) return;
@@ -120,7 +121,10 @@ void FolderTree::on_edited(const Glib::ustring& pathText, const Glib::ustring& n
         move_to_sorted_place(node);
         // The list may show this folder or one below it, under the old path.
         if (list_ && has_selection()) list_->set_folder(path());
+        renamed = true;
     });
+    // The name's entry has gone, and with it the focus; after a refusal's box nothing has it.
+    if (!renamed) view_.grab_focus();
 }
 
 void FolderTree::move_to_sorted_place(const Gtk::TreeIter& node) {

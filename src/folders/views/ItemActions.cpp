@@ -1,5 +1,6 @@
 #include "folders/views/ItemActions.h"
 
+#include "base/ErrorText.h"
 #include "base/Errors.h"
 #include "base/GHandles.h"
 #include "base/Text.h"
@@ -21,17 +22,21 @@ std::string open_failure_text(const std::string& path, const Glib::Error& error)
     const std::string name = "「" + display_file_name(Glib::path_get_basename(path)) + "」";
     if (error.domain() == G_IO_ERROR && error.code() == G_IO_ERROR_NOT_SUPPORTED)
         return name + "を開くプログラムが登録されていません";
-    return name + "を開けません: " + error.what();
+    return name + "を開けません: " + error_line(error.domain(), error.code(), error.what());
 }
 
 }  // namespace
 
 std::string rename_item(const std::string& path, const std::string& newName) {
+    const std::string failed = "「" + display_file_name(Glib::path_get_basename(path)) +
+                               "」の名前を「" + newName + "」に変更できませんでした。\n";
+    // GIO calls this an invalid argument, which words nothing a person could act on.
+    if (newName.find('/') != std::string::npos)
+        throw RenameRefusedError(failed + "名前に「/」は使えません");
     try {
         return Gio::File::create_for_path(path)->set_display_name(newName)->get_path();
     } catch (const Glib::Error& error) {
-        throw RenameRefusedError("「" + display_file_name(path) + "」の名前を「" + newName +
-                                 "」に変更できません: " + error.what());
+        throw RenameRefusedError(failed + error_lines(error.domain(), error.code(), error.what()));
     }
 }
 

@@ -2,6 +2,8 @@
 // What the folder views do with one of their items: rename it, open it with its program, copy
 // its path, and the context menu that offers these.
 
+#include "base/Errors.h"
+
 #include <gtkmm.h>
 
 #include <functional>
@@ -10,9 +12,9 @@
 
 namespace qm {
 
-// A rename that the system refused; the message names the item and the system's reason.
-struct RenameRefusedError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+// A rename that the system refused; the message names the item and the reason.
+struct RenameRefusedError : RefusedError {
+    using RefusedError::RefusedError;
 };
 
 // Renames the item at `path` to `newName` (UTF-8, as typed) and gives its new path.
