@@ -7,6 +7,7 @@
 #include "browser/StoppedPage.h"
 #include "browser/TextZoom.h"
 #include "browser/engine/BrowserContext.h"
+#include "browser/engine/ContextMenuLabels.h"
 #include "browser/engine/DownloadHandler.h"
 #include "browser/engine/FindBar.h"
 #include "browser/engine/PagePolicy.h"
@@ -315,6 +316,7 @@ void WebKitBrowser::save_linked_file(const std::string& uri) {
 }
 
 bool WebKitBrowser::on_context_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit) {
+    give_japanese_labels(menu, view_.get());
     downloads_->take_over_menu(menu, hit);
     return add_own_menu_entries(menu);
 }
