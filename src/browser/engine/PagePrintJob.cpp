@@ -1,5 +1,6 @@
 #include "browser/engine/PagePrintJob.h"
 
+#include "base/ErrorText.h"
 #include "base/Errors.h"
 #include "widgets/Modal.h"
 
@@ -91,8 +92,8 @@ GtkPageSetup* PagePrintJob::page_setup() const {
 
 // The engine reports a failure first and then finishes.
 void PagePrintJob::on_failed(const GError* error) {
-    error_ =
-        std::make_exception_ptr(BrowserError(std::string("printing failed: ") + error->message));
+    error_ = std::make_exception_ptr(
+        BrowserError(error_line(error->domain, error->code, error->message)));
 }
 
 // Marked finished only after `done` has run, so that `done` may start another job without this
@@ -109,7 +110,8 @@ GObjectRef<GtkPrintSettings> pdf_file_settings(const std::string& path) {
     GCharPtr absolute(g_canonicalize_filename(path.c_str(), nullptr));
     GCharPtr uri(g_filename_to_uri(absolute.get(), nullptr, nullptr));
     if (!uri) throw BrowserError("not a file path: " + path);
-    gtk_print_settings_set_printer(settings.get(), "Print to File");
+    // The toolkit's file printer goes by its translated name.
+    gtk_print_settings_set_printer(settings.get(), g_dgettext("gtk30", "Print to File"));
     gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, uri.get());
     gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
     return settings;

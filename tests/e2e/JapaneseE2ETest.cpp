@@ -1,9 +1,9 @@
-// The page's context menu on the real engine under a Japanese locale: every entry, the engine's
-// own among them, is in Japanese, over the places a person right-clicks.
+// The real engine under a Japanese locale: the page's context menu in Japanese over the places
+// a person right-clicks, and printing, whose file printer has a Japanese name there.
 #include "BrowserHarness.h"
 
+#include "base/Errors.h"
 #include "base/GHandles.h"
-#include "browser/engine/ContextMenuLabels.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +92,7 @@ bool is_english(const std::string& label) {
 
 // The engine and its web process read the language when they start, so it is set first; each
 // test runs in a process of its own.
-class ContextMenuInJapanese : public ::testing::Test {
+class InJapanese : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         g_setenv("LANGUAGE", "ja", TRUE);
@@ -100,7 +100,7 @@ protected:
     }
 };
 
-TEST_F(ContextMenuInJapanese, EveryEntryIsInJapanese) {
+TEST_F(InJapanese, EveryEntryIsInJapanese) {
     if (!std::setlocale(LC_MESSAGES, nullptr) ||
         std::string(std::setlocale(LC_MESSAGES, nullptr)) != "ja_JP.UTF-8")
         GTEST_SKIP() << "no ja_JP.UTF-8 locale on this machine";
@@ -146,9 +146,27 @@ TEST_F(ContextMenuInJapanese, EveryEntryIsInJapanese) {
         EXPECT_NE(std::count(seenActions.begin(), seenActions.end(), action), 0) << action;
 }
 
+// The print preview prints to a file itself; under a Japanese locale the toolkit's file printer
+// is called 「ファイルに出力する」, and a printer asked for by its English name is not found.
+TEST_F(InJapanese, PrintingToAFileFindsTheFilePrinter) {
+    TempDir dir;
+    qmtest::write_file(dir / "page.html", "<title>Page</title><p>printed</p>");
+    BrowserHarness h;
+    ASSERT_TRUE(h.load(dir / "page.html"));
+    bool finished = false;
+    std::exception_ptr failure;
+    h.browser.print_to_pdf(dir / "out.pdf", [&](std::exception_ptr error) {
+        failure = error;
+        finished = true;
+    });
+    ASSERT_TRUE(qmtest::run_until([&] { return finished; }, std::chrono::seconds(30)));
+    ASSERT_FALSE(failure) << qm::error_message(failure);
+    EXPECT_EQ(qmtest::read_file(dir / "out.pdf").rfind("%PDF", 0), 0u);
+}
+
 // Relabelled entries still do what the engine's did: a control character goes into the text,
 // 戻る goes back.
-TEST_F(ContextMenuInJapanese, RelabelledEntriesKeepTheirActions) {
+TEST_F(InJapanese, RelabelledEntriesKeepTheirActions) {
     TempDir dir;
     qmtest::write_file(dir / "first.html", "<title>First</title>");
     qmtest::write_file(dir / "typing.html",
