@@ -14,6 +14,7 @@
 #include "mainwindow/ToolBar.h"
 #include "mainwindow/WindowPlacement.h"
 #include "settings/Layout.h"
+#include "widgets/HeldHeightBox.h"
 #include "widgets/MenuRules.h"
 #include "widgets/ShrinkableFixed.h"
 #include "widgets/StatusBar.h"
@@ -61,7 +62,7 @@ public:
     Gtk::Paned main_paned{Gtk::ORIENTATION_HORIZONTAL};  // sizes left_panel
     Gtk::Box left_panel{Gtk::ORIENTATION_VERTICAL};
     Gtk::Paned left_paned{Gtk::ORIENTATION_VERTICAL};  // sizes tree_panel
-    Gtk::Box tree_panel{Gtk::ORIENTATION_VERTICAL};
+    HeldHeightBox tree_panel;
     Gtk::Box browser_panel{Gtk::ORIENTATION_VERTICAL};
 
     void on_left_panel_size_allocate();

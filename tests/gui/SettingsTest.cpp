@@ -58,6 +58,18 @@ TEST_F(Settings, PaneSizesAreClampedAgainstTheRestoredWindow) {
     EXPECT_EQ(f.left_paned.get_position(), (600 - menu - top - status) / 3);
 }
 
+// The smallest pane the splitter allows is the one the file restores, shown and saved again.
+TEST_F(Settings, TheSmallestTreePaneIsRestoredShownAndSavedAsIs) {
+    store("[Window]\r\nHeight=600\r\nWidth=800\r\nListTop=30\r\n");
+    qm::MainWindow& f = show();
+    drain();
+    EXPECT_EQ(f.left_paned.get_position(), 30);
+    EXPECT_EQ(f.folder_panes().tree().get_allocated_height(), 30);
+    f.close();
+    drain();
+    EXPECT_EQ(qm::IniFile(settings_path()).read_string("Window", "ListTop", ""), "30");
+}
+
 TEST_F(Settings, ViewFlagsActOnlyOnTheirOneValue) {
     struct Case {
         const char* values;
