@@ -320,6 +320,20 @@ FolderListing read_subfolders_now(const std::string& folder) {
     return listing;
 }
 
+std::optional<bool> has_subfolders(const std::string& folder) {
+    auto file = GObjectRef<GFile>::adopt(g_file_new_for_path(folder.c_str()));
+    auto children = GObjectRef<GFileEnumerator>::adopt(g_file_enumerate_children(
+        file.get(), kSubfolderAttributes, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
+    if (!children) return std::nullopt;
+    FolderEntryCollector collector({ItemKind::folders, ItemKind::hidden});
+    while (auto info = GObjectRef<GFileInfo>::adopt(
+               g_file_enumerator_next_file(children.get(), nullptr, nullptr))) {
+        collector.add(info.get());
+        if (!collector.collected().entries.empty()) return true;
+    }
+    return false;
+}
+
 std::string format_file_size(std::int64_t bytes) {
     std::uint64_t kilobytes = bytes <= 0 ? 0 : (static_cast<std::uint64_t>(bytes) + 1023) / 1024;
     return group_thousands(kilobytes) + " KB";

@@ -7,6 +7,7 @@
 #include <gio/gio.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -94,6 +95,10 @@ void drop_sort_keys(std::vector<FolderEntry>& entries);
 // Reads a folder's subfolders, hidden ones included, at once: for the user-interface thread.
 // An unreadable folder gives a listing that is not readable and holds no entries.
 FolderListing read_subfolders_now(const std::string& folder);
+
+// Whether the folder holds a subfolder the tree would show, hidden ones included: reads only
+// up to the first. Unknown (nullopt) for a folder that cannot be read.
+std::optional<bool> has_subfolders(const std::string& folder);
 
 // "12 KB": the size in kilobytes rounded up, digits grouped by three.
 std::string format_file_size(std::int64_t bytes);

@@ -288,6 +288,47 @@ TEST_F(ShellTree, ArrowClickTogglesTheNodeWithoutSelectingIt) {
     EXPECT_EQ(tree.path(), dir.path());
 }
 
+// Once a node's children are in, those found to hold no folder lose their arrow without being
+// opened; the others keep it.
+TEST_F(ShellTree, AFolderWithoutSubfoldersLosesItsArrowOnceThatIsKnown) {
+    make_folder(dir / "empty");
+    make_folder(dir / "files");
+    write_file(dir / "files/only.txt", "");
+    make_folder(dir / "full");
+    make_folder(dir / "full/inner");
+    tree.set_path(dir.path());
+    Gtk::TreePath parent = selected_path(tree);
+    Glib::RefPtr<Gtk::TreeModel> model = tree.view().get_model();
+    auto child_count = [&](int index) {
+        Gtk::TreePath path = parent;
+        path.push_back(index);
+        return model->get_iter(path)->children().size();
+    };
+    // empty, files, full, in name order.
+    ASSERT_TRUE(run_until([&] { return child_count(0) == 0 && child_count(1) == 0; }))
+        << "the arrows of folders without subfolders stay";
+    EXPECT_EQ(child_count(2), 1u) << "a folder with one keeps its arrow";
+}
+
+// A node expanded at the bottom of the tree scrolls its children into sight, the node with them.
+TEST_F(ShellTree, ExpandingANodeAtTheBottomBringsItsChildrenIntoView) {
+    for (int i = 0; i < 60; ++i) make_folder(dir / ("d" + std::to_string(100 + i)));
+    for (int i = 0; i < 5; ++i) make_folder(dir / ("d159/sub" + std::to_string(i)));
+    tree.set_path(dir / "d159");
+    drain();
+    Gtk::TreePath node = selected_path(tree);
+    tree.view().collapse_row(node);
+    tree.view().scroll_to_row(node, 1.0);  // the last row, at the bottom
+    drain();
+    tree.view().expand_row(node, false);
+    Gtk::TreePath last = node;
+    last.push_back(4);
+    EXPECT_TRUE(run_until([&] {
+        Gtk::TreePath start, end;
+        return tree.view().get_visible_range(start, end) && start <= node && last <= end;
+    })) << "the node and its last child in sight";
+}
+
 // Subfolder readings that hang on one folder until the test lets them go, as on a hung mount.
 class Gate {
 public:

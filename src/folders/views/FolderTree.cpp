@@ -99,9 +99,11 @@ FolderTree::FolderTree(ReadSubfolders read)
         sigc::mem_fun(*this, &FolderTree::on_selection_changed));
     view_.signal_test_collapse_row().connect(
         sigc::mem_fun(*this, &FolderTree::on_test_collapse_row), false);
-    view_.signal_row_expanded().connect([this](const Gtk::TreeIter& node, const Gtk::TreePath&) {
-        (*node)[columns_.expanded] = true;
-    });
+    view_.signal_row_expanded().connect(
+        [this](const Gtk::TreeIter& node, const Gtk::TreePath& path) {
+            (*node)[columns_.expanded] = true;
+            bring_children_into_view(path);
+        });
     view_.signal_row_collapsed().connect([this](const Gtk::TreeIter& node, const Gtk::TreePath&) {
         (*node)[columns_.expanded] = false;
         forget_expanded_below(node);
@@ -126,6 +128,7 @@ FolderTree::~FolderTree() {
     // The view outlives our other members while it is torn down; it must not call back.
     selection_changed_.reset();
     for (const auto& read : reads_) read->tree = nullptr;
+    forget_leaf_checks();
     fill_idle_.reset();
     set_list_view(nullptr);
 }
@@ -242,6 +245,13 @@ std::shared_ptr<SubfolderRead> FolderTree::fill_children_later(const Gtk::TreeIt
     return read;
 }
 
+bool FolderTree::reading(const Gtk::TreeIter& node) const {
+    Gtk::TreePath path = store_->get_path(node);
+    for (const auto& read : reads_)
+        if (read->row.is_valid() && read->row.get_path() == path) return true;
+    return false;
+}
+
 gboolean FolderTree::on_read_finished(gpointer data) {
     std::unique_ptr<std::shared_ptr<SubfolderRead>> read(
         static_cast<std::shared_ptr<SubfolderRead>*>(data));
@@ -295,6 +305,7 @@ bool FolderTree::filling(const Gtk::TreeIter& node) const {
 
 void FolderTree::start_filling(const Gtk::TreeRowReference& row, FolderListing listing) {
     Gtk::TreeIter node = store_->get_iter(row.get_path());
+    if (!holds_placeholder(node)) return;  // found to have no subfolders meanwhile
     Fill fill{row, std::move(listing), 0, *node->children().begin().get_gobject_if_not_end()};
     fill.rest = fill.listing.entries.size();
     if (fill.rest <= kRowsAtOnce) {
@@ -321,6 +332,7 @@ bool FolderTree::fill_down_to(Fill& fill, std::size_t first,
     }
     if (fill.rest > 0) return false;
     gtk_tree_store_remove(store_->gobj(), &fill.placeholder);
+    look_for_leaves(node);
     if (fill.expand) {
         expanding_filled_ = true;
         view_.expand_row(fill.row.get_path(), false);

@@ -25,6 +25,7 @@ namespace qm {
 
 class FileList;
 struct SubfolderRead;
+struct LeafCheck;
 
 class FolderTree : public Gtk::ScrolledWindow {
 public:
@@ -194,6 +195,14 @@ private:
         std::string target;
     };
     std::optional<Walk> walk_;
+
+    // Children of a filled node being looked into for subfolders (FolderTreeLeaves.cpp).
+    std::vector<std::shared_ptr<LeafCheck>> leaf_checks_;
+    void look_for_leaves(const Gtk::TreeIter& node);
+    void on_leaves_found(const std::shared_ptr<LeafCheck>& check);
+    void forget_leaf_checks();
+    bool reading(const Gtk::TreeIter& node) const;
+    void bring_children_into_view(const Gtk::TreePath& path);
 };
 
 }  // namespace qm

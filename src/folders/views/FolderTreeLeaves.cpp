@@ -1,0 +1,89 @@
+// Folders without subfolders lose their expander once that is known: the children of a node
+// just filled are looked into off the main thread, each up to its first subfolder. An expanded
+// node's children are brought into view.
+#include "folders/FolderEntries.h"
+#include "folders/views/FolderTree.h"
+
+#include <thread>
+#include <unordered_set>
+
+namespace qm {
+
+struct LeafCheck {
+    FolderTree* tree = nullptr;  // cleared when the tree no longer wants the result
+    Gtk::TreeRowReference parent;
+    std::vector<std::string> names, paths;
+    std::vector<std::string> leaves;  // the names of those without a subfolder
+};
+
+void FolderTree::look_for_leaves(const Gtk::TreeIter& node) {
+    auto check = std::make_shared<LeafCheck>();
+    check->tree = this;
+    check->parent = Gtk::TreeRowReference(store_, store_->get_path(node));
+    for (const Gtk::TreeIter& child : node->children()) {
+        if (!holds_placeholder(child)) continue;
+        check->names.push_back(child->get_value(columns_.name));
+        check->paths.push_back(node_path(child));
+    }
+    if (check->names.empty()) return;
+    leaf_checks_.push_back(check);
+    std::thread([check] {
+        std::vector<std::string> leaves;
+        for (std::size_t i = 0; i < check->paths.size(); ++i)
+            if (has_subfolders(check->paths[i]) == false) leaves.push_back(check->names[i]);
+        check->leaves = std::move(leaves);
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT_IDLE,
+            [](gpointer data) -> gboolean {
+                std::unique_ptr<std::shared_ptr<LeafCheck>> done(
+                    static_cast<std::shared_ptr<LeafCheck>*>(data));
+                if (FolderTree* tree = (*done)->tree)
+                    quietly([&] { tree->on_leaves_found(*done); });
+                return G_SOURCE_REMOVE;
+            },
+            new std::shared_ptr<LeafCheck>(check), nullptr);
+    }).detach();
+}
+
+void FolderTree::on_leaves_found(const std::shared_ptr<LeafCheck>& check) {
+    std::erase(leaf_checks_, check);
+    check->tree = nullptr;
+    if (!check->parent.is_valid() || check->leaves.empty()) return;
+    const std::unordered_set<std::string> leaves(check->leaves.begin(), check->leaves.end());
+    Gtk::TreeIter node = store_->get_iter(check->parent.get_path());
+    for (const Gtk::TreeIter& child : node->children()) {
+        if (!leaves.count(child->get_value(columns_.name)) || !holds_placeholder(child)) continue;
+        // A reading under way fills the placeholder; it tells the truth soon enough.
+        if (reading(child) || filling(child)) continue;
+        store_->erase(child->children().begin());
+    }
+}
+
+void FolderTree::forget_leaf_checks() {
+    for (const auto& check : leaf_checks_) check->tree = nullptr;
+    leaf_checks_.clear();
+}
+
+// As much of the node's children as the view holds, the node itself kept in sight.
+void FolderTree::bring_children_into_view(const Gtk::TreePath& path) {
+    Gtk::TreeIter node = store_->get_iter(path);
+    if (!node || node->children().empty()) return;
+    Gtk::TreePath last = path;
+    last.push_back(static_cast<int>(node->children().size()) - 1);
+    Gdk::Rectangle first, visible, lastCell;
+    view_.get_background_area(path, column_, first);
+    view_.get_background_area(last, column_, lastCell);
+    view_.get_visible_rect(visible);
+    // The areas are in the view's window coordinates, the visible rectangle in the tree's.
+    int unused = 0, top = 0, lastBottom = 0;
+    view_.convert_bin_window_to_tree_coords(0, first.get_y(), unused, top);
+    view_.convert_bin_window_to_tree_coords(0, lastCell.get_y() + lastCell.get_height(), unused,
+                                            lastBottom);
+    if (lastBottom <= visible.get_y() + visible.get_height()) return;
+    if (lastBottom - top <= visible.get_height())
+        view_.scroll_to_row(last, 1.0);
+    else
+        view_.scroll_to_row(path, 0.0);
+}
+
+}  // namespace qm
