@@ -44,6 +44,7 @@ void Favorites::edit() {
         editor->clear_folders();
         for (const std::string& folder : read_favorite_folders(ini)) editor->append_folder(folder);
     }
+    editor->set_start_folder(shown_folder_ ? shown_folder_() : std::string());
     if (run_modal(*editor, &owner_) != Gtk::RESPONSE_OK) return;
     save(editor->folders());
     load_menu();

@@ -30,6 +30,9 @@ public:
     }
     void set_editor(std::function<FavoritesEditor*()> make) { editor_ = std::move(make); }
 
+    // The folder the window shows, where the editor's folder picker starts.
+    void set_shown_folder(std::function<std::string()> shown) { shown_folder_ = std::move(shown); }
+
     // Rebuilds the menu's entries from the settings file, or from its content read already.
     void load_menu();
     void load_menu(const IniFile& settings);
@@ -47,6 +50,7 @@ private:
     Gtk::Menu& menu_;
     std::string settings_path_;
     std::function<FavoritesEditor*()> editor_;
+    std::function<std::string()> shown_folder_;
     std::vector<std::unique_ptr<Gtk::MenuItem>> entries_;
     sigc::signal<void(const std::string&)> folder_chosen_;
 };

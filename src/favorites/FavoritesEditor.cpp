@@ -47,7 +47,9 @@ void decorate_button(Gtk::Button& button, const char* caption, const char* icon)
 FavoritesEditor::FavoritesEditor()
     : store_(Gtk::ListStore::create(columns_)),
       path_column_("Path", path_cell_),
-      pick_folder_([](Gtk::Window& owner) { return pick_folder(owner, kFolderPickerTitle); }) {
+      pick_folder_([this](Gtk::Window& owner) {
+          return pick_folder(owner, kFolderPickerTitle, start_folder_);
+      }) {
     set_title("お気に入りフォルダの編集");
     set_resizable(false);
     set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);

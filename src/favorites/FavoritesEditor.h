@@ -39,6 +39,9 @@ public:
     // Asks for a folder to add; the system's folder picker unless replaced (tests answer it).
     using FolderPicker = std::function<std::optional<std::string>(Gtk::Window& owner)>;
     void set_folder_picker(FolderPicker picker) { pick_folder_ = std::move(picker); }
+    // Where the system's picker starts: the folder the window shows.
+    void set_start_folder(const std::string& folder) { start_folder_ = folder; }
+    const std::string& start_folder() const { return start_folder_; }
 
     // The column's width as last set by the width rule.
     int column_width() const { return path_column_.get_fixed_width(); }
@@ -102,6 +105,7 @@ private:
     Gtk::TreeRowReference last_selected_;
     bool quiet_selection_ = false;
     FolderPicker pick_folder_;
+    std::string start_folder_;
 };
 
 }  // namespace qm

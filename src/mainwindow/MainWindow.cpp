@@ -118,6 +118,7 @@ void MainWindow::connect_parts() {
         [this](const std::string& text) { status_bar.set_simple_text(text); });
     favorites_.signal_folder_chosen().connect(
         [this](const std::string& folder) { folder_panes_.show_folder(folder); });
+    favorites_.set_shown_folder([this] { return folder_panes_.current_folder(); });
 
     // Items dropped anywhere on the window go to the folder panes; the page leaves its drops to
     // the window (see WebKitBrowser).

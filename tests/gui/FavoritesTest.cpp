@@ -103,6 +103,17 @@ TEST_F(Favorites, OkSavesTheEditorsListAndRebuildsTheMenu) {
     form->menu().favorites_menu.hide();
 }
 
+// The editor's folder picker starts in the folder the window shows.
+TEST_F(Favorites, ThePickerStartsInTheShownFolder) {
+    std::filesystem::create_directory(dir / "shown");
+    qm::MainWindow& f = start();
+    f.folder_panes().show_folder(dir / "shown");
+    drain();
+    std::string startedIn;
+    edit_favorites([&] { startedIn = editor.start_folder(); }, false);
+    EXPECT_EQ(startedIn, dir / "shown");
+}
+
 TEST_F(Favorites, CancelLeavesTheFileAndTheMenuAlone) {
     const std::string stored = "[FavoritesFolders]\r\n1=/kept\r\n";
     write_file(settings_path(), stored);

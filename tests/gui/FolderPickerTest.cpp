@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -27,7 +28,8 @@ protected:
     }
 
     // Runs the picker; `answer` is given its dialog once it is shown.
-    std::optional<std::string> pick(const std::function<void(Gtk::FileChooserDialog&)>& answer) {
+    std::optional<std::string> pick(const std::function<void(Gtk::FileChooserDialog&)>& answer,
+                                    const std::string& start = "") {
         qm::ScopedConnection poll = Glib::signal_timeout().connect(
             [&] {
                 Gtk::FileChooserDialog* dialog = open_picker();
@@ -40,7 +42,7 @@ protected:
                 return false;
             },
             20);
-        return qm::pick_folder(owner, "フォルダを選択して下さい。");
+        return qm::pick_folder(owner, "フォルダを選択して下さい。", start);
     }
 
     Gtk::Window owner;
@@ -49,6 +51,26 @@ protected:
     bool seenLocalOnly = false;
     Gtk::Window* seenOwner = nullptr;
 };
+
+// The picker opens in the folder given, not on the recent files, and what is chosen in it is
+// what comes back.
+TEST_F(FolderPickerTest, StartsInTheFolderGivenAndGivesTheOneChosenThere) {
+    qmtest::TempDir dir;
+    std::filesystem::create_directory(dir / "chosen");
+    std::filesystem::create_directory(dir / "other");
+    std::string opened;
+    auto chosen = pick(
+        [&](Gtk::FileChooserDialog& dialog) {
+            qmtest::run_until([&] { return !dialog.get_current_folder().empty(); });
+            opened = dialog.get_current_folder();
+            dialog.select_filename(dir / "chosen");
+            qmtest::run_until([&] { return dialog.get_filename() == dir / "chosen"; });
+            dialog.response(Gtk::RESPONSE_ACCEPT);
+        },
+        dir.path());
+    EXPECT_EQ(opened, dir.path());
+    EXPECT_EQ(chosen, dir / "chosen");
+}
 
 TEST_F(FolderPickerTest, AsksForALocalFolderAndGivesItsPath) {
     qmtest::TempDir dir;
