@@ -6,6 +6,7 @@
 #include "browser/BrowserAddress.h"
 #include "browser/ShownAddress.h"
 
+#include <glibmm/fileutils.h>
 #include <glibmm/miscutils.h>
 
 #include <utility>
@@ -50,9 +51,14 @@ BrowserPane::BrowserPane(const BrowserPaneWidgets& widgets, Browser& browser)
 void BrowserPane::go_to_address() {
     quietly([&] {
         going_to_address_.emit();
-        browser_.navigate(sent_address(with_home_folder(
-            address_to_go(widgets_.address_box.get_entry_text()), Glib::get_home_dir())));
+        const std::string address = with_home_folder(
+            address_to_go(widgets_.address_box.get_entry_text()), Glib::get_home_dir());
+        browser_.navigate(sent_address(address));
         browser_.grab_focus();
+        const std::string folder = uri_to_location(address);
+        if (!folder.empty() && folder.front() == '/' &&
+            Glib::file_test(folder, Glib::FILE_TEST_IS_DIR))
+            folder_asked_.emit(folder);
     });
 }
 

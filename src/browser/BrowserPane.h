@@ -55,6 +55,8 @@ public:
     // The address box is about to load its text, or a web page has committed: either way the
     // file list's selection no longer names what the browser shows.
     sigc::signal<void()>& signal_going_to_address() { return going_to_address_; }
+    // A local folder was typed or picked in the address box: the window shows it in its panes.
+    sigc::signal<void(const std::string& folder)>& signal_folder_asked() { return folder_asked_; }
     sigc::signal<void()>& signal_web_page_committed() { return web_page_committed_; }
     // A document finished loading (or failed to); `location` names it.
     sigc::signal<void(const std::string& location)>& signal_finished() { return finished_; }
@@ -73,6 +75,7 @@ private:
     std::vector<std::string> address_history_;
     bool selecting_history_ = false;  // the pane's own choice of the top history entry
     sigc::signal<void()> going_to_address_;
+    sigc::signal<void(const std::string& folder)> folder_asked_;
     sigc::signal<void()> web_page_committed_;
     sigc::signal<void(const std::string&)> finished_;
 };

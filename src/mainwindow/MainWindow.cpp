@@ -104,6 +104,8 @@ void MainWindow::connect_browser_parts() {
         *browser);
     // Whatever the browser shows now, the file list's selection no longer names it.
     browser_pane_->signal_going_to_address().connect([this] { folder_panes_.clear_selection(); });
+    browser_pane_->signal_folder_asked().connect(
+        [this](const std::string& folder) { folder_panes_.show_folder(folder); });
     browser_pane_->signal_web_page_committed().connect([this] { folder_panes_.clear_selection(); });
     browser_pane_->signal_finished().connect([this](const std::string& location) {
         last_completed_location_ = location;

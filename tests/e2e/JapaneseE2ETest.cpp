@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,31 @@ TEST_F(InJapanese, PrintingToAFileFindsTheFilePrinter) {
     ASSERT_TRUE(qmtest::run_until([&] { return finished; }, std::chrono::seconds(30)));
     ASSERT_FALSE(failure) << qm::error_message(failure);
     EXPECT_EQ(qmtest::read_file(dir / "out.pdf").rfind("%PDF", 0), 0u);
+}
+
+// A folder opened in the pane is listed by the program: folders first, names escaped, sizes and
+// dates in the form the file list uses, nothing hidden and no script.
+TEST_F(InJapanese, AFolderIsListedOnAPageOfOurOwn) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "sub");
+    qmtest::write_file(dir / "b.txt", std::string(2000, 'x'));
+    qmtest::write_file(dir / "<a>&.html", "");
+    qmtest::write_file(dir / ".hidden", "");
+    BrowserHarness h;
+    ASSERT_TRUE(h.load(dir.path()));
+    ASSERT_TRUE(qmtest::run_until([&] { return h.evaluate("document.title") == dir.path(); }));
+    EXPECT_EQ(h.browser.location().rfind(dir.path(), 0), 0u) << h.browser.location();
+    EXPECT_EQ(h.evaluate("document.scripts.length"), "0");
+    EXPECT_EQ(h.evaluate("[...document.querySelectorAll('th')].map(t => t.textContent).join()"),
+              "名前,サイズ,種類,更新日時");
+    EXPECT_EQ(h.evaluate("[...document.querySelectorAll('td:first-child')].map(t => "
+                         "t.textContent).join('|')"),
+              "..|sub|<a>&.html|b.txt");
+    EXPECT_EQ(h.evaluate("document.querySelector('tr:last-child td:nth-child(2)').textContent"),
+              "2 KB");
+    EXPECT_EQ(h.evaluate("/^\\d{4}\\/\\d\\d\\/\\d\\d \\d\\d:\\d\\d$/.test("
+                         "document.querySelector('tr:last-child td:last-child').textContent)"),
+              "true");
 }
 
 // Relabelled entries still do what the engine's did: a control character goes into the text,

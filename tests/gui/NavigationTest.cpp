@@ -4,6 +4,8 @@
 #include "support/ModalAnswers.h"
 #include "widgets/Modal.h"
 
+#include <filesystem>
+
 using namespace qmtest;
 using Method = qm::FakeBrowser::Method;
 
@@ -112,6 +114,30 @@ TEST_F(Navigation, AddressesShowDecodedAndGoEncoded) {
     f.tool_bar().address_box.set_active(1);
     EXPECT_EQ(browser().navigations(),
               (std::vector<std::string>{encoded, "http://example.org/%E3%81%AF"}));
+}
+
+// A local folder typed in the box moves the panes to it, as a drop of it would; a file or a web
+// address leaves them where they are.
+TEST_F(Navigation, ATypedFolderMovesThePanes) {
+    std::filesystem::create_directory(dir / "typed");
+    write_file(dir / "typed/page.htm", "");
+    qm::MainWindow& f = show();
+    for (const std::string& typed : {dir / "typed/page.htm", std::string("http://example.org/")}) {
+        f.tool_bar().address_box.get_entry()->set_text(typed);
+        f.tool_bar().go_button.clicked();
+        drain();
+        EXPECT_NE(f.folder_panes().current_folder(), dir / "typed") << typed;
+    }
+    for (const std::string& typed : {dir / "typed", "file://" + dir / "typed"}) {
+        f.folder_panes().show_folder(dir.path());
+        drain();
+        browser().clear_calls();
+        f.tool_bar().address_box.get_entry()->set_text(typed);
+        f.tool_bar().go_button.clicked();
+        EXPECT_TRUE(run_until([&] { return f.folder_panes().current_folder() == dir / "typed"; }))
+            << typed;
+        EXPECT_EQ(browser().navigations(), std::vector<std::string>{typed});
+    }
 }
 
 TEST_F(Navigation, LastCompletedUrlAndStatusTextFollowTheEngine) {

@@ -158,6 +158,10 @@ private:
     // A local pipe, socket or device at `uri` gets our page in its place; false for others.
     bool show_special_file(const std::string& uri);
     // A local file that a page of the program's own shows better, built off the main thread.
+    bool show_folder_page(WebKitResponsePolicyDecision* decision, const std::string& uri,
+                          const std::string& path);
+    void on_folder_page_built(std::uint64_t request, const std::string& uri,
+                              const std::string& page);
     bool show_made_page(WebKitResponsePolicyDecision* decision, const std::string& uri,
                         const std::string& mimeType);
     static void on_made_page_built(GObject* source, GAsyncResult* result, gpointer self);

@@ -147,6 +147,8 @@ bool WebKitBrowser::show_made_page(WebKitResponsePolicyDecision* decision, const
     if (path == uri) return false;  // not a local file
     // Only a regular file has a head to read; a pipe would hold the reading thread for good.
     GStatBuf status;
+    if (g_stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        return show_folder_page(decision, uri, path);
     if (g_stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
     const PreviewKind kind = preview_kind(path, mime_type);
     // A page the engine shows is read by us only when an encoding was chosen for it by hand.
