@@ -1,5 +1,6 @@
 #include "browser/engine/DownloadHandler.h"
 
+#include "base/ErrorText.h"
 #include "base/Errors.h"
 #include "browser/engine/BrowserContext.h"
 #include "widgets/Modal.h"
@@ -184,7 +185,8 @@ void DownloadHandler::ask_where_to_save(Asked& asked, const std::string& suggest
 
 void DownloadHandler::on_failed(Asked& asked, const GError* error) {
     if (!g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
-        report_(std::string("ダウンロードできませんでした: ") + (error ? error->message : ""));
+        report_(std::string("ダウンロードできませんでした: ") +
+                (error ? error_line(error->domain, error->code, error->message) : ""));
     forget(asked);
 }
 

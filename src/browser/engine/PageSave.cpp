@@ -1,7 +1,9 @@
 #include "browser/engine/PageSave.h"
 
+#include "base/ErrorText.h"
 #include "base/Errors.h"
 #include "base/GHandles.h"
+#include "base/Text.h"
 
 #include <glib/gstdio.h>
 #include <webkit2/webkit2.h>
@@ -23,7 +25,9 @@ bool cancelled(const GErrorPtr& error) {
 
 std::exception_ptr to_error(const GErrorPtr& error, const std::string& path) {
     if (!error) return nullptr;
-    return std::make_exception_ptr(BrowserError("cannot save " + path + ": " + error->message));
+    return std::make_exception_ptr(BrowserError(
+        "「" + display_file_name(path) +
+        "」を保存できませんでした: " + error_line(error->domain, error->code, error->message)));
 }
 
 void finish(std::unique_ptr<Pending> pending, const GErrorPtr& error) {

@@ -1,5 +1,6 @@
 #include "browser/engine/TempFolder.h"
 
+#include "base/ErrorText.h"
 #include "base/Errors.h"
 #include "base/GHandles.h"
 
@@ -12,7 +13,9 @@ namespace qm {
 TempFolder::TempFolder(const std::string& pattern) {
     GErrorPtr error;
     GCharPtr path(g_dir_make_tmp(pattern.c_str(), out_ptr(error)));
-    if (!path) throw BrowserError(std::string("cannot make a temporary folder: ") + error->message);
+    if (!path)
+        throw BrowserError("一時フォルダを作れませんでした: " +
+                           error_line(error->domain, error->code, error->message));
     path_ = path.get();
 }
 
