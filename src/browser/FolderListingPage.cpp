@@ -87,8 +87,10 @@ std::string folder_listing_page(const std::string& folder, const std::vector<Lis
                 "</td></tr>\n";
     }
     return "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">\n<title>" + shown +
-           "</title>\n<style>" + own_page_style() + "</style></head>\n<body>\n<h1>" + shown +
-           "</h1>\n<p>" + std::to_string(items.size()) +
+           "</title>\n<style>" + own_page_style() +
+           " th, td { padding: 0.2em 1.5em 0.2em 0; white-space: nowrap; text-align: left; }"
+           "</style></head>\n<body>\n<h1>" +
+           shown + "</h1>\n<p>" + std::to_string(items.size()) +
            " 個の項目</p>\n<table>\n<tr><th>名前</th><th>サイズ</th><th>種類</th><th>更新日時</th>"
            "</tr>\n" +
            rows + "</table>\n</body></html>\n";
