@@ -86,8 +86,11 @@ std::string folder_listing_page(const std::string& folder, const std::vector<Lis
                 escape_html(display_text(item.type)) + "</td><td>" + listed_time(item.modified) +
                 "</td></tr>\n";
     }
-    return "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">\n<title>" + shown +
-           "</title>\n<style>" + own_page_style() +
+    // Nothing runs or loads; a name made to look like markup stays text all the same.
+    return "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">\n"
+           "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+           "style-src 'unsafe-inline'\">\n<title>" +
+           shown + "</title>\n<style>" + own_page_style() +
            " th, td { padding: 0.2em 1.5em 0.2em 0; white-space: nowrap; text-align: left; }"
            "</style></head>\n<body>\n<h1>" +
            shown + "</h1>\n<p>" + std::to_string(items.size()) +

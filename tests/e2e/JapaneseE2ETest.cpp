@@ -178,6 +178,9 @@ TEST_F(InJapanese, AFolderIsListedOnAPageOfOurOwn) {
     ASSERT_TRUE(qmtest::run_until([&] { return h.evaluate("document.title") == dir.path(); }));
     EXPECT_EQ(h.browser.location().rfind(dir.path(), 0), 0u) << h.browser.location();
     EXPECT_EQ(h.evaluate("document.scripts.length"), "0");
+    EXPECT_EQ(h.evaluate("document.querySelector('meta[http-equiv=Content-Security-Policy]')"
+                         ".content.startsWith(\"default-src 'none'\")"),
+              "true");
     EXPECT_EQ(h.evaluate("[...document.querySelectorAll('th')].map(t => t.textContent).join()"),
               "名前,サイズ,種類,更新日時");
     EXPECT_EQ(h.evaluate("[...document.querySelectorAll('td:first-child')].map(t => "
