@@ -5,13 +5,8 @@
 # manager's close button sends it. Every run must end with 0, write its layout and the folder
 # it showed, keep the favourites byte for byte and leave no temporary file.
 #
-#   command-line.sh <quillmere> <qm_close_window>     (needs DISPLAY)
+#   command-line.sh <quillmere> <qm_close_window>     (run under scripts/with-display)
 set -euo pipefail
-# The program is one per session bus: a start on a bus that another test's program holds would
-# open its window there. Each run of this script has a bus of its own.
-if [ -z "${QM_OWN_BUS:-}" ] && command -v dbus-run-session >/dev/null; then
-  QM_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
 program=$1
 close_window=$2
 work=$(mktemp -d)

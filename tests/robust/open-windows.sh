@@ -4,13 +4,9 @@
 # handing its location to the first program, which opens a second window, each window saving
 # its layout when it closes.
 #
-#   open-windows.sh <quillmere> <qm_close_window>     (needs DISPLAY and a private session bus)
+#   open-windows.sh <quillmere> <qm_close_window>     (run under scripts/with-display: a display
+#   and a session bus of its own)
 set -euo pipefail
-# The program is one per session bus: a start on a bus that another test's program holds would
-# open its window there. Each run of this script has a bus of its own.
-if [ -z "${QM_OWN_BUS:-}" ] && command -v dbus-run-session >/dev/null; then
-  QM_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
 program=$1
 close_window=$2
 work=$(mktemp -d)
