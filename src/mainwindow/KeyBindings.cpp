@@ -85,31 +85,47 @@ bool MainWindow::on_window_key_press(GdkEventKey* event) {
 }
 
 // Tab and Shift+Tab go round the tree, the list, the address box and the page, in that order,
-// and skip the tool buttons, whose commands all have keys.
+// and skip the tool buttons, whose commands all have keys. The page's bar, while it shows,
+// comes before the page, its buttons one by one.
 bool MainWindow::on_focus(Gtk::DirectionType direction) {
     if (direction != Gtk::DIR_TAB_FORWARD && direction != Gtk::DIR_TAB_BACKWARD)
         return Gtk::Window::on_focus(direction);
+    Gtk::Widget* bar = browser->page_bar_widget();
     Gtk::Widget* stops[] = {&folder_panes_.tree().view(), &folder_panes_.list().view(),
-                            tool_bar_.address_box.get_entry(), &browser->widget()};
+                            tool_bar_.address_box.get_entry(), bar, &browser->widget()};
     constexpr int count = static_cast<int>(std::size(stops));
+    constexpr int page = count - 1;
     Gtk::Widget* focus = get_focus();
     int at = -1;
+    // The innermost stop that holds the focus: the bar lies within the page's widget.
     for (int i = 0; i < count && focus; ++i) {
-        if (focus == stops[i] || focus->is_ancestor(*stops[i])) at = i;
+        if (!stops[i] || !(focus == stops[i] || focus->is_ancestor(*stops[i]))) continue;
+        if (at < 0 || stops[i]->is_ancestor(*stops[at])) at = i;
     }
     // Elsewhere (nothing focused yet, a tool button clicked) GTK's own order starts the round.
     if (at < 0) return Gtk::Window::on_focus(direction);
+    if (stops[at] == bar && bar->child_focus(direction)) return true;
     const int step = direction == Gtk::DIR_TAB_FORWARD ? 1 : count - 1;
     int next = (at + step) % count;
-    // A stop that cannot take the focus now (the list before a folder is open) is passed over.
+    // A stop that cannot take the focus now (the list before a folder is open, the bar while
+    // hidden) is passed over.
     for (int tries = 0; tries < count; ++tries, next = (next + step) % count) {
         Gtk::Widget* stop = stops[next];
-        if (!stop->is_sensitive() || !stop->is_visible() || !stop->get_can_focus()) continue;
-        if (stop == &browser->widget())
-            quietly([&] { browser->grab_focus(); });
-        else
+        if (!stop || !stop->is_sensitive() || !stop->is_visible()) continue;
+        if (next == page) {
+            // The page's widget holds the view, which takes the focus when it exists.
+            bool taken = false;
+            quietly([&] {
+                browser->grab_focus();
+                taken = true;
+            });
+            if (taken) return true;
+        } else if (stop == bar) {
+            if (bar->get_mapped() && bar->child_focus(direction)) return true;
+        } else if (stop->get_can_focus()) {
             stop->grab_focus();
-        return true;
+            return true;
+        }
     }
     return Gtk::Window::on_focus(direction);
 }

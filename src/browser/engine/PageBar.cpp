@@ -2,48 +2,48 @@
 
 #include "base/Errors.h"
 
-#include <gtkmm/cssprovider.h>
-#include <gtkmm/stylecontext.h>
+#include <atkmm/object.h>
+#include <gtkmm/box.h>
+#include <gtkmm/image.h>
 
 namespace qm {
 
 PageBar::PageBar()
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2),
-      message_row_(Gtk::ORIENTATION_HORIZONTAL, 8),
-      notice_row_(Gtk::ORIENTATION_HORIZONTAL, 8),
-      close_button_("×") {
+    : message_row_(Gtk::ORIENTATION_HORIZONTAL, 8), notice_row_(Gtk::ORIENTATION_HORIZONTAL, 8) {
     set_name("page-bar");
     set_valign(Gtk::ALIGN_START);
-    set_border_width(4);
+    set_message_type(Gtk::MESSAGE_INFO);
     for (Gtk::Label* label : {&message_, &notice_}) {
         label->set_xalign(0);
         label->set_line_wrap(true);
     }
-    for (Gtk::Button* button : {&action_button_, &close_button_}) {
-        button->set_can_focus(false);
-        button->set_focus_on_click(false);
-    }
+    // A click leaves the focus where it was; Tab still reaches the buttons.
+    for (Gtk::Button* button : {&action_button_, &close_button_}) button->set_focus_on_click(false);
+    close_button_.set_image_from_icon_name("window-close-symbolic", Gtk::ICON_SIZE_MENU);
+    close_button_.set_relief(Gtk::RELIEF_NONE);
+    close_button_.set_tooltip_text("閉じる");
+    close_button_.get_accessible()->set_name("閉じる");
     message_row_.pack_start(message_, Gtk::PACK_EXPAND_WIDGET);
     notice_row_.pack_start(notice_, Gtk::PACK_EXPAND_WIDGET);
     notice_row_.pack_start(action_button_, Gtk::PACK_SHRINK);
     auto* rows = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
     rows->pack_start(message_row_, Gtk::PACK_SHRINK);
     rows->pack_start(notice_row_, Gtk::PACK_SHRINK);
-    auto* line = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-    line->pack_start(*rows, Gtk::PACK_EXPAND_WIDGET);
-    line->pack_start(close_button_, Gtk::PACK_SHRINK);
-    pack_start(*line, Gtk::PACK_SHRINK);
+    rows->show();
+    if (auto* content = dynamic_cast<Gtk::Box*>(get_content_area()))
+        content->pack_start(*rows, Gtk::PACK_EXPAND_WIDGET);
+    add_action_widget(close_button_, GTK_RESPONSE_CLOSE);
     action_button_.signal_clicked().connect([this] {
         auto action = std::move(action_);
         notice_.set_text("");
         update();
         if (action) guarded(action);
     });
-    close_button_.signal_clicked().connect([this] { dismiss(); });
-    // A background of its own, so page text never shows through.
-    auto css = Gtk::CssProvider::create();
-    css->load_from_data("#page-bar { background: #ffffe1; border-bottom: 1px solid #a0a0a0; }");
-    get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    signal_response().connect([this](int response) {
+        if (response == GTK_RESPONSE_CLOSE) dismiss();
+    });
+    // Screen readers speak a notification as it comes into view, with its name.
+    get_accessible()->set_role(Atk::ROLE_NOTIFICATION);
     set_no_show_all(true);
 }
 
@@ -68,17 +68,18 @@ void PageBar::dismiss() {
 }
 
 void PageBar::update() {
-    bool message = !message_.get_text().empty();
-    bool notice = !notice_.get_text().empty();
-    message_row_.set_visible(message);
-    notice_row_.set_visible(notice);
-    for (Gtk::Widget* widget :
-         std::initializer_list<Gtk::Widget*>{&message_, &notice_, &close_button_,
-                                             close_button_.get_parent(), message_row_.get_parent()})
+    const std::string message = message_.get_text(), notice = notice_.get_text();
+    message_row_.set_visible(!message.empty());
+    notice_row_.set_visible(!notice.empty());
+    for (Gtk::Widget* widget : std::initializer_list<Gtk::Widget*>{
+             &message_, &notice_, &close_button_, get_action_area()})
         widget->show();
     // A notice with nothing to allow has no button.
     action_button_.set_visible(!action_button_.get_label().empty());
-    set_visible(message || notice);
+    get_accessible()->set_name(message.empty() || notice.empty() ? message + notice
+                                                                 : message + "\n" + notice);
+    // Named before it shows, so that the notification is spoken with its text.
+    set_visible(!message.empty() || !notice.empty());
 }
 
 }  // namespace qm

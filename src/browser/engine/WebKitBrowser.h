@@ -101,6 +101,7 @@ public:
     void show_properties() override;
     Gtk::Widget& widget() override;
     void grab_focus() override;
+    Gtk::Widget* page_bar_widget() override { return &bar_; }
 
     // The view, made now if it is not yet.
     WebKitWebView* view() {
