@@ -42,10 +42,13 @@ int main(int argc, char** argv) {
                          return FALSE;
                      }),
                      nullptr);
-    g_timeout_add_seconds(std::atoi(argv[3]), [](gpointer) {
-        std::exit(1);
-        return G_SOURCE_REMOVE;
-    }, nullptr);
+    g_timeout_add_seconds(
+        std::atoi(argv[3]),
+        [](gpointer) {
+            std::exit(1);
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
     gtk_widget_show_all(window);
     gtk_main();
     return 0;

@@ -29,8 +29,9 @@ const std::string kOwnPrograms = [] {
     const std::string root = ::mkdtemp(made) ? made : "/tmp";
     std::filesystem::create_directories(root + "/data/applications");
     std::filesystem::create_directories(root + "/config");
-    write_file(root + "/opener.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + root + "/opening'\nmv '" + root +
-                   "/opening' '" + root + "/opened.txt'\n");
+    write_file(root + "/opener.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + root +
+                                        "/opening'\nmv '" + root + "/opening' '" + root +
+                                        "/opened.txt'\n");
     std::filesystem::permissions(root + "/opener.sh", std::filesystem::perms::owner_all);
     write_file(root + "/data/applications/qm-test-opener.desktop",
                "[Desktop Entry]\nType=Application\nName=テスト用ビューア\nExec=" + root +
@@ -131,7 +132,8 @@ TEST_F(FilesBetweenPrograms, ARowDragsOutToAnotherProgramAsItsAddress) {
     int x = 0, y = 0;
     list.view().convert_bin_window_to_widget_coords(cell.get_x() + 20,
                                                     cell.get_y() + cell.get_height() / 2, x, y);
-    const Gdk::Point from = screen_point(list.view(), x, y), inside(from.get_x() + 60, from.get_y());
+    const Gdk::Point from = screen_point(list.view(), x, y),
+                     inside(from.get_x() + 60, from.get_y());
     // Our window sees the press and the drag begin; the other program says when the drag has
     // reached it, and what was dropped.
     Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
@@ -157,7 +159,8 @@ TEST_F(FilesBetweenPrograms, ARowDragsOutToAnotherProgramAsItsAddress) {
     }
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);
-    ASSERT_TRUE(over) << "the drag never reached the other program; " << what_is_under_pointer(display);
+    ASSERT_TRUE(over) << "the drag never reached the other program; "
+                      << what_is_under_pointer(display);
     EXPECT_EQ(target.read_line(), uri_of("地図.pdf"));
 }
 

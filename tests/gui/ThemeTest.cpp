@@ -24,8 +24,8 @@ Gdk::RGBA background_behind(Gtk::Widget& widget) {
     for (Gtk::Widget* w = &widget; w; w = w->get_parent()) {
         GdkRGBA* colour = nullptr;
         auto style = w->get_style_context();
-        gtk_style_context_get(style->gobj(), static_cast<GtkStateFlags>(style->get_state()), "background-color", &colour,
-                              nullptr);
+        gtk_style_context_get(style->gobj(), static_cast<GtkStateFlags>(style->get_state()),
+                              "background-color", &colour, nullptr);
         Gdk::RGBA rgba(colour, true);
         if (rgba.get_alpha() > 0.5) return rgba;
     }

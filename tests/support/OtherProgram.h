@@ -54,7 +54,7 @@ public:
             [](GObject* source, GAsyncResult* result, gpointer data) {
                 auto* line = static_cast<Line*>(data);
                 gchar* text = g_data_input_stream_read_line_finish(G_DATA_INPUT_STREAM(source),
-                                                                  result, nullptr, nullptr);
+                                                                   result, nullptr, nullptr);
                 if (text) line->text = text;
                 g_free(text);
                 line->done = true;
