@@ -4,6 +4,8 @@
 
 #include "base/Errors.h"
 
+#include <algorithm>
+
 namespace qm {
 namespace {
 
@@ -69,8 +71,20 @@ void MainWindow::bind_keys() {
 }
 
 // Before the widget with the focus, as accelerators are. Shift is not compared for a key that
-// types a character, as some keyboards need it for "+".
+// types a character, as some keyboards need it for "+". A Tab press that the page hands back
+// after it has moved the focus out itself is the same press again, and is dropped.
 bool MainWindow::on_window_key_press(GdkEventKey* event) {
+    if (event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_ISO_Left_Tab ||
+        event->keyval == GDK_KEY_KP_Tab) {
+        const TabPress press{event->time, event->keyval, event->state, event->hardware_keycode};
+        auto seen = std::find(tab_presses_.begin(), tab_presses_.end(), press);
+        if (seen != tab_presses_.end()) {
+            tab_presses_.erase(seen);
+            return true;
+        }
+        if (tab_presses_.size() >= 16) tab_presses_.erase(tab_presses_.begin());
+        tab_presses_.push_back(press);
+    }
     const guint held =
         event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_SHIFT_MASK);
     const guint keyval = gdk_keyval_to_lower(event->keyval);
@@ -116,7 +130,7 @@ bool MainWindow::on_focus(Gtk::DirectionType direction) {
             // The page's widget holds the view, which takes the focus when it exists.
             bool taken = false;
             quietly([&] {
-                browser->grab_focus();
+                browser->focus_page(direction == Gtk::DIR_TAB_BACKWARD);
                 taken = true;
             });
             if (taken) return true;

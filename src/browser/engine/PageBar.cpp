@@ -6,6 +6,9 @@
 #include <gtkmm/box.h>
 #include <gtkmm/image.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace qm {
 
 PageBar::PageBar()
@@ -29,22 +32,39 @@ PageBar::PageBar()
     auto* rows = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
     rows->pack_start(message_row_, Gtk::PACK_SHRINK);
     rows->pack_start(notice_row_, Gtk::PACK_SHRINK);
-    rows->show();
+    auto* line = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+    line->pack_start(*rows, Gtk::PACK_EXPAND_WIDGET);
+    line->pack_start(close_button_, Gtk::PACK_SHRINK);
+    close_button_.set_valign(Gtk::ALIGN_START);
+    line->show_all();
     if (auto* content = dynamic_cast<Gtk::Box*>(get_content_area()))
-        content->pack_start(*rows, Gtk::PACK_EXPAND_WIDGET);
-    add_action_widget(close_button_, GTK_RESPONSE_CLOSE);
+        content->pack_start(*line, Gtk::PACK_EXPAND_WIDGET);
     action_button_.signal_clicked().connect([this] {
         auto action = std::move(action_);
         notice_.set_text("");
         update();
         if (action) guarded(action);
     });
-    signal_response().connect([this](int response) {
-        if (response == GTK_RESPONSE_CLOSE) dismiss();
-    });
+    close_button_.signal_clicked().connect([this] { dismiss(); });
     // Screen readers speak a notification as it comes into view, with its name.
     get_accessible()->set_role(Atk::ROLE_NOTIFICATION);
     set_no_show_all(true);
+}
+
+bool PageBar::on_focus(Gtk::DirectionType direction) {
+    if (direction != Gtk::DIR_TAB_FORWARD && direction != Gtk::DIR_TAB_BACKWARD)
+        return Gtk::InfoBar::on_focus(direction);
+    std::vector<Gtk::Widget*> buttons;
+    if (notice_row_.get_visible() && action_button_.get_visible())
+        buttons.push_back(&action_button_);
+    buttons.push_back(&close_button_);
+    if (direction == Gtk::DIR_TAB_BACKWARD) std::reverse(buttons.begin(), buttons.end());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->has_focus()) next = i + 1;
+    if (next >= buttons.size()) return false;
+    buttons[next]->grab_focus();
+    return true;
 }
 
 void PageBar::show_message(const std::string& text) {
@@ -71,8 +91,8 @@ void PageBar::update() {
     const std::string message = message_.get_text(), notice = notice_.get_text();
     message_row_.set_visible(!message.empty());
     notice_row_.set_visible(!notice.empty());
-    for (Gtk::Widget* widget : std::initializer_list<Gtk::Widget*>{
-             &message_, &notice_, &close_button_, get_action_area()})
+    for (Gtk::Widget* widget :
+         std::initializer_list<Gtk::Widget*>{&message_, &notice_, &close_button_})
         widget->show();
     // A notice with nothing to allow has no button.
     action_button_.set_visible(!action_button_.get_label().empty());

@@ -31,6 +31,10 @@ public:
     // Presses the notice's button as a click would.
     void activate_action() { action_button_.clicked(); }
 
+protected:
+    // Tab moves through the notice's button and the close button, in that order.
+    bool on_focus(Gtk::DirectionType direction) override;
+
 private:
     void update();
 

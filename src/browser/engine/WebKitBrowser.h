@@ -102,6 +102,7 @@ public:
     Gtk::Widget& widget() override;
     void grab_focus() override;
     Gtk::Widget* page_bar_widget() override { return &bar_; }
+    void focus_page(bool backwards) override;
 
     // The view, made now if it is not yet.
     WebKitWebView* view() {
