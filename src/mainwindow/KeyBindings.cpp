@@ -74,8 +74,10 @@ void MainWindow::bind_keys() {
 // types a character, as some keyboards need it for "+". A Tab press that the page hands back
 // after it has moved the focus out itself is the same press again, and is dropped.
 bool MainWindow::on_window_key_press(GdkEventKey* event) {
-    if (event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_ISO_Left_Tab ||
-        event->keyval == GDK_KEY_KP_Tab) {
+    // A press without a time was made by a program, not typed, and is never a second one.
+    if (event->time != GDK_CURRENT_TIME &&
+        (event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_ISO_Left_Tab ||
+         event->keyval == GDK_KEY_KP_Tab)) {
         const TabPress press{event->time, event->keyval, event->state, event->hardware_keycode};
         auto seen = std::find(tab_presses_.begin(), tab_presses_.end(), press);
         if (seen != tab_presses_.end()) {
