@@ -60,6 +60,14 @@ public:
     // The widget that shows the page, and keyboard focus to it.
     virtual Gtk::Widget& widget() = 0;
     virtual void grab_focus() = 0;
+    // The bar over the page whose buttons Tab reaches before the page, where there is one.
+    virtual Gtk::Widget* page_bar_widget() { return nullptr; }
+    // Keyboard focus to the page as Tab (or Shift+Tab, backwards) brings it, so that the page
+    // starts its own Tab order from that end.
+    virtual void focus_page(bool backwards) {
+        (void)backwards;
+        grab_focus();
+    }
 
     // An error escaping a handler is caught where the signal is emitted and handed to the
     // application's error hook (report_error); it never unwinds into the engine.

@@ -21,8 +21,10 @@ constexpr const char* kPolicy =
     "default-src 'none'; img-src file: data:; media-src file:; style-src 'unsafe-inline'";
 
 // Code takes its Latin letters from a Latin font first: IPA Gothic draws the backslash as a yen
-// sign, which misreads every escape in a program.
+// sign, which misreads every escape in a program. Under a dark theme the engine says so
+// (prefers-color-scheme) and the page turns dark with it.
 constexpr const char* kStyle = R"css(
+:root { color-scheme: light dark; }
 html { background: #fff; color: #1f2328; }
 body { margin: 0; font-family: "Noto Sans CJK JP", "IPAPGothic", "IPAexGothic", sans-serif;
   font-size: 14px; line-height: 1.75; }
@@ -69,6 +71,21 @@ body.picture { margin: 0; }
 .player video { max-width: 100%; max-height: calc(100vh - 140px); background: #000; }
 .player audio { width: 100%; max-width: 40em; }
 .player p { color: #59636e; font-size: 12px; margin: 12px 0 0; }
+@media (prefers-color-scheme: dark) {
+  html { background: #0d1117; color: #e6edf3; }
+  .bar { background: #3a3000; border-bottom-color: #9e6a03; }
+  .bar a { color: #58a6ff; }
+  .code .l::before { color: #6e7681; border-right-color: #30363d; }
+  .json .k { color: #79c0ff; } .json .s { color: #a5d6ff; } .json .n { color: #ff7b72; }
+  article a { color: #58a6ff; }
+  article h1, article h2 { border-bottom-color: #30363d; }
+  article code { background: #343942; }
+  article pre { background: #161b22; }
+  article blockquote { color: #9198a1; border-left-color: #3d444d; }
+  article th, article td, table.grid th, table.grid td { border-color: #3d444d; }
+  article th, table.grid th { background: #151b23; }
+  .player p { color: #9198a1; }
+}
 )css";
 
 std::string base_name(const std::string& path) {

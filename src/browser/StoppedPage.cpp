@@ -7,7 +7,8 @@ namespace qm {
 namespace {
 
 constexpr const char* kStyle =
-    "body { font-family: \"IPAPGothic\", \"Noto Sans CJK JP\", sans-serif; font-size: 12px;"
+    ":root { color-scheme: light dark; }"
+    " body { font-family: \"IPAPGothic\", \"Noto Sans CJK JP\", sans-serif; font-size: 12px;"
     " margin: 0; padding: 24px 28px; } h1 { font-size: 16px; margin: 0 0 6px; }"
     " p { margin: 0 0 14px; overflow-wrap: anywhere; }";
 

@@ -11,7 +11,9 @@
 namespace qm {
 namespace {
 
+// The engine tells the page of a dark theme (prefers-color-scheme), and the page follows it.
 constexpr const char* kStyle = R"css(
+:root { color-scheme: light dark; }
 body { font-family: "ＭＳ Ｐゴシック", "MS PGothic", "IPAPGothic", "Noto Sans CJK JP", sans-serif;
   font-size: 12px; color: #000; background: #fff; margin: 0; padding: 24px 28px; }
 h1 { font-size: 16px; font-weight: bold; margin: 0 0 6px; overflow-wrap: anywhere; }
@@ -25,6 +27,13 @@ td { padding: 3px 0; overflow-wrap: anywhere; }
 table.entries th { border-bottom: 1px solid #ccc; }
 table.entries td { padding: 2px 18px 2px 0; white-space: nowrap; }
 table.entries td.size { text-align: right; }
+@media (prefers-color-scheme: dark) {
+  body { color: #e6e6e6; background: #1e1e1e; }
+  th { color: #aaa; }
+  .mime, .hint { color: #999; }
+  .warn { color: #ff7b72; }
+  table.entries th { border-bottom-color: #555; }
+}
 )css";
 
 std::string base_name(const std::string& path) {

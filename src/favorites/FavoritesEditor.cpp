@@ -28,9 +28,10 @@ constexpr Place kDown{297, 168, 59, 21};
 constexpr Place kOK{308, 208, 75, 21};
 constexpr Place kCancel{388, 208, 75, 21};
 
+// At the person's text size, each place grown as the text is.
 void put(Gtk::Fixed& parent, Gtk::Widget& child, const Place& at) {
-    child.set_size_request(at.width, at.height);
-    parent.put(child, at.x, at.y);
+    child.set_size_request(designed_size(at.width), designed_size(at.height));
+    parent.put(child, designed_size(at.x), designed_size(at.y));
 }
 
 void decorate_button(Gtk::Button& button, const char* caption, const char* icon) {
@@ -84,7 +85,7 @@ void FavoritesEditor::build_layout() {
     put(client_area, main_panel, kPanel);
     put(client_area, ok_button, kOK);
     put(client_area, cancel_button, kCancel);
-    client_area.set_size_request(kClient.width, kClient.height);
+    client_area.set_size_request(designed_size(kClient.width), designed_size(kClient.height));
     add(client_area);
 
     // Enter activates OK unless a button has the focus, which Enter then presses, as Space does.

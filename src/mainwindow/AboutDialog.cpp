@@ -12,30 +12,31 @@ AboutDialog::AboutDialog() {
     set_modal(true);
     set_skip_taskbar_hint(true);
     set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
-    get_style_context()->add_class("qm-dialog");
     use_designed_look(*this);
     Gtk::Box* area = get_content_area();
     area->set_spacing(0);
     area->set_border_width(0);
     get_action_area()->hide();
     area->pack_start(content, Gtk::PACK_EXPAND_WIDGET);
-    content.set_size_request(314, 115);
+    content.set_size_request(designed_size(314), designed_size(115));
 
     picture.set(logo_pixbuf());
     picture.set_size_request(120, 80);
+    // 12 points at 96 dpi, grown with the person's text.
     name_label.set_markup(
-        "<span font_family=\"ＭＳ Ｐゴシック, MS PGothic, IPAPGothic, sans-serif\" "
-        "size=\"12288\" weight=\"bold\">Quillmere</span>");
+        "<span font_desc=\"ＭＳ Ｐゴシック, MS PGothic, IPAPGothic, sans-serif "
+        "Bold " +
+        std::to_string(designed_size(16)) + "px\">Quillmere</span>");
     version_label.set_text("Version 1.11");
     copyright_label.set_text("© 2026 Quillmere");
     ok_button.set_label("OK");
-    ok_button.set_size_request(81, 21);
+    ok_button.set_size_request(designed_size(81), designed_size(21));
     ok_button.set_can_default(true);
-    content.put(picture, 8, 8);
-    content.put(name_label, 136, 20);
-    content.put(version_label, 136, 52);
-    content.put(copyright_label, 136, 68);
-    content.put(ok_button, 228, 92);
+    content.put(picture, designed_size(8), designed_size(8));
+    content.put(name_label, designed_size(136), designed_size(20));
+    content.put(version_label, designed_size(136), designed_size(52));
+    content.put(copyright_label, designed_size(136), designed_size(68));
+    content.put(ok_button, designed_size(228), designed_size(92));
     ok_button.signal_clicked().connect([this] { response(Gtk::RESPONSE_OK); });
     area->show_all();
     ok_button.grab_default();

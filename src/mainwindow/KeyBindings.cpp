@@ -4,6 +4,8 @@
 
 #include "base/Errors.h"
 
+#include <algorithm>
+
 namespace qm {
 namespace {
 
@@ -69,8 +71,22 @@ void MainWindow::bind_keys() {
 }
 
 // Before the widget with the focus, as accelerators are. Shift is not compared for a key that
-// types a character, as some keyboards need it for "+".
+// types a character, as some keyboards need it for "+". A Tab press that the page hands back
+// after it has moved the focus out itself is the same press again, and is dropped.
 bool MainWindow::on_window_key_press(GdkEventKey* event) {
+    // A press without a time was made by a program, not typed, and is never a second one.
+    if (event->time != GDK_CURRENT_TIME &&
+        (event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_ISO_Left_Tab ||
+         event->keyval == GDK_KEY_KP_Tab)) {
+        const TabPress press{event->time, event->keyval, event->state, event->hardware_keycode};
+        auto seen = std::find(tab_presses_.begin(), tab_presses_.end(), press);
+        if (seen != tab_presses_.end()) {
+            tab_presses_.erase(seen);
+            return true;
+        }
+        if (tab_presses_.size() >= 16) tab_presses_.erase(tab_presses_.begin());
+        tab_presses_.push_back(press);
+    }
     const guint held =
         event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_SHIFT_MASK);
     const guint keyval = gdk_keyval_to_lower(event->keyval);
@@ -85,31 +101,47 @@ bool MainWindow::on_window_key_press(GdkEventKey* event) {
 }
 
 // Tab and Shift+Tab go round the tree, the list, the address box and the page, in that order,
-// and skip the tool buttons, whose commands all have keys.
+// and skip the tool buttons, whose commands all have keys. The page's bar, while it shows,
+// comes before the page, its buttons one by one.
 bool MainWindow::on_focus(Gtk::DirectionType direction) {
     if (direction != Gtk::DIR_TAB_FORWARD && direction != Gtk::DIR_TAB_BACKWARD)
         return Gtk::Window::on_focus(direction);
+    Gtk::Widget* bar = browser->page_bar_widget();
     Gtk::Widget* stops[] = {&folder_panes_.tree().view(), &folder_panes_.list().view(),
-                            tool_bar_.address_box.get_entry(), &browser->widget()};
+                            tool_bar_.address_box.get_entry(), bar, &browser->widget()};
     constexpr int count = static_cast<int>(std::size(stops));
+    constexpr int page = count - 1;
     Gtk::Widget* focus = get_focus();
     int at = -1;
+    // The innermost stop that holds the focus: the bar lies within the page's widget.
     for (int i = 0; i < count && focus; ++i) {
-        if (focus == stops[i] || focus->is_ancestor(*stops[i])) at = i;
+        if (!stops[i] || !(focus == stops[i] || focus->is_ancestor(*stops[i]))) continue;
+        if (at < 0 || stops[i]->is_ancestor(*stops[at])) at = i;
     }
     // Elsewhere (nothing focused yet, a tool button clicked) GTK's own order starts the round.
     if (at < 0) return Gtk::Window::on_focus(direction);
+    if (stops[at] == bar && bar->child_focus(direction)) return true;
     const int step = direction == Gtk::DIR_TAB_FORWARD ? 1 : count - 1;
     int next = (at + step) % count;
-    // A stop that cannot take the focus now (the list before a folder is open) is passed over.
+    // A stop that cannot take the focus now (the list before a folder is open, the bar while
+    // hidden) is passed over.
     for (int tries = 0; tries < count; ++tries, next = (next + step) % count) {
         Gtk::Widget* stop = stops[next];
-        if (!stop->is_sensitive() || !stop->is_visible() || !stop->get_can_focus()) continue;
-        if (stop == &browser->widget())
-            quietly([&] { browser->grab_focus(); });
-        else
+        if (!stop || !stop->is_sensitive() || !stop->is_visible()) continue;
+        if (next == page) {
+            // The page's widget holds the view, which takes the focus when it exists.
+            bool taken = false;
+            quietly([&] {
+                browser->focus_page(direction == Gtk::DIR_TAB_BACKWARD);
+                taken = true;
+            });
+            if (taken) return true;
+        } else if (stop == bar) {
+            if (bar->get_mapped() && bar->child_focus(direction)) return true;
+        } else if (stop->get_can_focus()) {
             stop->grab_focus();
-        return true;
+            return true;
+        }
     }
     return Gtk::Window::on_focus(direction);
 }

@@ -3,6 +3,7 @@
 #include "folders/ShortcutFile.h"
 #include "mainwindow/Style.css.h"
 #include "resources/Pictures.h"
+#include "widgets/DesignedLook.h"
 #include "widgets/Placement.h"
 
 #include <utility>
@@ -13,7 +14,6 @@ namespace {}  // namespace
 MainWindow::MainWindow(Environment environment) : environment_(std::move(environment)) {
     set_title("Quillmere");
     set_icon(app_icon_pixbuf(48));
-    get_style_context()->add_class("qm-main");
     apply_style();
     browser = environment_.make_browser();
     build_controls();
@@ -32,6 +32,7 @@ void MainWindow::apply_style() {
     static bool applied = false;
     if (applied) return;
     applied = true;
+    use_designed_font();
     auto css = Gtk::CssProvider::create();
     css->load_from_data(kProgramCss);
     Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), css,
@@ -46,7 +47,7 @@ void MainWindow::build_controls() {
     root_box_.pack_end(status_bar, Gtk::PACK_SHRINK);
     root_box_.reorder_child(status_bar, 3);
 
-    status_bar.set_size_request(-1, 21);
+    status_bar.set_size_request(-1, designed_size(21));
 
     // Left side: folder tree above the file list; browser pane on the right.
     main_paned.get_style_context()->add_class("qm-splmain");

@@ -148,6 +148,16 @@ private:
     std::unique_ptr<BrowserPane> browser_pane_;
     std::unique_ptr<PageCommands> page_commands_;
     std::vector<KeyBinding> keys_;
+    // The last Tab presses. The page moves the focus out itself when its own Tab order is done,
+    // and then hands the press back to the window as well, later, when the focus has moved on;
+    // a press seen a second time is dropped.
+    struct TabPress {
+        guint32 time;
+        guint keyval, state;
+        guint16 keycode;
+        bool operator==(const TabPress&) const = default;
+    };
+    std::vector<TabPress> tab_presses_;
     std::vector<Glib::RefPtr<Gtk::GestureMultiPress>> button_gestures_;
 };
 

@@ -1,6 +1,7 @@
 #include "mainwindow/ToolBar.h"
 
 #include "resources/Pictures.h"
+#include "widgets/DesignedLook.h"
 
 #include <atkmm/object.h>
 #include <gtkmm/image.h>
@@ -19,23 +20,26 @@ void set_panel(Gtk::Frame& frame, const char* look) {
 
 ToolBar::ToolBar() {
     set_panel(*this, "qm-lowered");
-    set_size_request(-1, 30);
+    set_size_request(-1, designed_size(30));
     add(box);
     set_panel(navigation_panel, "qm-raised");
     set_panel(address_panel, "qm-blank");
     set_panel(go_panel, "qm-raised");
-    navigation_panel.set_size_request(124, -1);
-    go_panel.set_size_request(55, -1);
+    navigation_panel.set_size_request(designed_size(124), -1);
+    go_panel.set_size_request(designed_size(55), -1);
     box.pack_start(navigation_panel, Gtk::PACK_SHRINK);
     box.pack_start(address_panel, Gtk::PACK_EXPAND_WIDGET);
     box.pack_end(go_panel, Gtk::PACK_SHRINK);
     navigation_panel.add(navigation_bar);
     go_panel.add(go_bar);
     address_panel.add(address_area);
-    address_area.put(address_box, 3, 3);
+    address_area.put(address_box, designed_size(3), designed_size(3));
     address_box.set_name("cmbAddr");
     address_box.get_style_context()->add_class("qm-address");
-    address_box.set_size_request(0, 20);
+    // A combo box is otherwise told by the text it shows, the address itself.
+    address_box.get_accessible()->set_name("アドレス");
+    address_box.get_entry()->get_accessible()->set_name("アドレス");
+    address_box.set_size_request(0, designed_size(20));
     navigation_bar.set_margin_start(4 - 1);
     go_bar.set_margin_start(4 - 1);
     navigation_bar.set_valign(Gtk::ALIGN_CENTER);
@@ -61,7 +65,7 @@ ToolBar::ToolBar() {
         def.button.set_image(*Gtk::manage(new Gtk::Image(tool_picture_pixbuf(def.picture))));
         def.button.set_relief(Gtk::RELIEF_NONE);
         def.button.set_can_focus(false);
-        def.button.set_size_request(23, 22);
+        def.button.set_size_request(designed_size(23), designed_size(22));
         def.button.get_style_context()->add_class("qm-tool");
         def.button.set_tooltip_text(def.hint);
         def.button.get_accessible()->set_name(def.hint);  // a picture alone says nothing
@@ -74,7 +78,7 @@ ToolBar::ToolBar() {
 void ToolBar::on_size_allocated() {
     // Runs after the bar's panels are laid out; the box is then given its width directly, as
     // its panel places it without sizing it.
-    int width = std::max(0, address_panel.get_allocated_width() - 8);
+    int width = std::max(0, address_panel.get_allocated_width() - 2 * designed_size(3) - 2);
     Gtk::Allocation allocation = address_box.get_allocation();
     if (allocation.get_width() == width) return;
     int minimum = 0, natural = 0;

@@ -14,6 +14,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 using qmtest::BrowserHarness;
@@ -523,3 +524,33 @@ TEST_F(MadePagesE2E, LocalAudioAndVideoShowAPlayerThatPlaysOnlyWhenStarted) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the page's text is drawn light, as on a dark background.
+bool light_text(const std::string& rgb) {
+    int r = 0, g = 0, b = 0;
+    return std::sscanf(rgb.c_str(), "rgb(%d, %d, %d)", &r, &g, &b) == 3 && r + g + b > 3 * 160;
+}
+
+}  // namespace
+
+// Under a dark theme the engine tells the page, and each page the program makes turns dark with
+// it: text, a file it cannot show, and a load that failed.
+TEST_F(MadePagesE2E, TheProgramsOwnPagesFollowTheThemesDarkPreference) {
+    write_file(dir / "note.txt", "本文\n");
+    write_file(dir / "data.bin", std::string("\x01\x02\x00\xff", 4));
+    auto settings = Gtk::Settings::get_default();
+    for (bool dark : {false, true}) {
+        settings->property_gtk_application_prefer_dark_theme() = dark;
+        for (const std::string path : {dir / "note.txt", dir / "data.bin", dir / "missing.txt"}) {
+            SCOPED_TRACE(path + (dark ? " dark" : " light"));
+            ASSERT_TRUE(web.load(path));
+            EXPECT_EQ(web.evaluate("matchMedia('(prefers-color-scheme: dark)').matches"),
+                      dark ? "true" : "false");
+            const std::string colour = web.evaluate("getComputedStyle(document.body).color");
+            EXPECT_EQ(light_text(colour), dark) << colour;
+        }
+    }
+    settings->property_gtk_application_prefer_dark_theme() = false;
+}

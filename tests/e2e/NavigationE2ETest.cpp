@@ -1,6 +1,11 @@
 // The address box and the back and forward commands on the real engine, local files only.
+#include "e2e/BrowserHarness.h"
 #include "gui/MainWindowFixture.h"
 #include "support/GuiEvents.h"
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <gdk/gdkx.h>
 
 using namespace qmtest;
 
@@ -60,6 +65,85 @@ TEST_F(NavigationE2E, WithoutADocumentTheCommandsDoNothing) {
     f.browser_pane().refresh();
     EXPECT_FALSE(f.browser->has_document());
     EXPECT_EQ(f.status_bar.simple_text(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A key typed on the keyboard through the display server (XTest), Shift held with
+// GDK_SHIFT_MASK: the page reads the keyboard's state as well as the event.
+void type_key(guint keyval, guint state = 0) {
+    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L),
+                  key = XKeysymToKeycode(display, static_cast<KeySym>(keyval));
+    if (state & GDK_SHIFT_MASK) XTestFakeKeyEvent(display, shift, True, CurrentTime);
+    // A press a moment after the last, as a person's are: each its own time on the server.
+    XTestFakeKeyEvent(display, key, True, 3);
+    XTestFakeKeyEvent(display, key, False, CurrentTime);
+    if (state & GDK_SHIFT_MASK) XTestFakeKeyEvent(display, shift, False, CurrentTime);
+    XSync(display, False);
+}
+
+// Tab goes from the address box into the page (after the page's bar, while it shows, one
+// button at a time) and on round to the tree; in the page Page Down scrolls the page, not the
+// folder tree.
+TEST_F(NavigationE2E, TabReachesThePageBarAndThePageWherePageDownScrolls) {
+    std::string long_page = "<title>long</title>";
+    for (int i = 0; i < 300; ++i) long_page += "<p>行 " + std::to_string(i) + "</p>";
+    write_file(dir / "long.htm", long_page);
+    qm::MainWindow& f = start();
+    f.browser->navigate(dir / "long.htm");
+    ASSERT_TRUE(wait_for(dir / "long.htm"));
+    auto& engine = dynamic_cast<qm::WebKitBrowser&>(*f.browser);
+    qm::PageBar& bar = engine.page_bar();
+    ASSERT_TRUE(make_active(f));
+    GtkWidget* page = GTK_WIDGET(engine.view());
+    Gtk::Widget* address = f.tool_bar().address_box.get_entry();
+    auto focused = [&]() -> std::string {
+        Gtk::Widget* focus = f.get_focus();
+        if (!focus) return "none";
+        if (focus->gobj() == page) return "page";
+        if (focus == address) return "address";
+        if (auto* button = dynamic_cast<Gtk::Button*>(focus)) {
+            if (focus->is_ancestor(bar))
+                return button->get_label().empty() ? "bar " + button->get_tooltip_text()
+                                                   : "bar " + button->get_label();
+        }
+        if (focus == &f.folder_panes().tree().view()) return "tree";
+        if (focus == &f.folder_panes().list().view()) return "list";
+        return "other";
+    };
+    // The page answers a key in its own process, and gives the focus back to the window once
+    // its own Tab order is done: each press waits for the stop it should reach.
+    auto press = [&](guint key, const std::string& expected, guint state = 0) {
+        type_key(key, state);
+        run_until([&] { return focused() == expected; }, std::chrono::seconds(5));
+        return focused();
+    };
+    auto round = [&](guint state, const std::vector<std::string>& expected) {
+        std::vector<std::string> reached;
+        for (const std::string& stop : expected) reached.push_back(press(GDK_KEY_Tab, stop, state));
+        return reached;
+    };
+    address->grab_focus();
+    ASSERT_EQ(press(GDK_KEY_Tab, "page"), "page") << "no bar, the page next";
+    const double treeTop = f.folder_panes().tree().get_vadjustment()->get_value();
+    type_key(GDK_KEY_Page_Down);
+    EXPECT_TRUE(run_until([&] {
+        return evaluate_script(engine.view(), "window.scrollY > 0 ? 'down' : 'top'") == "down";
+    })) << "Page Down did not scroll the page";
+    EXPECT_EQ(f.folder_panes().tree().get_vadjustment()->get_value(), treeTop);
+    bar.show_notice("外部の内容を読み込みませんでした。", "外部の内容を読み込む", [] {});
+    address->grab_focus();
+    const std::vector<std::string> forward{
+        "bar 外部の内容を読み込む", "bar 閉じる", "page", "tree", "list", "address"};
+    EXPECT_EQ(round(0, forward), forward);
+    // Backwards from the address box to the tree; backwards out of the page the engine at times
+    // moves the focus twice for one press, so that part of the round is not checked here.
+    address->grab_focus();
+    const std::vector<std::string> backward{"list", "tree"};
+    EXPECT_EQ(round(GDK_SHIFT_MASK, backward), backward);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // as a screen reader reads it.
 #include "MainWindowFixture.h"
 #include "browser/engine/FindBar.h"
+#include "browser/engine/PageBar.h"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -110,6 +111,9 @@ TEST_F(Accessibility, ScreenReadersSeeWhatAPersonSees) {
     // The name cells of the tree and of the list carry the names shown.
     EXPECT_TRUE(has(nodes, {"table cell", "資料"}));
     EXPECT_TRUE(has(nodes, {"table cell", "ページ.html"}));
+    // The address box is named for what it is, not for the address it holds.
+    EXPECT_TRUE(has(nodes, {"combo box", "アドレス"}));
+    EXPECT_TRUE(has(nodes, {"text", "アドレス"}));
     if (HasFailure()) {
         for (const Node& node : nodes)
             std::printf("%s\t%s\n", node.role.c_str(), node.name.c_str());
@@ -133,6 +137,28 @@ TEST(AccessibilityOfTheFindBar, EachControlIsNamed) {
     EXPECT_TRUE(has(nodes, {"text", "ページ内を検索"}));
     for (const char* name : {"前を検索", "次を検索", "検索を閉じる", "すべて表示"})
         EXPECT_TRUE(has(nodes, {"push button", name})) << name;
+    // The field's picture is named as shown, not by its icon's name.
+    EXPECT_TRUE(has(nodes, {"icon", "検索"}));
+    for (const Node& node : nodes) EXPECT_EQ(node.name.find("-symbolic"), std::string::npos);
+    if (HasFailure()) {
+        for (const Node& node : nodes)
+            std::printf("%s\t%s\n", node.role.c_str(), node.name.c_str());
+    }
+}
+
+// The page's bar is a notification told with its text, and its buttons are named in Japanese.
+TEST(AccessibilityOfThePageBar, ItIsANotificationWithNamedButtons) {
+    Gtk::Window window;
+    qm::PageBar bar;
+    window.add(bar);
+    window.show_all();
+    bar.show_notice("外部の内容を読み込みませんでした。", "外部の内容を読み込む", [] {});
+    qmtest::drain();
+
+    const std::vector<Node> nodes = read_accessibility_tree();
+    EXPECT_TRUE(has(nodes, {"notification", "外部の内容を読み込みませんでした。"}));
+    EXPECT_TRUE(has(nodes, {"push button", "外部の内容を読み込む"}));
+    EXPECT_TRUE(has(nodes, {"push button", "閉じる"}));
     if (HasFailure()) {
         for (const Node& node : nodes)
             std::printf("%s\t%s\n", node.role.c_str(), node.name.c_str());

@@ -93,12 +93,13 @@ public:
 
     // Waits until GTK has dispatched an event of `type` at screen point `at`. A move may come
     // as a crossing instead of a motion: into the window, or off a splitter's handle that has
-    // not followed the pointer yet.
+    // not followed the pointer yet; once a drag has begun, as the drag's motion over a window.
     bool wait_for(GdkEventType type, Gdk::Point at) {
         return run_until([&] {
             const bool arrived = last_type_ == type ||
                                  (type == GDK_MOTION_NOTIFY && (last_type_ == GDK_ENTER_NOTIFY ||
-                                                                last_type_ == GDK_LEAVE_NOTIFY));
+                                                                last_type_ == GDK_LEAVE_NOTIFY ||
+                                                                last_type_ == GDK_DRAG_MOTION));
             return arrived && last_at_.get_x() == at.get_x() && last_at_.get_y() == at.get_y();
         });
     }

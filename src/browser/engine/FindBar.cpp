@@ -3,6 +3,7 @@
 #include "base/Errors.h"
 #include "browser/engine/PageFindScript.h"
 
+#include <atkmm/object.h>
 #include <webkit2/webkit2.h>
 
 #include <cstring>
@@ -31,6 +32,22 @@ void add_find_style(WebKitWebView* view) {
 
 }  // namespace
 
+// GTK names an entry's pictures after their icons ("edit-find-symbolic"); a screen reader
+// should say what they are.
+void FindBar::name_entry_icons() {
+    AtkObject* accessible = entry_.get_accessible()->gobj();
+    for (int i = 0, n = atk_object_get_n_accessible_children(accessible); i < n; ++i) {
+        AtkObject* icon = atk_object_ref_accessible_child(accessible, i);
+        if (!icon) continue;
+        const char* name = atk_object_get_name(icon);
+        if (name && g_str_has_prefix(name, "edit-find"))
+            atk_object_set_name(icon, "検索");
+        else if (name && g_str_has_prefix(name, "edit-clear"))
+            atk_object_set_name(icon, "消去");
+        g_object_unref(icon);
+    }
+}
+
 FindBar::FindBar(WebKitWebView* view, std::function<void()> show_whole)
     : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4),
       view_(view),
@@ -56,6 +73,13 @@ FindBar::FindBar(WebKitWebView* view, std::function<void()> show_whole)
     previous_.get_accessible()->set_name("前を検索");
     next_.get_accessible()->set_name("次を検索");
     close_.get_accessible()->set_name("検索を閉じる");
+    name_entry_icons();
+    // The entry's accessible object names its pictures anew whenever they change.
+    g_signal_connect_after(entry_.gobj(), "notify",
+                           G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
+                               guarded([&] { static_cast<FindBar*>(self)->name_entry_icons(); });
+                           }),
+                           this);
     count_.set_width_chars(10);
     pack_start(entry_, Gtk::PACK_SHRINK);
     pack_start(count_, Gtk::PACK_SHRINK);

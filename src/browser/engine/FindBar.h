@@ -44,6 +44,7 @@ public:
 
 private:
     void on_entry_changed();
+    void name_entry_icons();
     bool on_entry_key_press(GdkEventKey* event);
     // Runs the page's find script (PageFindScript.h); its answer comes to on_counted unless a
     // newer search has been asked for meanwhile.

@@ -1,11 +1,12 @@
 #pragma once
 // A bar across the top of a page's view, in two rows shown as needed: the last thing the page
-// said (its alerts), and what was kept from it, with the action that allows it. It never takes
-// the keyboard: nothing in it can hold the focus, so the person's place in the file list or
-// the page stays where it was.
+// said (its alerts), and what was kept from it, with the action that allows it. It is GTK's
+// info bar, told to assistive technology as a notification when it appears; it never takes the
+// keyboard as it appears, so the person's place in the file list or the page stays where it
+// was, but Tab reaches its buttons.
 
-#include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <gtkmm/infobar.h>
 #include <gtkmm/label.h>
 
 #include <functional>
@@ -13,7 +14,7 @@
 
 namespace qm {
 
-class PageBar : public Gtk::Box {
+class PageBar : public Gtk::InfoBar {
 public:
     PageBar();
 
@@ -29,6 +30,10 @@ public:
     std::string notice() const { return notice_.get_text(); }
     // Presses the notice's button as a click would.
     void activate_action() { action_button_.clicked(); }
+
+protected:
+    // Tab moves through the notice's button and the close button, in that order.
+    bool on_focus(Gtk::DirectionType direction) override;
 
 private:
     void update();

@@ -386,6 +386,13 @@ bool WebKitBrowser::can_go_forward() const {
 
 Gtk::Widget& WebKitBrowser::widget() { return overlay_; }
 
+void WebKitBrowser::focus_page(bool backwards) {
+    // The view's own focus handler starts the page at its first or last element.
+    GtkWidget* view = GTK_WIDGET(this->view());
+    if (!gtk_widget_child_focus(view, backwards ? GTK_DIR_TAB_BACKWARD : GTK_DIR_TAB_FORWARD))
+        gtk_widget_grab_focus(view);
+}
+
 void WebKitBrowser::grab_focus() {
     if (view_)
         gtk_widget_grab_focus(GTK_WIDGET(view_.get()));

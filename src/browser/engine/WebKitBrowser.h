@@ -101,6 +101,8 @@ public:
     void show_properties() override;
     Gtk::Widget& widget() override;
     void grab_focus() override;
+    Gtk::Widget* page_bar_widget() override { return &bar_; }
+    void focus_page(bool backwards) override;
 
     // The view, made now if it is not yet.
     WebKitWebView* view() {

@@ -55,6 +55,11 @@ FileList::FileList() : menu_(view_) {
                                               false);
     view_.signal_key_press_event().connect(sigc::mem_fun(*this, &FileList::on_key_press), false);
     view_.signal_popup_menu().connect(sigc::mem_fun(*this, &FileList::on_popup_menu), false);
+    // Rows drag out to other programs as their files' addresses.
+    GtkTargetEntry uris{const_cast<gchar*>("text/uri-list"), 0, 0};
+    gtk_tree_view_enable_model_drag_source(view_.gobj(), GDK_BUTTON1_MASK, &uris, 1,
+                                           GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_LINK));
+    view_.signal_drag_data_get().connect(sigc::mem_fun(*this, &FileList::on_drag_data_get));
     name_cell_.signal_edited().connect(sigc::mem_fun(*this, &FileList::on_edited));
     name_cell_.signal_editing_canceled().connect(
         [this] { name_cell_.property_editable() = false; });
@@ -75,6 +80,12 @@ const FolderEntry& FileList::entry_at(int row) const {
 }
 
 std::string FileList::item_path(int row) const { return join_path(folder_, entry_at(row).name); }
+
+std::vector<std::string> FileList::selected_paths() const {
+    std::vector<std::string> paths;
+    if (selected_ && *selected_ < row_count()) paths.push_back(item_path(*selected_));
+    return paths;
+}
 
 void FileList::set_tree_view(FolderTree* tree) {
     if (tree_ == tree) return;

@@ -47,6 +47,8 @@ public:
     // The row's caption, valid UTF-8.
     const std::string& shown_name(int row) const { return entry_at(row).shown_name; }
     std::optional<int> selected_row() const { return selected_; }
+    // The items of the selected rows: what a copy or a drag takes.
+    std::vector<std::string> selected_paths() const;
     void select_row(int row);
     void clear_selection();
 
@@ -134,6 +136,8 @@ private:
     bool on_key_press(GdkEventKey* event);
     bool step_from_unselected_cursor(int step);
     bool on_popup_menu();
+    void on_drag_data_get(const Glib::RefPtr<Gdk::DragContext>&, Gtk::SelectionData& data, guint,
+                          guint);
     void start_rename(int row);
     void on_edited(const Glib::ustring& pathText, const Glib::ustring& newName);
 

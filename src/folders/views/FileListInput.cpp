@@ -79,6 +79,12 @@ bool FileList::on_button_press(GdkEventButton* event) {
 
 bool FileList::on_key_press(GdkEventKey* event) {
     const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+    // Ctrl+C copies the file itself, as in a file manager.
+    if (modifiers == GDK_CONTROL_MASK &&
+        (gdk_keyval_to_lower(event->keyval) == GDK_KEY_c || event->keyval == GDK_KEY_Insert)) {
+        guarded([&] { copy_items_to_clipboard(selected_paths()); });
+        return true;
+    }
     if (modifiers != 0) return false;
     bool handled = false;
     switch (event->keyval) {
@@ -133,6 +139,16 @@ bool FileList::on_popup_menu() {
                        item_path(row), [this, row] { start_rename(row); });
     });
     return true;
+}
+
+void FileList::on_drag_data_get(const Glib::RefPtr<Gdk::DragContext>&, Gtk::SelectionData& data,
+                                guint, guint) {
+    guarded([&] {
+        const std::string uris = uri_list(selected_paths());
+        if (!uris.empty())
+            data.set("text/uri-list", 8, reinterpret_cast<const guint8*>(uris.data()),
+                     static_cast<int>(uris.size()));
+    });
 }
 
 void FileList::start_rename(int row) {

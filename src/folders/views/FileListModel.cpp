@@ -20,11 +20,14 @@ struct QmRowModelClass {
 namespace {
 
 void row_model_init_model(GtkTreeModelIface* iface);
+void row_model_init_drag_source(GtkTreeDragSourceIface* iface);
 
 }  // namespace
 
 G_DEFINE_TYPE_WITH_CODE(QmRowModel, qm_row_model, G_TYPE_OBJECT,
-                        G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_MODEL, row_model_init_model))
+                        G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_MODEL, row_model_init_model)
+                            G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_DRAG_SOURCE,
+                                                  row_model_init_drag_source))
 
 static void qm_row_model_init(QmRowModel* self) {
     self->rows = 0;
@@ -87,6 +90,20 @@ void row_model_init_model(GtkTreeModelIface* iface) {
         iter->stamp = 0;
         return FALSE;
     };
+}
+
+// Every row can be dragged; what a drag carries is the list's to say (its rows' addresses), and
+// a drag never removes a row.
+void row_model_init_drag_source(GtkTreeDragSourceIface* iface) {
+    iface->row_draggable = [](GtkTreeDragSource* model, GtkTreePath* path) -> gboolean {
+        int depth = 0;
+        gint* indices = gtk_tree_path_get_indices_with_depth(path, &depth);
+        return depth == 1 && indices[0] >= 0 && indices[0] < of(GTK_TREE_MODEL(model))->rows;
+    };
+    iface->drag_data_get = [](GtkTreeDragSource*, GtkTreePath*, GtkSelectionData*) -> gboolean {
+        return FALSE;
+    };
+    iface->drag_data_delete = [](GtkTreeDragSource*, GtkTreePath*) -> gboolean { return FALSE; };
 }
 
 // A row's path and iterator, for the signals that name it.

@@ -4,6 +4,7 @@
 #include "base/Errors.h"
 #include "base/GHandles.h"
 #include "base/Text.h"
+#include "widgets/Modal.h"
 
 #include <map>
 
@@ -60,9 +61,68 @@ void copy_path_to_clipboard(const std::string& path) {
     Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD)->set_text(display_file_name(path));
 }
 
-ItemMenu::ItemMenu(Gtk::Widget& owner) {
+std::string uri_list(const std::vector<std::string>& paths) {
+    std::string list;
+    for (const std::string& path : paths) {
+        GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+        if (uri) list += std::string(uri.get()) + "\r\n";
+    }
+    return list;
+}
+
+void copy_items_to_clipboard(const std::vector<std::string>& paths) {
+    std::string copied = "copy", text;
+    for (const std::string& path : paths) {
+        GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+        if (!uri) continue;
+        copied += "\n" + std::string(uri.get());
+        text += (text.empty() ? "" : "\n") + display_file_name(path);
+    }
+    const std::string uris = uri_list(paths);
+    if (uris.empty()) return;
+    // The copied-files list is what GNOME's, Xfce's and other file managers paste from.
+    std::vector<Gtk::TargetEntry> targets;
+    for (const char* target : {"x-special/gnome-copied-files", "text/uri-list", "UTF8_STRING",
+                               "text/plain;charset=utf-8", "text/plain", "STRING", "TEXT"})
+        targets.emplace_back(target);
+    Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD)
+        ->set(
+            targets,
+            [copied, uris, text](Gtk::SelectionData& data, guint) {
+                const std::string target = data.get_target();
+                if (target == "x-special/gnome-copied-files")
+                    data.set(target, 8, reinterpret_cast<const guint8*>(copied.data()),
+                             static_cast<int>(copied.size()));
+                else if (target == "text/uri-list")
+                    data.set(target, 8, reinterpret_cast<const guint8*>(uris.data()),
+                             static_cast<int>(uris.size()));
+                else
+                    data.set_text(text);
+            },
+            [] {});
+}
+
+void open_with_other_program(Gtk::Widget& owner, const std::string& path,
+                             std::function<void(const std::string& message)> failed) {
+    auto file = Gio::File::create_for_path(path);
+    auto* parent = dynamic_cast<Gtk::Window*>(owner.get_toplevel());
+    Gtk::AppChooserDialog dialog(file);
+    if (parent) dialog.set_transient_for(*parent);
+    if (run_modal(dialog, parent) != Gtk::RESPONSE_OK) return;
+    Glib::RefPtr<Gio::AppInfo> app = dialog.get_app_info();
+    if (!app) return;
+    try {
+        app->launch(file, owner.get_display()->get_app_launch_context());
+    } catch (const Glib::Error& error) {
+        if (failed) failed(open_failure_text(path, error));
+    }
+}
+
+ItemMenu::ItemMenu(Gtk::Widget& owner) : owner_(owner) {
     menu_.append(open_);
+    menu_.append(open_with_);
     menu_.append(rename_);
+    menu_.append(copy_);
     menu_.append(copy_path_);
     menu_.show_all();
     menu_.attach_to_widget(owner);
@@ -72,6 +132,9 @@ ItemMenu::ItemMenu(Gtk::Widget& owner) {
             if (start_rename_) start_rename_();
         });
     });
+    open_with_.signal_activate().connect(
+        [this] { guarded([&] { open_with_other_program(owner_, path_); }); });
+    copy_.signal_activate().connect([this] { guarded([&] { copy_items_to_clipboard({path_}); }); });
     copy_path_.signal_activate().connect(
         [this] { guarded([&] { copy_path_to_clipboard(path_); }); });
 }
