@@ -543,7 +543,7 @@ TEST_F(MadePagesE2E, TheProgramsOwnPagesFollowTheThemesDarkPreference) {
     auto settings = Gtk::Settings::get_default();
     for (bool dark : {false, true}) {
         settings->property_gtk_application_prefer_dark_theme() = dark;
-        for (const std::string path : {dir / "note.txt", dir / "data.bin", dir / "missing.txt"}) {
+        for (const std::string& path : {dir / "note.txt", dir / "data.bin", dir / "missing.txt"}) {
             SCOPED_TRACE(path + (dark ? " dark" : " light"));
             ASSERT_TRUE(web.load(path));
             EXPECT_EQ(web.evaluate("matchMedia('(prefers-color-scheme: dark)').matches"),

@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, TextScale,
                          ::testing::Values(TextSizeCase{"Default", "Sans 10", 96, 12, 21},
                                            TextSizeCase{"LargerFont", "Sans 15", 96, 18, 32},
                                            TextSizeCase{"HigherDpi", "Sans 10", 144, 18, 32}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // A change of the setting while the window is open reaches its font at once.
 TEST_F(Theme, AChangedFontSettingReachesTheOpenWindow) {

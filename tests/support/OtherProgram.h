@@ -52,12 +52,12 @@ public:
         g_data_input_stream_read_line_async(
             out_, G_PRIORITY_DEFAULT, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
-                auto* line = static_cast<Line*>(data);
+                auto* read = static_cast<Line*>(data);
                 gchar* text = g_data_input_stream_read_line_finish(G_DATA_INPUT_STREAM(source),
                                                                    result, nullptr, nullptr);
-                if (text) line->text = text;
+                if (text) read->text = text;
                 g_free(text);
-                line->done = true;
+                read->done = true;
             },
             line);
         // The read is left to end on its own when it takes too long: the line is then leaked.
