@@ -8,7 +8,7 @@
 #include "BenchSetup.h"
 #include "ProcessMemory.h"
 #include "Statistics.h"
-#include "browser/PreviewPage.h"
+#include "previews/PreviewPage.h"
 #include "browser/engine/WebKitBrowser.h"
 #include "mainwindow/MainWindow.h"
 

@@ -84,6 +84,8 @@ std::string group_thousands(std::uint64_t value) {
     return grouped;
 }
 
+std::string format_byte_count(std::uint64_t bytes) { return group_thousands(bytes) + " バイト"; }
+
 std::string parent_folder(const std::string& path) {
     GCharPtr folder(g_path_get_dirname(path.c_str()));
     return folder.get();

@@ -36,6 +36,8 @@ std::string cut_utf8(std::string_view text, std::size_t limit);
 
 // "1,234,567": decimal digits in groups of three.
 std::string group_thousands(std::uint64_t value);
+// "12,345 バイト"
+std::string format_byte_count(std::uint64_t bytes);
 
 // The folder that holds `path`: the text before its last "/" (repeated ones included), "/" for a
 // name at the root, and "." for a bare name.

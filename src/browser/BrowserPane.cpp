@@ -2,9 +2,9 @@
 
 #include "base/Errors.h"
 #include "base/Text.h"
-#include "browser/AddressHistory.h"
-#include "browser/BrowserAddress.h"
-#include "browser/ShownAddress.h"
+#include "browser/address/AddressHistory.h"
+#include "browser/address/BrowserAddress.h"
+#include "browser/address/ShownAddress.h"
 
 #include <glibmm/fileutils.h>
 #include <glibmm/miscutils.h>

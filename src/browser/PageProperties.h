@@ -17,7 +17,4 @@ struct PageProperties {
     std::optional<std::int64_t> modified;
 };
 
-// "12,345 バイト"
-std::string format_byte_count(std::uint64_t bytes);
-
 }  // namespace qm

@@ -1,9 +1,8 @@
-#include "browser/ArchiveListing.h"
+#include "previews/ArchiveListing.h"
 
 #include "base/GHandles.h"
 #include "base/Text.h"
-#include "browser/PageProperties.h"
-#include "browser/UnshownFilePage.h"
+#include "previews/UnshownFilePage.h"
 
 #include <archive.h>
 #include <archive_entry.h>

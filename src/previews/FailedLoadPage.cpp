@@ -1,7 +1,7 @@
-#include "browser/FailedLoadPage.h"
+#include "previews/FailedLoadPage.h"
 
 #include "base/Text.h"
-#include "browser/UnshownFilePage.h"
+#include "previews/UnshownFilePage.h"
 
 namespace qm {
 namespace {

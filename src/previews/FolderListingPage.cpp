@@ -1,9 +1,9 @@
-#include "browser/FolderListingPage.h"
+#include "previews/FolderListingPage.h"
 
 #include "base/ErrorText.h"
 #include "base/GHandles.h"
 #include "base/Text.h"
-#include "browser/UnshownFilePage.h"
+#include "previews/UnshownFilePage.h"
 
 #include <gio/gio.h>
 

@@ -1,4 +1,4 @@
-#include "browser/HtmlSanitizer.h"
+#include "previews/HtmlSanitizer.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "browser/PreviewKind.h"
+#include "previews/PreviewKind.h"
 
 #include "base/GHandles.h"
 

@@ -1,10 +1,10 @@
-#include "browser/PreviewPage.h"
+#include "previews/PreviewPage.h"
 
 #include "base/GHandles.h"
 #include "base/Text.h"
-#include "browser/HtmlSanitizer.h"
-#include "browser/TextDecoding.h"
-#include "browser/UnshownFilePage.h"
+#include "previews/HtmlSanitizer.h"
+#include "previews/TextDecoding.h"
+#include "previews/UnshownFilePage.h"
 
 #include <glib.h>
 #include <md4c-html.h>

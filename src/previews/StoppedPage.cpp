@@ -1,7 +1,7 @@
-#include "browser/StoppedPage.h"
+#include "previews/StoppedPage.h"
 
 #include "base/Text.h"
-#include "browser/UnshownFilePage.h"
+#include "previews/UnshownFilePage.h"
 
 namespace qm {
 namespace {

@@ -1,4 +1,4 @@
-#include "browser/TextDecoding.h"
+#include "previews/TextDecoding.h"
 
 #include "base/Text.h"
 

@@ -1,8 +1,7 @@
-#include "browser/UnshownFilePage.h"
+#include "previews/UnshownFilePage.h"
 
 #include "base/GHandles.h"
 #include "base/Text.h"
-#include "browser/PageProperties.h"
 
 #include <gio/gio.h>
 

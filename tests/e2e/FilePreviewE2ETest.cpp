@@ -4,7 +4,7 @@
 #include "BrowserHarness.h"
 #include "TestDesktop.h"
 #include "base/GHandles.h"
-#include "browser/engine/BrowserContext.h"
+#include "browser/engine/context/BrowserContext.h"
 #include "gui/MainWindowFixture.h"
 #include "support/GuiEvents.h"
 

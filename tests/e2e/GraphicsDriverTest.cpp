@@ -2,7 +2,7 @@
 // beside it. GTK is opened without GL, as the program opens it, so that nothing but the engine
 // and the early loading brings the driver in.
 #include "BrowserHarness.h"
-#include "browser/engine/GraphicsDriver.h"
+#include "browser/engine/context/GraphicsDriver.h"
 
 #include <dlfcn.h>
 #include <glib.h>

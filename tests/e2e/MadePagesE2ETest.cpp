@@ -3,7 +3,7 @@
 #include "BrowserHarness.h"
 
 #include "base/GHandles.h"
-#include "browser/MediaServer.h"
+#include "previews/render/MediaServer.h"
 #include "browser/engine/FindBar.h"
 #include "browser/engine/PageFindScript.h"
 #include "support/GuiEvents.h"

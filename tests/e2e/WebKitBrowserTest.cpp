@@ -2,12 +2,12 @@
 // page commands that need no dialog.
 #include "BrowserHarness.h"
 #include "RecordingServer.h"
-#include "browser/engine/BrowserContext.h"
+#include "browser/engine/context/BrowserContext.h"
 
 #include "base/Errors.h"
 #include "base/GHandles.h"
 #include "browser/engine/LoadFailure.h"
-#include "browser/engine/PagePrintJob.h"
+#include "browser/engine/windows/PagePrintJob.h"
 #include "support/ModalAnswers.h"
 
 #include <gdkmm/pixbuf.h>

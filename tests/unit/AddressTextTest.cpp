@@ -1,7 +1,7 @@
 // Addresses as shown (decoded where that cannot mislead) and as sent, and the ports the engine
 // refuses.
-#include "browser/RestrictedPort.h"
-#include "browser/ShownAddress.h"
+#include "browser/address/RestrictedPort.h"
+#include "browser/address/ShownAddress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "browser/BrowserAddress.h"
-#include "browser/PageProperties.h"
+#include "browser/address/BrowserAddress.h"
+#include "base/Text.h"
 #include "browser/SavedPageName.h"
 #include "browser/TextZoom.h"
 #include "support/TempDir.h"

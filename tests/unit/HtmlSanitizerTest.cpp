@@ -1,7 +1,7 @@
 // The cleaning of a note's raw HTML: what a rendered note keeps stays, everything that runs,
 // loads, styles, submits or steers goes, and broken markup neither crashes nor lets a tag by.
-#include "browser/HtmlSanitizer.h"
-#include "browser/PreviewPage.h"
+#include "previews/HtmlSanitizer.h"
+#include "previews/PreviewPage.h"
 
 #include <gtest/gtest.h>
 

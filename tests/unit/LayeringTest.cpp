@@ -29,15 +29,17 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"settings", {"ini", "base"}},
     {"folders", {"ini", "base"}},
     {"folders/views", {"folders", "widgets", "base"}},
+    {"previews", {"base"}},
+    {"previews/render", {"previews", "base"}},
     {"browser", {"ini", "widgets", "base"}},
-    {"browser/engine", {"browser", "ini", "widgets", "base"}},
+    {"browser/engine", {"browser", "previews", "previews/render", "ini", "widgets", "base"}},
     {"favorites", {"ini", "widgets", "base"}},
     {"mainwindow",
-     {"settings", "folders", "folders/views", "browser", "favorites", "widgets", "resources", "ini",
-      "base"}},
+     {"settings", "folders", "folders/views", "previews", "browser", "favorites", "widgets",
+      "resources", "ini", "base"}},
     {"app",
-     {"mainwindow", "settings", "folders", "folders/views", "browser", "browser/engine",
-      "favorites", "widgets", "resources", "ini", "base"}},
+     {"mainwindow", "settings", "folders", "folders/views", "previews", "previews/render",
+      "browser", "browser/engine", "favorites", "widgets", "resources", "ini", "base"}},
 };
 
 // Headers of the toolkit and the engine, by the folder they are included from.

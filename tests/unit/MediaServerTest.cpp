@@ -1,6 +1,6 @@
 // The loopback server that plays the shown audio or video file to the engine: byte ranges, the
 // one address it answers, and a file replaced or no longer shown.
-#include "browser/MediaServer.h"
+#include "previews/render/MediaServer.h"
 
 #include "base/GHandles.h"
 #include "support/TempDir.h"

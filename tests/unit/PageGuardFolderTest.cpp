@@ -1,6 +1,6 @@
 // Where the program looks for its page guard, tried on installed trees, copies and build trees
 // laid out in a temporary folder.
-#include "browser/engine/PageGuardFolder.h"
+#include "browser/engine/guard/PageGuardFolder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // What a page may load: a local page its own folder and below, on real paths, the network only
 // when allowed; a web page anything of the web; no page the program's own addresses.
-#include "browser/AddressGrants.h"
-#include "browser/PageRequestRule.h"
+#include "browser/address/AddressGrants.h"
+#include "browser/address/PageRequestRule.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The logic behind the pages the program makes of files: encodings, heads, which page for which
 // file, Markdown, JSON, tables and archive listings.
-#include "browser/ArchiveListing.h"
-#include "browser/PreviewKind.h"
-#include "browser/PreviewPage.h"
-#include "browser/TextDecoding.h"
+#include "previews/ArchiveListing.h"
+#include "previews/PreviewKind.h"
+#include "previews/PreviewPage.h"
+#include "previews/TextDecoding.h"
 
 #include "base/GHandles.h"
 #include "support/TempDir.h"

@@ -1,5 +1,5 @@
-#include "browser/FailedLoadPage.h"
-#include "browser/UnshownFilePage.h"
+#include "previews/FailedLoadPage.h"
+#include "previews/UnshownFilePage.h"
 
 #include "base/GHandles.h"
 

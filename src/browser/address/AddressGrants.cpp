@@ -1,4 +1,4 @@
-#include "browser/AddressGrants.h"
+#include "browser/address/AddressGrants.h"
 
 #include <sys/random.h>
 

@@ -1,4 +1,4 @@
-#include "browser/AddressHistory.h"
+#include "browser/address/AddressHistory.h"
 
 #include "base/Text.h"
 

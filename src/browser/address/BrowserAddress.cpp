@@ -1,4 +1,4 @@
-#include "browser/BrowserAddress.h"
+#include "browser/address/BrowserAddress.h"
 
 #include "base/GHandles.h"
 #include "base/Text.h"

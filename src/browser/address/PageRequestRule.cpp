@@ -1,4 +1,4 @@
-#include "browser/PageRequestRule.h"
+#include "browser/address/PageRequestRule.h"
 
 #include <glib.h>
 

@@ -1,4 +1,4 @@
-#include "browser/RestrictedPort.h"
+#include "browser/address/RestrictedPort.h"
 
 #include <glib.h>
 

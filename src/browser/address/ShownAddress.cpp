@@ -1,4 +1,4 @@
-#include "browser/ShownAddress.h"
+#include "browser/address/ShownAddress.h"
 
 #include <glib.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's load errors sorted into the failures the program words itself.
 
-#include "browser/FailedLoadPage.h"
+#include "previews/FailedLoadPage.h"
 
 #include <glib.h>
 

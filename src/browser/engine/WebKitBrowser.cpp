@@ -1,17 +1,17 @@
 #include "browser/engine/WebKitBrowser.h"
 
 #include "base/Errors.h"
-#include "browser/AddressGrants.h"
-#include "browser/BrowserAddress.h"
-#include "browser/MediaServer.h"
-#include "browser/StoppedPage.h"
+#include "browser/address/AddressGrants.h"
+#include "browser/address/BrowserAddress.h"
+#include "previews/render/MediaServer.h"
+#include "previews/StoppedPage.h"
 #include "browser/TextZoom.h"
-#include "browser/engine/BrowserContext.h"
+#include "browser/engine/context/BrowserContext.h"
 #include "browser/engine/ContextMenuLabels.h"
-#include "browser/engine/DownloadHandler.h"
+#include "browser/engine/windows/DownloadHandler.h"
 #include "browser/engine/FindBar.h"
-#include "browser/engine/PagePolicy.h"
-#include "browser/engine/PagePrintJob.h"
+#include "browser/engine/guard/PagePolicy.h"
+#include "browser/engine/windows/PagePrintJob.h"
 
 #include <glibmm/main.h>
 #include <glibmm/miscutils.h>

@@ -4,9 +4,9 @@
 
 #include "base/GHandles.h"
 #include "browser/Browser.h"
-#include "browser/engine/OwnedWindows.h"
+#include "browser/engine/windows/OwnedWindows.h"
 #include "browser/engine/PageBar.h"
-#include "browser/engine/PageSave.h"
+#include "browser/engine/windows/PageSave.h"
 
 #include <gtk/gtk.h>
 #include <gtkmm/overlay.h>

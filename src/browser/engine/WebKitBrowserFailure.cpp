@@ -1,7 +1,7 @@
 // Loads that fail: a page of our own, in the program's language, in place of the engine's.
 #include "base/ErrorText.h"
-#include "browser/BrowserAddress.h"
-#include "browser/RestrictedPort.h"
+#include "browser/address/BrowserAddress.h"
+#include "browser/address/RestrictedPort.h"
 #include "browser/engine/LoadFailure.h"
 #include "browser/engine/WebKitBrowser.h"
 

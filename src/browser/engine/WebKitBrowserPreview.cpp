@@ -3,17 +3,17 @@
 // archive listings, a player for audio and video. The page is built off the main thread and shown
 // under the file's address.
 #include "base/Errors.h"
-#include "browser/AddressGrants.h"
-#include "browser/BrowserAddress.h"
-#include "browser/MediaServer.h"
-#include "browser/PreviewKind.h"
-#include "browser/PreviewPage.h"
-#include "browser/TextDecoding.h"
-#include "browser/UnshownFilePage.h"
-#include "browser/engine/BrowserContext.h"
+#include "browser/address/AddressGrants.h"
+#include "browser/address/BrowserAddress.h"
+#include "previews/render/MediaServer.h"
+#include "previews/PreviewKind.h"
+#include "previews/PreviewPage.h"
+#include "previews/TextDecoding.h"
+#include "previews/UnshownFilePage.h"
+#include "browser/engine/context/BrowserContext.h"
 #include "browser/engine/FindBar.h"
-#include "browser/engine/PageGuardMessages.h"
-#include "browser/engine/SourceHighlight.h"
+#include "browser/engine/guard/PageGuardMessages.h"
+#include "previews/render/SourceHighlight.h"
 #include "browser/engine/WebKitBrowser.h"
 
 #include <glib/gstdio.h>

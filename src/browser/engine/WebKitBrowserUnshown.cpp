@@ -1,9 +1,9 @@
 // Files and downloads the engine cannot show: a page of our own stands in for them.
 #include "base/GHandles.h"
-#include "browser/BrowserAddress.h"
-#include "browser/UnshownFilePage.h"
-#include "browser/engine/PageGuardMessages.h"
-#include "browser/engine/PagePolicy.h"
+#include "browser/address/BrowserAddress.h"
+#include "previews/UnshownFilePage.h"
+#include "browser/engine/guard/PageGuardMessages.h"
+#include "browser/engine/guard/PagePolicy.h"
 #include "browser/engine/WebKitBrowser.h"
 
 #include <glib/gstdio.h>

@@ -1,4 +1,4 @@
-#include "browser/MediaServer.h"
+#include "previews/render/MediaServer.h"
 
 #include <fcntl.h>
 #include <sys/random.h>

@@ -1,7 +1,7 @@
-#include "browser/engine/SourceHighlight.h"
+#include "previews/render/SourceHighlight.h"
 
 #include "base/GHandles.h"
-#include "browser/UnshownFilePage.h"
+#include "previews/UnshownFilePage.h"
 
 #include <gtksourceview/gtksource.h>
 

@@ -1,17 +1,17 @@
-#include "browser/engine/BrowserContext.h"
+#include "browser/engine/context/BrowserContext.h"
 
 #include "base/Errors.h"
 #include "base/GHandles.h"
-#include "browser/AddressGrants.h"
-#include "browser/BrowserAddress.h"
-#include "browser/PageRequestRule.h"
-#include "browser/PreviewPage.h"
-#include "browser/engine/LocalFileScheme.h"
-#include "browser/engine/LocalResourceScheme.h"
-#include "browser/engine/PageGuardFolder.h"
-#include "browser/engine/PageGuardMessages.h"
-#include "browser/engine/TempFolder.h"
-#include "browser/engine/WholeTextScheme.h"
+#include "browser/address/AddressGrants.h"
+#include "browser/address/BrowserAddress.h"
+#include "browser/address/PageRequestRule.h"
+#include "previews/PreviewPage.h"
+#include "browser/engine/schemes/LocalFileScheme.h"
+#include "browser/engine/schemes/LocalResourceScheme.h"
+#include "browser/engine/guard/PageGuardFolder.h"
+#include "browser/engine/guard/PageGuardMessages.h"
+#include "browser/engine/context/TempFolder.h"
+#include "browser/engine/schemes/WholeTextScheme.h"
 
 #include <glib/gstdio.h>
 #include <webkit2/webkit2.h>

@@ -1,4 +1,4 @@
-#include "browser/engine/GraphicsDriver.h"
+#include "browser/engine/context/GraphicsDriver.h"
 
 #include <dlfcn.h>
 #include <glib.h>

@@ -1,4 +1,4 @@
-#include "browser/engine/SandboxRuntimeFolder.h"
+#include "browser/engine/context/SandboxRuntimeFolder.h"
 
 #include <glib.h>
 #include <glib/gstdio.h>

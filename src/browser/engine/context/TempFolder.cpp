@@ -1,4 +1,4 @@
-#include "browser/engine/TempFolder.h"
+#include "browser/engine/context/TempFolder.h"
 
 #include "base/ErrorText.h"
 #include "base/Errors.h"

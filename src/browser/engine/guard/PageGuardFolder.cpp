@@ -1,4 +1,4 @@
-#include "browser/engine/PageGuardFolder.h"
+#include "browser/engine/guard/PageGuardFolder.h"
 
 #include "base/FileSystem.h"
 #include "base/Text.h"

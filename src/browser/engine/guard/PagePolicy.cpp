@@ -1,13 +1,13 @@
-#include "browser/engine/PagePolicy.h"
+#include "browser/engine/guard/PagePolicy.h"
 
 #include "base/Errors.h"
-#include "browser/BrowserAddress.h"
-#include "browser/PageRequestRule.h"
-#include "browser/engine/BrowserContext.h"
-#include "browser/engine/DownloadHandler.h"
+#include "browser/address/BrowserAddress.h"
+#include "browser/address/PageRequestRule.h"
+#include "browser/engine/context/BrowserContext.h"
+#include "browser/engine/windows/DownloadHandler.h"
 #include "browser/engine/PageBar.h"
-#include "browser/engine/PageGuardMessages.h"
-#include "browser/engine/PagePrintJob.h"
+#include "browser/engine/guard/PageGuardMessages.h"
+#include "browser/engine/windows/PagePrintJob.h"
 #include "browser/engine/WebKitBrowser.h"
 
 #include <glibmm/main.h>

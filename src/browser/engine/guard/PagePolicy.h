@@ -6,7 +6,7 @@
 // stops answering is ended, so nothing a page does can hold the pane.
 
 #include "base/GHandles.h"
-#include "browser/StoppedPage.h"
+#include "previews/StoppedPage.h"
 
 #include <chrono>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "browser/engine/LocalFileScheme.h"
+#include "browser/engine/schemes/LocalFileScheme.h"
 
-#include "browser/AddressGrants.h"
-#include "browser/BrowserAddress.h"
-#include "browser/engine/SchemeReply.h"
+#include "browser/address/AddressGrants.h"
+#include "browser/address/BrowserAddress.h"
+#include "browser/engine/schemes/SchemeReply.h"
 
 #include <webkit2/webkit2.h>
 

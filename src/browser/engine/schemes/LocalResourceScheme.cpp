@@ -1,7 +1,7 @@
-#include "browser/engine/LocalResourceScheme.h"
+#include "browser/engine/schemes/LocalResourceScheme.h"
 
-#include "browser/PageRequestRule.h"
-#include "browser/engine/SchemeReply.h"
+#include "browser/address/PageRequestRule.h"
+#include "browser/engine/schemes/SchemeReply.h"
 
 #include <webkit2/webkit2.h>
 

@@ -1,4 +1,4 @@
-#include "browser/engine/SchemeReply.h"
+#include "browser/engine/schemes/SchemeReply.h"
 
 #include "base/GHandles.h"
 

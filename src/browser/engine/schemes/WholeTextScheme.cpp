@@ -1,9 +1,9 @@
-#include "browser/engine/WholeTextScheme.h"
+#include "browser/engine/schemes/WholeTextScheme.h"
 
 #include "base/GHandles.h"
-#include "browser/AddressGrants.h"
-#include "browser/PreviewPage.h"
-#include "browser/engine/SchemeReply.h"
+#include "browser/address/AddressGrants.h"
+#include "previews/PreviewPage.h"
+#include "browser/engine/schemes/SchemeReply.h"
 
 #include <gio/gunixinputstream.h>
 #include <sys/socket.h>

@@ -1,9 +1,9 @@
-#include "browser/engine/BrowserPopupWindow.h"
+#include "browser/engine/windows/BrowserPopupWindow.h"
 
 #include "base/Errors.h"
-#include "browser/engine/BrowserContext.h"
-#include "browser/engine/DownloadHandler.h"
-#include "browser/engine/PagePolicy.h"
+#include "browser/engine/context/BrowserContext.h"
+#include "browser/engine/windows/DownloadHandler.h"
+#include "browser/engine/guard/PagePolicy.h"
 #include "browser/engine/WebKitBrowser.h"
 
 #include <webkit2/webkit2.h>

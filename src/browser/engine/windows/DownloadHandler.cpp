@@ -1,8 +1,8 @@
-#include "browser/engine/DownloadHandler.h"
+#include "browser/engine/windows/DownloadHandler.h"
 
 #include "base/ErrorText.h"
 #include "base/Errors.h"
-#include "browser/engine/BrowserContext.h"
+#include "browser/engine/context/BrowserContext.h"
 #include "widgets/Modal.h"
 
 #include <glibmm/main.h>

@@ -1,4 +1,4 @@
-#include "browser/engine/OwnedWindows.h"
+#include "browser/engine/windows/OwnedWindows.h"
 
 #include <glibmm/main.h>
 

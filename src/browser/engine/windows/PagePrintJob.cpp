@@ -1,4 +1,4 @@
-#include "browser/engine/PagePrintJob.h"
+#include "browser/engine/windows/PagePrintJob.h"
 
 #include "base/ErrorText.h"
 #include "base/Errors.h"

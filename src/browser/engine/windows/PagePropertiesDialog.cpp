@@ -1,4 +1,4 @@
-#include "browser/engine/PagePropertiesDialog.h"
+#include "browser/engine/windows/PagePropertiesDialog.h"
 
 #include "base/GHandles.h"
 #include "base/Text.h"

@@ -1,4 +1,4 @@
-#include "browser/engine/PageSave.h"
+#include "browser/engine/windows/PageSave.h"
 
 #include "base/ErrorText.h"
 #include "base/Errors.h"

@@ -1,4 +1,4 @@
-#include "browser/engine/PageSaveDialog.h"
+#include "browser/engine/windows/PageSaveDialog.h"
 
 #include "widgets/Modal.h"
 

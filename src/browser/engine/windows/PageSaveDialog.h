@@ -2,7 +2,7 @@
 // The save-as dialog: where to save the shown document and in which form.
 
 #include "browser/SavedPageName.h"
-#include "browser/engine/PageSave.h"
+#include "browser/engine/windows/PageSave.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "browser/engine/PrintPreviewWindow.h"
+#include "browser/engine/windows/PrintPreviewWindow.h"
 
 #include "base/Errors.h"
 

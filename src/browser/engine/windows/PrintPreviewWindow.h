@@ -3,7 +3,7 @@
 // with a button that prints the page itself.
 
 #include "base/GHandles.h"
-#include "browser/engine/TempFolder.h"
+#include "browser/engine/context/TempFolder.h"
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>

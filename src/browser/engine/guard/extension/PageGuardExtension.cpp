@@ -6,8 +6,8 @@
 // A compiled content filter could not follow each page's own folder without a list compiled per
 // page, nor say what it refused; it is kept for the WebSockets that never pass here
 // (BrowserContext.cpp).
-#include "browser/PageRequestRule.h"
-#include "browser/engine/PageGuardMessages.h"
+#include "browser/address/PageRequestRule.h"
+#include "browser/engine/guard/PageGuardMessages.h"
 
 #include <webkit2/webkit-web-extension.h>
 
