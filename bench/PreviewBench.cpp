@@ -8,9 +8,9 @@
 #include "BenchSetup.h"
 #include "ProcessMemory.h"
 #include "Statistics.h"
-#include "previews/PreviewPage.h"
 #include "browser/engine/WebKitBrowser.h"
 #include "mainwindow/MainWindow.h"
+#include "previews/PreviewPage.h"
 
 #include "support/MainLoop.h"
 #include "support/TempDir.h"

@@ -1,12 +1,17 @@
 #pragma once
 // File-system tests shared by every subsystem.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace qm {
 
 // True only for an existing regular file (a folder never passes).
 bool file_exists(const std::string& path);
+// The size of an existing regular file; nothing for a folder, a pipe or a device, whose size
+// says nothing of what reading it gives.
+std::optional<std::uint64_t> regular_file_size(const std::string& path);
 // True only for an existing folder.
 bool directory_exists(const std::string& path);
 // Whether a file can be created in `dir`, tried for real (permission bits mean nothing to root).

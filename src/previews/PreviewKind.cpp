@@ -1,11 +1,18 @@
 #include "previews/PreviewKind.h"
 
+#include "base/FileSystem.h"
 #include "base/GHandles.h"
+#include "previews/ArchiveListing.h"
+#include "previews/TextDecoding.h"
+#include "previews/UnshownFilePage.h"
 
 #include <gio/gio.h>
 #include <glib.h>
+#include <glib/gstdio.h>
+#include <sys/stat.h>
 
 #include <array>
+#include <stdexcept>
 #include <string_view>
 
 namespace qm {
@@ -148,6 +155,94 @@ PreviewKind preview_kind(const std::string& path, const std::string& mime_type) 
         return mime_type == "text/x-log" ? PreviewKind::text : PreviewKind::code;
     if (mime_type.rfind("text/", 0) == 0 || is_plain_text(mime_type)) return PreviewKind::text;
     return PreviewKind::engine;
+}
+
+FileType file_type(const std::string& path) {
+    GStatBuf status;
+    if (g_stat(path.c_str(), &status) != 0) return FileType::other;
+    if (S_ISDIR(status.st_mode)) return FileType::folder;
+    return S_ISREG(status.st_mode) ? FileType::regular : FileType::other;
+}
+
+PreviewChoice choose_preview(FileType type, const std::string& path, const std::string& mime_type,
+                             bool encoding_chosen) {
+    if (type == FileType::folder) return {PreviewRoute::folder_listing, PreviewKind::engine, false};
+    if (type != FileType::regular) return {};
+    const PreviewKind kind = preview_kind(path, mime_type);
+    // A page the engine shows is read by us only when an encoding was chosen for it by hand.
+    const bool reread = kind == PreviewKind::engine && encoding_chosen &&
+                        (mime_type.rfind("text/", 0) == 0 || mime_type == "application/xhtml+xml");
+    if (kind == PreviewKind::engine && !reread) return {};
+    return {PreviewRoute::made_page, kind,
+            kind != PreviewKind::media && kind != PreviewKind::archive};
+}
+
+std::string unshown_local_file_page(const std::string& path, const std::string& mime_type,
+                                    std::optional<ArchiveListing> archive) {
+    UnshownResource resource;
+    resource.location = path;
+    resource.mime_type = mime_type;
+    resource.type_description = content_type_description(mime_type);
+    resource.size = regular_file_size(path);
+    resource.archive = std::move(archive);
+    return unshown_file_page(resource);
+}
+
+namespace {
+
+std::size_t head_limit(PreviewKind kind) {
+    switch (kind) {
+    case PreviewKind::markdown: return kMarkdownHeadBytes;
+    case PreviewKind::code: return kCodeHeadBytes;
+    default: return kTextHeadBytes;
+    }
+}
+
+void build_page_of_kind(MadePageBuild& build) {
+    switch (build.kind) {
+    case PreviewKind::archive:
+        build.page = unshown_local_file_page(build.path, build.mime_type, list_archive(build.path));
+        return;
+    case PreviewKind::media: build.size = regular_file_size(build.path).value_or(0); return;
+    case PreviewKind::picture: build.page = picture_page(build.path, build.uri); return;
+    case PreviewKind::engine: {
+        // The file's own page, read in the encoding chosen for it and handed over as UTF-8,
+        // which the engine then takes over any charset the page declares.
+        GCharPtr bytes;
+        gsize length = 0;
+        if (!g_file_get_contents(build.path.c_str(), out_ptr(bytes), &length, nullptr))
+            throw std::runtime_error("cannot read");
+        build.page = decode_text(std::string_view(bytes.get(), length), build.encoding);
+        return;
+    }
+    default: break;
+    }
+    build.head = read_file_head(build.path, head_limit(build.kind), build.encoding);
+    build.head.whole_token = build.whole_token;
+    switch (build.kind) {
+    case PreviewKind::markdown: build.page = markdown_page(build.head); break;
+    case PreviewKind::json: build.page = json_page(build.head); break;
+    case PreviewKind::delimited: {
+        const bool tabs = has_suffix(lower_base_name(build.path), ".tsv") ||
+                          build.mime_type == "text/tab-separated-values";
+        build.page = delimited_page(build.head, tabs ? '\t' : ',');
+        break;
+    }
+    case PreviewKind::code: break;  // highlighted on the main thread
+    default: build.page = text_page(build.head);
+    }
+}
+
+}  // namespace
+
+void build_made_page(MadePageBuild& build) {
+    try {
+        build_page_of_kind(build);
+    } catch (const std::exception&) {
+        build.kind = PreviewKind::archive;  // shown as it is, without a listing
+        build.head = {};
+        build.page = unshown_local_file_page(build.path, build.mime_type);
+    }
 }
 
 }  // namespace qm

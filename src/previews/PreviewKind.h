@@ -1,8 +1,12 @@
 #pragma once
 // Which page shows a local file in the browser pane: the engine's own rendering, or a page the
 // program makes from the file (text of any size, Markdown, code, JSON, tables, archive lists,
-// a player for audio and video).
+// a player for audio and video), and the building of that made page.
 
+#include "previews/ArchiveListing.h"
+#include "previews/PreviewPage.h"
+
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -33,5 +37,53 @@ std::optional<MediaType> media_type(const std::string& path, const std::string& 
 // The page for the local file at `path`, whose type the engine gave as `mime_type` (may be
 // empty). The file's name decides first, as the file list shows it; then its type.
 PreviewKind preview_kind(const std::string& path, const std::string& mime_type);
+
+// What a local address names, as far as choosing its page goes.
+enum class FileType {
+    other,    // nothing there, or a pipe, socket or device: the engine is left to it
+    folder,   // listed on a made page of its own (FolderListingPage.h)
+    regular,  // the only kind with a head to read: a pipe would hold the reading thread
+};
+FileType file_type(const std::string& path);
+
+// How the pane shows a local file once the engine has told its type.
+enum class PreviewRoute {
+    engine,          // the engine shows the file itself
+    folder_listing,  // the folder's entries on a made page
+    made_page,       // a made page built from the file off the main thread
+};
+
+struct PreviewChoice {
+    PreviewRoute route = PreviewRoute::engine;
+    // For a made page, which: `engine` is the file's own page read in the encoding chosen for
+    // it by hand and handed to the engine as UTF-8.
+    PreviewKind kind = PreviewKind::engine;
+    // The page may lead to the whole text ("すべて表示"), so a grant is made for it first.
+    bool whole_text_grant = false;
+};
+
+// The page for the local file at `path` of `type`, which the engine gave as `mime_type`;
+// `encoding_chosen` when an encoding was chosen by hand for it.
+PreviewChoice choose_preview(FileType type, const std::string& path, const std::string& mime_type,
+                             bool encoding_chosen);
+
+// One made page of a file: what it is built from, and what building it gave.
+struct MadePageBuild {
+    std::string uri, path, mime_type, encoding;
+    std::string whole_token;  // granted for "すべて表示" before the page is built
+    PreviewKind kind = PreviewKind::text;
+    FileHead head;           // for code, highlighted on the main thread
+    std::uint64_t size = 0;  // for media, whose page is made on the main thread
+    std::string page;        // every other kind
+};
+
+// Builds the page of `build.kind` from the file; run off the main thread. A file that cannot be
+// read becomes the page naming it (its kind then `archive`, without a listing).
+void build_made_page(MadePageBuild& build);
+
+// The made page naming the local file at `path` as one that is not shown, with what is known
+// of it: its type, its size, and for an archive its entries.
+std::string unshown_local_file_page(const std::string& path, const std::string& mime_type,
+                                    std::optional<ArchiveListing> archive = std::nullopt);
 
 }  // namespace qm

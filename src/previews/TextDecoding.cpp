@@ -82,14 +82,15 @@ std::string detect_encoding(std::string_view bytes) {
     return found;
 }
 
+std::string converter_encoding(const std::string& encoding) {
+    return encoding == "SHIFT_JIS" ? "CP932" : encoding;
+}
+
 std::string decode_text(std::string_view bytes, const std::string& encoding) {
-    std::string name = encoding;
+    const std::string name = converter_encoding(encoding);
     if (name == "UTF-8" && starts_with(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);
     if (name == "UTF-16LE" && starts_with(bytes, "\xFF\xFE")) bytes.remove_prefix(2);
     if (name == "UTF-16BE" && starts_with(bytes, "\xFE\xFF")) bytes.remove_prefix(2);
-    // Windows' extensions (numbered circles, NEC and IBM characters) are part of what Japanese
-    // files call Shift_JIS; the strict table would turn them into replacement marks.
-    if (name == "SHIFT_JIS") name = "CP932";
     if (name == "UTF-8") return display_text(std::string(bytes));
     GIConv raw = g_iconv_open("UTF-8", name.c_str());
     if (raw == reinterpret_cast<GIConv>(-1)) return display_text(std::string(bytes));

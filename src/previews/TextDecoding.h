@@ -14,6 +14,11 @@ namespace qm {
 // `bytes` may end inside a character (a file's head).
 std::string detect_encoding(std::string_view bytes);
 
+// The converter's name for `encoding`: Windows' extensions (numbered circles, NEC and IBM
+// characters) are part of what Japanese files call Shift_JIS, and the strict table would turn
+// them into replacement marks, so Shift_JIS is read as CP932.
+std::string converter_encoding(const std::string& encoding);
+
 // The bytes in `encoding` as UTF-8. A byte-order mark is dropped; a byte that does not belong
 // to the encoding becomes U+FFFD, so a damaged file still reads. An unknown encoding is read as
 // UTF-8.

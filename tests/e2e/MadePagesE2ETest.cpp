@@ -3,9 +3,9 @@
 #include "BrowserHarness.h"
 
 #include "base/GHandles.h"
-#include "previews/render/MediaServer.h"
 #include "browser/engine/FindBar.h"
 #include "browser/engine/PageFindScript.h"
+#include "previews/render/MediaServer.h"
 #include "support/GuiEvents.h"
 
 #include <archive.h>

@@ -1,7 +1,7 @@
-#include "browser/address/BrowserAddress.h"
 #include "base/Text.h"
 #include "browser/SavedPageName.h"
-#include "browser/TextZoom.h"
+#include "browser/TextSize.h"
+#include "browser/address/BrowserAddress.h"
 #include "support/TempDir.h"
 
 #include <glib.h>
@@ -130,7 +130,7 @@ TEST(BrowserAddress, TheEngineGetsNonUtf8FilesUnderOurScheme) {
 
 TEST(TextZoom, EachSizeReadsBackAndSizeTwoIsFullSize) {
     EXPECT_DOUBLE_EQ(qm::text_zoom_factor(2), 1.0);
-    for (int level = 0; level < qm::kTextZoomLevels; ++level) {
+    for (int level = 0; level < qm::kTextSizeCount; ++level) {
         EXPECT_EQ(qm::text_zoom_level(qm::text_zoom_factor(level)), level);
         EXPECT_EQ(qm::text_zoom_level(qm::text_zoom_factor(level) * 1.02), level) << "nearest size";
     }

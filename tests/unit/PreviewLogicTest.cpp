@@ -13,6 +13,8 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 namespace {
@@ -202,6 +204,93 @@ TEST(PreviewKind, MediaIsServedAsThePlayerKnowsItAndInTheElementItNeeds) {
             EXPECT_EQ(type->video, c.video);
         }
     }
+}
+
+TEST(PreviewChoice, EachFileGoesToItsPageAndOnlyHeadsLeadToTheWholeText) {
+    using qm::FileType;
+    using qm::PreviewKind;
+    using qm::PreviewRoute;
+    const struct {
+        FileType type;
+        const char* path;
+        const char* mime;
+        bool encoding_chosen;
+        PreviewRoute route;
+        PreviewKind kind;
+        bool whole_text_grant;
+    } cases[] = {
+        {FileType::folder, "/d/sub", "inode/directory", false, PreviewRoute::folder_listing,
+         PreviewKind::engine, false},
+        // A pipe or device has no head to read, whatever its name says.
+        {FileType::other, "/d/a.txt", "text/plain", false, PreviewRoute::engine,
+         PreviewKind::engine, false},
+        {FileType::regular, "/d/a.html", "text/html", false, PreviewRoute::engine,
+         PreviewKind::engine, false},
+        // A page is read by the program only to show it in an encoding chosen by hand.
+        {FileType::regular, "/d/a.html", "text/html", true, PreviewRoute::made_page,
+         PreviewKind::engine, true},
+        {FileType::regular, "/d/a.xhtml", "application/xhtml+xml", true, PreviewRoute::made_page,
+         PreviewKind::engine, true},
+        {FileType::regular, "/d/a.pdf", "application/pdf", true, PreviewRoute::engine,
+         PreviewKind::engine, false},
+        {FileType::regular, "/d/a.png", "image/png", false, PreviewRoute::engine,
+         PreviewKind::engine, false},
+        {FileType::regular, "/d/a.txt", "text/plain", false, PreviewRoute::made_page,
+         PreviewKind::text, true},
+        {FileType::regular, "/d/a.md", "text/markdown", false, PreviewRoute::made_page,
+         PreviewKind::markdown, true},
+        {FileType::regular, "/d/a.cpp", "text/x-c++src", false, PreviewRoute::made_page,
+         PreviewKind::code, true},
+        {FileType::regular, "/d/a.json", "application/json", true, PreviewRoute::made_page,
+         PreviewKind::json, true},
+        {FileType::regular, "/d/a.tsv", "text/tab-separated-values", false, PreviewRoute::made_page,
+         PreviewKind::delimited, true},
+        {FileType::regular, "/d/a.svg", "image/svg+xml", false, PreviewRoute::made_page,
+         PreviewKind::picture, true},
+        // Neither a listing nor a player has a text to lead to.
+        {FileType::regular, "/d/a.zip", "application/zip", false, PreviewRoute::made_page,
+         PreviewKind::archive, false},
+        {FileType::regular, "/d/a.mp3", "audio/mpeg", true, PreviewRoute::made_page,
+         PreviewKind::media, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.mime);
+        const qm::PreviewChoice choice =
+            qm::choose_preview(c.type, c.path, c.mime, c.encoding_chosen);
+        EXPECT_EQ(choice.route, c.route);
+        if (choice.route == PreviewRoute::made_page) {
+            EXPECT_EQ(choice.kind, c.kind);
+        }
+        EXPECT_EQ(choice.whole_text_grant, c.whole_text_grant);
+    }
+}
+
+TEST(PreviewChoice, OnlyARegularFileIsReadAndOneThatFailsIsNamedInstead) {
+    TempDir dir;
+    write_file(dir / "rows.tsv", "a\tb\n1\t2\n");
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(qm::file_type(dir / "rows.tsv"), qm::FileType::regular);
+    EXPECT_EQ(qm::file_type(dir.path()), qm::FileType::folder);
+    EXPECT_EQ(qm::file_type(dir / "pipe"), qm::FileType::other);
+    EXPECT_EQ(qm::file_type(dir / "missing"), qm::FileType::other);
+
+    // The name says the separator is a tab.
+    qm::MadePageBuild table;
+    table.path = dir / "rows.tsv";
+    table.kind = qm::PreviewKind::delimited;
+    table.mime_type = "text/plain";
+    qm::build_made_page(table);
+    EXPECT_EQ(table.kind, qm::PreviewKind::delimited);
+    EXPECT_TRUE(contains(table.page, "<td>2</td>")) << table.page;
+
+    qm::MadePageBuild gone;
+    gone.path = dir / "missing.txt";
+    gone.kind = qm::PreviewKind::text;
+    gone.mime_type = "text/plain";
+    qm::build_made_page(gone);
+    EXPECT_EQ(gone.kind, qm::PreviewKind::archive);
+    EXPECT_TRUE(gone.head.path.empty());
+    EXPECT_TRUE(contains(gone.page, "missing.txt")) << gone.page;
 }
 
 TEST(PreviewPage, APlayerWaitsForThePersonAndReachesOnlyItsAddress) {

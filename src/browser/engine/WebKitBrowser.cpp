@@ -1,17 +1,16 @@
 #include "browser/engine/WebKitBrowser.h"
 
 #include "base/Errors.h"
+#include "browser/TextSize.h"
 #include "browser/address/AddressGrants.h"
 #include "browser/address/BrowserAddress.h"
-#include "previews/render/MediaServer.h"
-#include "previews/StoppedPage.h"
-#include "browser/TextZoom.h"
-#include "browser/engine/context/BrowserContext.h"
-#include "browser/engine/ContextMenuLabels.h"
-#include "browser/engine/windows/DownloadHandler.h"
 #include "browser/engine/FindBar.h"
+#include "browser/engine/context/BrowserContext.h"
 #include "browser/engine/guard/PagePolicy.h"
+#include "browser/engine/windows/DownloadHandler.h"
 #include "browser/engine/windows/PagePrintJob.h"
+#include "previews/StoppedPage.h"
+#include "previews/render/MediaServer.h"
 
 #include <glibmm/main.h>
 #include <glibmm/miscutils.h>
@@ -315,12 +314,6 @@ void WebKitBrowser::save_linked_file(const std::string& uri) {
     downloads_->download(uri);
 }
 
-bool WebKitBrowser::on_context_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit) {
-    give_japanese_labels(menu, view_.get());
-    downloads_->take_over_menu(menu, hit);
-    return add_own_menu_entries(menu);
-}
-
 void WebKitBrowser::go_back() {
     if (!can_go_back()) throw BrowserError("there is no earlier page");
     ++made_page_request_;
@@ -508,7 +501,7 @@ int WebKitBrowser::text_size() const {
 
 void WebKitBrowser::set_text_size(int size) {
     require_document();
-    if (size < 0 || size >= kTextZoomLevels) throw BrowserError("no such text size");
+    if (size < 0 || size >= kTextSizeCount) throw BrowserError("no such text size");
     webkit_web_view_set_zoom_level(view_.get(), text_zoom_factor(size));
 }
 

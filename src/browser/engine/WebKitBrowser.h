@@ -4,8 +4,8 @@
 
 #include "base/GHandles.h"
 #include "browser/Browser.h"
-#include "browser/engine/windows/OwnedWindows.h"
 #include "browser/engine/PageBar.h"
+#include "browser/engine/windows/OwnedWindows.h"
 #include "browser/engine/windows/PageSave.h"
 
 #include <gtk/gtk.h>

@@ -4,17 +4,17 @@
 
 #include "base/Errors.h"
 #include "base/Text.h"
-#include "previews/PreviewPage.h"
 #include "browser/SavedPageName.h"
-#include "previews/UnshownFilePage.h"
+#include "browser/engine/context/TempFolder.h"
+#include "browser/engine/guard/PagePolicy.h"
 #include "browser/engine/windows/BrowserPopupWindow.h"
 #include "browser/engine/windows/DownloadHandler.h"
-#include "browser/engine/guard/PagePolicy.h"
 #include "browser/engine/windows/PagePrintJob.h"
 #include "browser/engine/windows/PagePropertiesDialog.h"
 #include "browser/engine/windows/PageSaveDialog.h"
 #include "browser/engine/windows/PrintPreviewWindow.h"
-#include "browser/engine/context/TempFolder.h"
+#include "previews/PreviewPage.h"
+#include "previews/UnshownFilePage.h"
 
 #include <gtkmm/messagedialog.h>
 #include <webkit2/webkit2.h>

@@ -1,9 +1,9 @@
 // A local folder opened in the pane gets the program's own listing in place of the engine's,
 // read off the main thread and shown under the folder's address.
 #include "base/Errors.h"
+#include "browser/engine/WebKitBrowser.h"
 #include "previews/FailedLoadPage.h"
 #include "previews/FolderListingPage.h"
-#include "browser/engine/WebKitBrowser.h"
 
 #include <gio/gio.h>
 #include <webkit2/webkit2.h>

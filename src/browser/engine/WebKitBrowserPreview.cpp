@@ -5,52 +5,27 @@
 #include "base/Errors.h"
 #include "browser/address/AddressGrants.h"
 #include "browser/address/BrowserAddress.h"
-#include "previews/render/MediaServer.h"
+#include "browser/engine/FindBar.h"
+#include "browser/engine/WebKitBrowser.h"
+#include "browser/engine/context/BrowserContext.h"
+#include "browser/engine/guard/PageGuardMessages.h"
 #include "previews/PreviewKind.h"
 #include "previews/PreviewPage.h"
 #include "previews/TextDecoding.h"
 #include "previews/UnshownFilePage.h"
-#include "browser/engine/context/BrowserContext.h"
-#include "browser/engine/FindBar.h"
-#include "browser/engine/guard/PageGuardMessages.h"
+#include "previews/render/MediaServer.h"
 #include "previews/render/SourceHighlight.h"
-#include "browser/engine/WebKitBrowser.h"
 
-#include <glib/gstdio.h>
-#include <sys/stat.h>
 #include <webkit2/webkit2.h>
 
-#include <array>
 #include <memory>
 
 namespace qm {
 namespace {
 
-struct EncodingChoice {
-    const char* encoding;  // "" for the one found in the file
-    const char* label;
-};
-
-constexpr std::array kEncodings{
-    EncodingChoice{"", "自動"},
-    EncodingChoice{"SHIFT_JIS", "日本語 (Shift_JIS)"},
-    EncodingChoice{"EUC-JP", "日本語 (EUC-JP)"},
-    EncodingChoice{"ISO-2022-JP", "日本語 (ISO-2022-JP)"},
-    EncodingChoice{"UTF-8", "Unicode (UTF-8)"},
-    EncodingChoice{"UTF-16LE", "Unicode (UTF-16LE)"},
-    EncodingChoice{"UTF-16BE", "Unicode (UTF-16BE)"},
-    EncodingChoice{"WINDOWS-1252", "西欧 (Windows-1252)"},
-    EncodingChoice{"ISO-8859-15", "西欧 (ISO-8859-15)"},
-};
-
 struct MadePageJob {
     std::uint64_t request = 0;
-    std::string uri, path, mime_type, encoding;
-    std::string whole_token;  // granted for "すべて表示" before the page is built
-    PreviewKind kind = PreviewKind::text;
-    FileHead head;           // for code, highlighted on the main thread
-    std::uint64_t size = 0;  // for media, whose page is made on the main thread
-    std::string page;        // every other kind
+    MadePageBuild build;
 };
 
 // A player's page waiting for the page guard to let the player through to its address.
@@ -60,76 +35,8 @@ struct PendingMediaPage {
     std::string uri, page;
 };
 
-std::string lower_name(const std::string& path) {
-    GCharPtr lower(g_ascii_strdown(path.c_str(), -1));
-    return lower.get();
-}
-
-// The page for a file that cannot be read, or for an archive, with what is known of it.
-std::string unshown_page(const MadePageJob& job, std::optional<ArchiveListing> archive) {
-    UnshownResource resource;
-    resource.location = job.path;
-    resource.mime_type = job.mime_type;
-    resource.type_description = content_type_description(job.mime_type);
-    GStatBuf status;
-    if (g_stat(job.path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
-        resource.size = static_cast<std::uint64_t>(status.st_size);
-    resource.archive = std::move(archive);
-    return unshown_file_page(resource);
-}
-
-void build_page(MadePageJob& job) {
-    try {
-        if (job.kind == PreviewKind::archive) {
-            job.page = unshown_page(job, list_archive(job.path));
-            return;
-        }
-        if (job.kind == PreviewKind::media) {
-            GStatBuf status;
-            if (g_stat(job.path.c_str(), &status) == 0)
-                job.size = static_cast<std::uint64_t>(status.st_size);
-            return;
-        }
-        if (job.kind == PreviewKind::picture) {
-            job.page = picture_page(job.path, job.uri);
-            return;
-        }
-        if (job.kind == PreviewKind::engine) {
-            // The file's own page, read in the encoding chosen for it and handed over as UTF-8,
-            // which the engine then takes over any charset the page declares.
-            GCharPtr bytes;
-            gsize length = 0;
-            if (!g_file_get_contents(job.path.c_str(), out_ptr(bytes), &length, nullptr))
-                throw std::runtime_error("cannot read");
-            job.page = decode_text(std::string_view(bytes.get(), length), job.encoding);
-            return;
-        }
-        const std::size_t limit = job.kind == PreviewKind::markdown ? kMarkdownHeadBytes
-                                  : job.kind == PreviewKind::code   ? kCodeHeadBytes
-                                                                    : kTextHeadBytes;
-        job.head = read_file_head(job.path, limit, job.encoding);
-        job.head.whole_token = job.whole_token;
-        switch (job.kind) {
-        case PreviewKind::markdown: job.page = markdown_page(job.head); break;
-        case PreviewKind::json: job.page = json_page(job.head); break;
-        case PreviewKind::delimited: {
-            const bool tabs = lower_name(job.path).ends_with(".tsv") ||
-                              job.mime_type == "text/tab-separated-values";
-            job.page = delimited_page(job.head, tabs ? '\t' : ',');
-            break;
-        }
-        case PreviewKind::code: break;  // highlighted on the main thread
-        default: job.page = text_page(job.head);
-        }
-    } catch (const std::exception&) {
-        job.kind = PreviewKind::archive;  // shown as it is, without a listing
-        job.head = {};
-        job.page = unshown_page(job, std::nullopt);
-    }
-}
-
 void run_job(GTask* task, gpointer, gpointer data, GCancellable*) {
-    build_page(*static_cast<MadePageJob*>(data));
+    build_made_page(static_cast<MadePageJob*>(data)->build);
     g_task_return_boolean(task, TRUE);
 }
 
@@ -145,26 +52,21 @@ bool WebKitBrowser::show_made_page(WebKitResponsePolicyDecision* decision, const
                                    const std::string& mime_type) {
     const std::string path = uri_to_location(uri);
     if (path == uri) return false;  // not a local file
-    // Only a regular file has a head to read; a pipe would hold the reading thread for good.
-    GStatBuf status;
-    if (g_stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-        return show_folder_page(decision, uri, path);
-    if (g_stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-    const PreviewKind kind = preview_kind(path, mime_type);
-    // A page the engine shows is read by us only when an encoding was chosen for it by hand.
-    const bool reread = kind == PreviewKind::engine && encodings_.count(path) > 0 &&
-                        (mime_type.rfind("text/", 0) == 0 || mime_type == "application/xhtml+xml");
-    if (kind == PreviewKind::engine && !reread) return false;
+    const PreviewChoice choice =
+        choose_preview(file_type(path), path, mime_type, encodings_.count(path) > 0);
+    if (choice.route == PreviewRoute::folder_listing) return show_folder_page(decision, uri, path);
+    if (choice.route == PreviewRoute::engine) return false;
     auto job = std::make_unique<MadePageJob>();
     job->request = ++made_page_request_;
-    job->uri = uri;
-    job->path = path;
-    job->mime_type = mime_type;
-    job->kind = kind;
+    MadePageBuild& build = job->build;
+    build.uri = uri;
+    build.path = path;
+    build.mime_type = mime_type;
+    build.kind = choice.kind;
     if (auto chosen = encodings_.find(path); chosen != encodings_.end())
-        job->encoding = chosen->second;
-    if (kind != PreviewKind::media && kind != PreviewKind::archive)
-        job->whole_token = address_grants().grant(view_.get(), AddressGrant{path, job->encoding});
+        build.encoding = chosen->second;
+    if (choice.whole_text_grant)
+        build.whole_token = address_grants().grant(view_.get(), AddressGrant{path, build.encoding});
     webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
     replacing_response_ = true;
     GTask* task = g_task_new(nullptr, cancellable_.get(), on_made_page_built, this);
@@ -183,24 +85,25 @@ void WebKitBrowser::on_made_page_built(GObject*, GAsyncResult* result, gpointer 
         auto& browser = *static_cast<WebKitBrowser*>(self);
         // Another file was asked for meanwhile: this one's page would hide it.
         if (job.request != browser.made_page_request_) return;
-        if (job.kind == PreviewKind::media) {
-            browser.show_media_page(job.uri, job.path, job.mime_type, job.size);
+        MadePageBuild& build = job.build;
+        if (build.kind == PreviewKind::media) {
+            browser.show_media_page(build.uri, build.path, build.mime_type, build.size);
             return;
         }
-        if (job.kind == PreviewKind::code)
-            job.page =
-                code_page(job.head, highlighted_lines(job.head.text, job.path, job.mime_type));
-        browser.made_page_uri_ = job.uri;
+        if (build.kind == PreviewKind::code)
+            build.page = code_page(build.head,
+                                   highlighted_lines(build.head.text, build.path, build.mime_type));
+        browser.made_page_uri_ = build.uri;
         browser.made_page_whole_address_.clear();
         // The grant says what the page's link leads to, in the encoding the head was read in.
-        if (AddressGrant* whole = address_grants().find(job.whole_token, browser.view_.get());
-            whole && !job.head.path.empty() && !job.head.whole()) {
-            whole->encoding = job.head.encoding;
+        if (AddressGrant* whole = address_grants().find(build.whole_token, browser.view_.get());
+            whole && !build.head.path.empty() && !build.head.whole()) {
+            whole->encoding = build.head.encoding;
             browser.made_page_whole_address_ =
-                whole_text_address(job.whole_token, job.path, job.head.encoding);
+                whole_text_address(build.whole_token, build.path, build.head.encoding);
         }
-        webkit_web_view_load_alternate_html(browser.view_.get(), job.page.c_str(), job.uri.c_str(),
-                                            job.uri.c_str());
+        webkit_web_view_load_alternate_html(browser.view_.get(), build.page.c_str(),
+                                            build.uri.c_str(), build.uri.c_str());
     });
 }
 
@@ -218,10 +121,7 @@ void WebKitBrowser::show_media_page(const std::string& uri, const std::string& p
     made_page_whole_address_.clear();
     if (address.empty()) {
         // No server to be had: the file is named on our page, as a format we cannot play.
-        MadePageJob job;
-        job.path = path;
-        job.mime_type = mimeType;
-        const std::string page = unshown_page(job, std::nullopt);
+        const std::string page = unshown_local_file_page(path, mimeType);
         webkit_web_view_load_alternate_html(view_.get(), page.c_str(), uri.c_str(), uri.c_str());
         return;
     }
@@ -261,22 +161,6 @@ void WebKitBrowser::show_whole_text() {
     webkit_web_view_load_uri(view_.get(), made_page_whole_address_.c_str());
 }
 
-void WebKitBrowser::open_find_bar() {
-    make_view();
-    const gchar* uri = webkit_web_view_get_uri(view_.get());
-    find_bar_->open(uri && made_page_uri_ == uri && !made_page_whole_address_.empty());
-}
-
-bool WebKitBrowser::on_view_key_press(GdkEventKey* event) {
-    const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
-    if (modifiers == GDK_CONTROL_MASK &&
-        (event->keyval == GDK_KEY_f || event->keyval == GDK_KEY_F)) {
-        open_find_bar();
-        return true;
-    }
-    return false;
-}
-
 std::string WebKitBrowser::chosen_encoding() const {
     auto chosen = encodings_.find(location());
     return chosen == encodings_.end() ? std::string() : chosen->second;
@@ -303,49 +187,6 @@ void WebKitBrowser::choose_encoding(const std::string& encoding) {
     // The file is read anew; its response comes to show_made_page, which knows the choice.
     GCharPtr fileUri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
     if (fileUri) load_address(fileUri.get());
-}
-
-// The page's own menu gains the find bar and the choice of encoding.
-bool WebKitBrowser::add_own_menu_entries(WebKitContextMenu* menu) {
-    if (!actions_) {
-        actions_ = GObjectRef<GSimpleActionGroup>::adopt(g_simple_action_group_new());
-        GSimpleAction* find = g_simple_action_new("find", nullptr);
-        g_signal_connect(find, "activate",
-                         G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer self) {
-                             guarded([&] { static_cast<WebKitBrowser*>(self)->open_find_bar(); });
-                         }),
-                         this);
-        g_action_map_add_action(G_ACTION_MAP(actions_.get()), G_ACTION(find));
-        g_object_unref(find);
-        GSimpleAction* encoding = g_simple_action_new("encoding", G_VARIANT_TYPE_STRING);
-        g_signal_connect(encoding, "activate",
-                         G_CALLBACK(+[](GSimpleAction*, GVariant* value, gpointer self) {
-                             guarded([&] {
-                                 static_cast<WebKitBrowser*>(self)->choose_encoding(
-                                     g_variant_get_string(value, nullptr));
-                             });
-                         }),
-                         this);
-        g_action_map_add_action(G_ACTION_MAP(actions_.get()), G_ACTION(encoding));
-        g_object_unref(encoding);
-    }
-    GAction* find = g_action_map_lookup_action(G_ACTION_MAP(actions_.get()), "find");
-    GAction* encoding = g_action_map_lookup_action(G_ACTION_MAP(actions_.get()), "encoding");
-    webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
-    webkit_context_menu_append(
-        menu, webkit_context_menu_item_new_from_gaction(find, "ページ内を検索(_F)...", nullptr));
-    WebKitContextMenu* encodings = webkit_context_menu_new();
-    const std::string chosen = chosen_encoding();
-    for (const EncodingChoice& choice : kEncodings) {
-        const std::string label =
-            std::string(chosen == choice.encoding ? "● " : "　 ") + choice.label;
-        webkit_context_menu_append(encodings, webkit_context_menu_item_new_from_gaction(
-                                                  encoding, label.c_str(),
-                                                  g_variant_new_string(choice.encoding)));
-    }
-    webkit_context_menu_append(menu,
-                               webkit_context_menu_item_new_with_submenu("エンコード", encodings));
-    return false;
 }
 
 }  // namespace qm

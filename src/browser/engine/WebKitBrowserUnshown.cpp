@@ -1,10 +1,11 @@
 // Files and downloads the engine cannot show: a page of our own stands in for them.
+#include "base/FileSystem.h"
 #include "base/GHandles.h"
 #include "browser/address/BrowserAddress.h"
-#include "previews/UnshownFilePage.h"
+#include "browser/engine/WebKitBrowser.h"
 #include "browser/engine/guard/PageGuardMessages.h"
 #include "browser/engine/guard/PagePolicy.h"
-#include "browser/engine/WebKitBrowser.h"
+#include "previews/UnshownFilePage.h"
 
 #include <glib/gstdio.h>
 #include <libsoup/soup.h>
@@ -41,9 +42,7 @@ UnshownResource describe(WebKitURIResponse* response, const std::string& uri) {
     resource.type_description = content_type_description(resource.mime_type);
     resource.has_program = has_default_program(resource.mime_type);
     if (resource.local) {
-        GStatBuf status;
-        if (g_stat(resource.location.c_str(), &status) == 0 && S_ISREG(status.st_mode))
-            resource.size = static_cast<std::uint64_t>(status.st_size);
+        resource.size = regular_file_size(resource.location);
     } else {
         const char* suggested = webkit_uri_response_get_suggested_filename(response);
         resource.suggested_name = suggested ? suggested : "";

@@ -5,13 +5,13 @@
 #include "browser/address/AddressGrants.h"
 #include "browser/address/BrowserAddress.h"
 #include "browser/address/PageRequestRule.h"
-#include "previews/PreviewPage.h"
-#include "browser/engine/schemes/LocalFileScheme.h"
-#include "browser/engine/schemes/LocalResourceScheme.h"
+#include "browser/engine/context/TempFolder.h"
 #include "browser/engine/guard/PageGuardFolder.h"
 #include "browser/engine/guard/PageGuardMessages.h"
-#include "browser/engine/context/TempFolder.h"
+#include "browser/engine/schemes/LocalFileScheme.h"
+#include "browser/engine/schemes/LocalResourceScheme.h"
 #include "browser/engine/schemes/WholeTextScheme.h"
+#include "previews/PreviewPage.h"
 
 #include <glib/gstdio.h>
 #include <webkit2/webkit2.h>

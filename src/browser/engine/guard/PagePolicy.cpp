@@ -3,12 +3,12 @@
 #include "base/Errors.h"
 #include "browser/address/BrowserAddress.h"
 #include "browser/address/PageRequestRule.h"
-#include "browser/engine/context/BrowserContext.h"
-#include "browser/engine/windows/DownloadHandler.h"
 #include "browser/engine/PageBar.h"
-#include "browser/engine/guard/PageGuardMessages.h"
-#include "browser/engine/windows/PagePrintJob.h"
 #include "browser/engine/WebKitBrowser.h"
+#include "browser/engine/context/BrowserContext.h"
+#include "browser/engine/guard/PageGuardMessages.h"
+#include "browser/engine/windows/DownloadHandler.h"
+#include "browser/engine/windows/PagePrintJob.h"
 
 #include <glibmm/main.h>
 #include <libsoup/soup.h>

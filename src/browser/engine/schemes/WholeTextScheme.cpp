@@ -2,8 +2,9 @@
 
 #include "base/GHandles.h"
 #include "browser/address/AddressGrants.h"
-#include "previews/PreviewPage.h"
 #include "browser/engine/schemes/SchemeReply.h"
+#include "previews/PreviewPage.h"
+#include "previews/TextDecoding.h"
 
 #include <gio/gunixinputstream.h>
 #include <sys/socket.h>
@@ -45,8 +46,8 @@ void feed_text(GInputStream* text, int socket) {
 }
 
 // The file decoded to UTF-8, read through a socket that the feeding thread fills.
-GInputStream* paced_text(GInputStream* file, std::string encoding) {
-    if (encoding == "SHIFT_JIS") encoding = "CP932";
+GInputStream* paced_text(GInputStream* file, const std::string& chosen) {
+    const std::string encoding = converter_encoding(chosen);
     GInputStream* text = G_INPUT_STREAM(g_object_ref(file));
     auto converter = GObjectRef<GCharsetConverter>::adopt(
         g_charset_converter_new("UTF-8", encoding.c_str(), nullptr));

@@ -1,10 +1,10 @@
 #include "browser/engine/windows/BrowserPopupWindow.h"
 
 #include "base/Errors.h"
-#include "browser/engine/context/BrowserContext.h"
-#include "browser/engine/windows/DownloadHandler.h"
-#include "browser/engine/guard/PagePolicy.h"
 #include "browser/engine/WebKitBrowser.h"
+#include "browser/engine/context/BrowserContext.h"
+#include "browser/engine/guard/PagePolicy.h"
+#include "browser/engine/windows/DownloadHandler.h"
 
 #include <webkit2/webkit2.h>
 

@@ -1,0 +1,25 @@
+// The find bar over the page, opened by Ctrl+F in the page or from its context menu.
+#include "browser/engine/FindBar.h"
+#include "browser/engine/WebKitBrowser.h"
+
+#include <webkit2/webkit2.h>
+
+namespace qm {
+
+void WebKitBrowser::open_find_bar() {
+    make_view();
+    const gchar* uri = webkit_web_view_get_uri(view_.get());
+    find_bar_->open(uri && made_page_uri_ == uri && !made_page_whole_address_.empty());
+}
+
+bool WebKitBrowser::on_view_key_press(GdkEventKey* event) {
+    const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+    if (modifiers == GDK_CONTROL_MASK &&
+        (event->keyval == GDK_KEY_f || event->keyval == GDK_KEY_F)) {
+        open_find_bar();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace qm
