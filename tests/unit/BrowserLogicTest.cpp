@@ -2,6 +2,7 @@
 #include "browser/SavedPageName.h"
 #include "browser/TextSize.h"
 #include "browser/address/BrowserAddress.h"
+#include "browser/engine/LoadState.h"
 #include "support/TempDir.h"
 
 #include <glib.h>
@@ -234,3 +235,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OfferCase>& p) { return p.param.name; });
 
 }  // namespace
+
+// The engine's events for a response replaced by the page naming the file: the ignored load
+// fails and finishes unheard, then the made page commits and finishes as the one load.
+TEST(LoadState, AReplacedResponseIsHeardAsOneLoadOfTheMadePage) {
+    using Document = qm::LoadState::Document;
+    using Response = qm::LoadState::Response;
+    qm::LoadState load;
+    load.begin("file:///d/a.bin");
+    EXPECT_TRUE(load.asked());
+    EXPECT_EQ(load.asked_address(), "file:///d/a.bin");
+    load.replace_response(Document::naming_page);
+    EXPECT_EQ(load.response(), Response::replacing);
+    EXPECT_TRUE(load.on_failed(true));
+    EXPECT_EQ(load.response(), Response::ignored_load_end);
+    EXPECT_TRUE(load.on_finished()) << "the ignored load's end is not passed on";
+    load.on_started();
+    EXPECT_FALSE(load.asked());
+    load.on_committed();
+    EXPECT_EQ(load.shown(), Document::naming_page);
+    EXPECT_FALSE(load.on_finished());
+
+    // A later request keeps the address asked before unless it names one; its own document is
+    // the engine's until said otherwise, and a failure of another kind is heard.
+    load.begin(std::nullopt);
+    EXPECT_EQ(load.asked_address(), "file:///d/a.bin");
+    load.replace_response();
+    EXPECT_FALSE(load.on_failed(false));
+    EXPECT_EQ(load.response(), Response::engine);
+    load.on_committed();
+    EXPECT_EQ(load.shown(), Document::other);
+    load.begin("");
+    EXPECT_TRUE(load.asked_address().empty());
+}

@@ -188,7 +188,7 @@ void WebKitBrowser::make_view() {
         return true;
     };
     hooks.stopped = [this](StopReason reason) { on_page_stopped(reason); };
-    hooks.program_request = [this] { return request_unstarted_; };
+    hooks.program_request = [this] { return load_.asked(); };
     hooks.status = status;
     policy_ = std::make_unique<PagePolicy>(view, bar_, std::move(hooks));
     // The engine's own drop handling would load a dropped file in the page alone, past the
@@ -234,20 +234,20 @@ void WebKitBrowser::navigate(const std::string& url) {
         pending_address_ = url;
         return;
     }
-    ++made_page_request_;
-    own_page_pending_ = false;
     const std::string uri = address_to_uri(url, Glib::get_current_dir());
-    if (show_special_file(uri)) {
-        request_unstarted_ = true;
-        return;
-    }
+    if (show_special_file(uri)) return;
     request(uri);
 }
 
+bool WebKitBrowser::start_request(std::optional<std::string> asked) {
+    ++made_page_request_;
+    const bool ends = asked.has_value();
+    load_.begin(std::move(asked));
+    return ends && policy_->end_if_unresponsive();
+}
+
 void WebKitBrowser::request(const std::string& uri) {
-    request_unstarted_ = true;
-    requested_uri_ = uri;
-    policy_->end_if_unresponsive();
+    start_request(uri);
     load_address(uri);
 }
 
@@ -297,13 +297,13 @@ bool WebKitBrowser::on_navigation_action(WebKitNavigationPolicyDecision* decisio
 // A page that was ended leaves our page in its place, under its own address, unless the
 // person has asked for another meanwhile.
 void WebKitBrowser::on_page_stopped(StopReason reason) {
-    if (request_unstarted_ && !requested_uri_.empty()) {
-        load_address(requested_uri_);
+    if (load_.asked() && !load_.asked_address().empty()) {
+        load_address(load_.asked_address());
         return;
     }
     const gchar* uri = webkit_web_view_get_uri(view_.get());
     std::string address = uri ? uri : "about:blank";
-    request_unstarted_ = true;
+    load_.expect_load();
     webkit_web_view_load_alternate_html(view_.get(),
                                         stopped_page(uri_to_location(address), reason).c_str(),
                                         address.c_str(), address.c_str());
@@ -316,21 +316,13 @@ void WebKitBrowser::save_linked_file(const std::string& uri) {
 
 void WebKitBrowser::go_back() {
     if (!can_go_back()) throw BrowserError("there is no earlier page");
-    ++made_page_request_;
-    request_unstarted_ = true;
-    own_page_pending_ = false;
-    requested_uri_.clear();
-    policy_->end_if_unresponsive();
+    start_request("");
     webkit_web_view_go_back(view_.get());
 }
 
 void WebKitBrowser::go_forward() {
     if (!can_go_forward()) throw BrowserError("there is no later page");
-    ++made_page_request_;
-    request_unstarted_ = true;
-    own_page_pending_ = false;
-    requested_uri_.clear();
-    policy_->end_if_unresponsive();
+    start_request("");
     webkit_web_view_go_forward(view_.get());
 }
 
@@ -339,18 +331,12 @@ void WebKitBrowser::go_home() {
         navigate(kHomePage);
         return;
     }
-    ++made_page_request_;
-    own_page_pending_ = false;
     request(kHomePage);
 }
 
 void WebKitBrowser::refresh() {
     if (!view_) return;  // nothing was loaded yet
-    ++made_page_request_;
-    request_unstarted_ = true;
-    own_page_pending_ = false;
-    requested_uri_.clear();
-    if (policy_->end_if_unresponsive()) return;
+    if (start_request("")) return;
     // A page of our own is made anew from the file, which may have grown since.
     const gchar* uri = webkit_web_view_get_uri(view_.get());
     if (uri && made_page_uri_ == uri) {
@@ -396,7 +382,7 @@ void WebKitBrowser::grab_focus() {
 void WebKitBrowser::on_load_changed(int event) {
     switch (event) {
     case WEBKIT_LOAD_STARTED:
-        request_unstarted_ = false;
+        load_.on_started();
         failed_uri_.clear();
         deliver(signal_status_text(), std::string(kLoadingText));
         break;
@@ -408,19 +394,18 @@ void WebKitBrowser::on_load_changed(int event) {
             media_->revoke();
             media_page_uri_.clear();
         }
-        replacing_response_ = false;
-        own_page_shown_ = std::exchange(own_page_pending_, false);
+        load_.on_committed();
         has_document_ = true;
         committed_location_ = location();
         deliver(signal_committed(), committed_location_);
         break;
     case WEBKIT_LOAD_FINISHED: {
-        if (std::exchange(skip_finished_, false)) break;
+        if (load_.on_finished()) break;
         // A failed load finishes too, reporting the address it failed on. While a newer request
         // has not started yet, the engine's location is already that request's address, but
         // what finishes is the document committed before it.
         std::string url = !failed_uri_.empty() ? shown_location(failed_uri_)
-                          : request_unstarted_ ? committed_location_
+                          : load_.asked()      ? committed_location_
                                                : location();
         failed_uri_.clear();
         deliver(signal_status_text(), std::string(kDoneText));
@@ -447,12 +432,10 @@ void WebKitBrowser::retire_grants() {
 
 bool WebKitBrowser::on_load_failed(const char* uri, const GError* error) {
     // The response we replaced ends as a failure; our page's own load reports in its stead.
-    if (std::exchange(replacing_response_, false) &&
-        g_error_matches(error, WEBKIT_POLICY_ERROR,
-                        WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
-        skip_finished_ = true;
+    if (load_.on_failed(
+            g_error_matches(error, WEBKIT_POLICY_ERROR,
+                            WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)))
         return false;
-    }
     failed_uri_ = uri ? uri : "";
     return show_failed_load(uri, error);
 }

@@ -4,6 +4,7 @@
 
 #include "base/GHandles.h"
 #include "browser/Browser.h"
+#include "browser/engine/LoadState.h"
 #include "browser/engine/PageBar.h"
 #include "browser/engine/windows/OwnedWindows.h"
 #include "browser/engine/windows/PageSave.h"
@@ -180,6 +181,10 @@ private:
     bool on_context_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit);
     bool add_own_menu_entries(WebKitContextMenu* menu);
     void on_page_stopped(StopReason reason);
+    // Every request starts here: the made pages of older ones are dropped, and the engine's next
+    // load is this one's. `asked` is the address asked for (LoadState::begin); then a page that
+    // does not answer is ended first, and true says it was.
+    bool start_request(std::optional<std::string> asked);
     // The person's new request wins over a page that does not answer.
     void request(const std::string& uri);
     void load_address(const std::string& uri);
@@ -206,19 +211,14 @@ private:
     PageBar bar_;
     std::unique_ptr<PagePolicy> policy_;
     std::unique_ptr<DownloadHandler> downloads_;
-    std::string requested_uri_;  // the load asked for last, while it has not started
     GObjectRef<GCancellable> cancellable_;
     GObjectRef<GtkPageSetup> page_setup_;
     GObjectRef<GtkPrintSettings> print_settings_;
     bool has_document_ = false;
     bool link_shown_ = false;
     std::string failed_uri_;
-    std::string committed_location_;   // the document committed last
-    bool request_unstarted_ = false;   // a load was asked for and has not started yet
-    bool replacing_response_ = false;  // our page is on its way in place of an ignored response
-    bool skip_finished_ = false;       // the ignored load's end, which the program must not hear
-    bool own_page_pending_ = false;    // our page naming a file is the load on its way
-    bool own_page_shown_ = false;      // the document shown is our page naming a file
+    std::string committed_location_;  // the document committed last
+    LoadState load_;
     std::uint64_t made_page_request_ = 0;  // the newest; the page of an older one is dropped
     std::string made_page_uri_;            // the address of the made page shown last
     std::string made_page_whole_address_;  // its whole text, when it shows only the head

@@ -91,7 +91,7 @@ void WebKitBrowser::save_as() {
     const gchar* uri = webkit_web_view_get_uri(view_.get());
     std::string wholeFile, wholeEncoding;
     const bool ownPage =
-        own_page_shown_ ||
+        load_.shown() == LoadState::Document::naming_page ||
         (uri && (made_page_uri_ == uri || parse_whole_text_address(uri, wholeFile, wholeEncoding)));
     ShownDocument shown{location(), main_resource_type(view_.get()), title_of(view_.get()),
                         ownPage};

@@ -40,7 +40,7 @@ bool WebKitBrowser::show_folder_page(WebKitResponsePolicyDecision* decision, con
     job->path = path;
     while (job->path.size() > 1 && job->path.back() == '/') job->path.pop_back();
     webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
-    replacing_response_ = true;
+    load_.replace_response();
     GTask* task = g_task_new(
         nullptr, cancellable_.get(),
         [](GObject*, GAsyncResult* result, gpointer) {

@@ -68,7 +68,7 @@ bool WebKitBrowser::show_made_page(WebKitResponsePolicyDecision* decision, const
     if (choice.whole_text_grant)
         build.whole_token = address_grants().grant(view_.get(), AddressGrant{path, build.encoding});
     webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
-    replacing_response_ = true;
+    load_.replace_response();
     GTask* task = g_task_new(nullptr, cancellable_.get(), on_made_page_built, this);
     g_task_set_task_data(task, job.release(),
                          [](gpointer data) { delete static_cast<MadePageJob*>(data); });
@@ -156,8 +156,7 @@ void WebKitBrowser::show_whole_text() {
     const gchar* uri = webkit_web_view_get_uri(view_.get());
     if (!uri || made_page_uri_ != uri || made_page_whole_address_.empty()) return;
     find_bar_->close();
-    ++made_page_request_;
-    request_unstarted_ = true;
+    start_request(std::nullopt);
     webkit_web_view_load_uri(view_.get(), made_page_whole_address_.c_str());
 }
 
@@ -176,8 +175,7 @@ void WebKitBrowser::choose_encoding(const std::string& encoding) {
     }
     const gchar* uri = webkit_web_view_get_uri(view_.get());
     std::string file, shownEncoding;
-    ++made_page_request_;
-    request_unstarted_ = true;
+    start_request(std::nullopt);
     if (uri && parse_whole_text_address(uri, file, shownEncoding) && !encoding.empty()) {
         // The whole text stays whole, read in the encoding chosen.
         const std::string token = address_grants().grant(view_.get(), AddressGrant{file, encoding});

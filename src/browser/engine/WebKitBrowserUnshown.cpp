@@ -85,7 +85,8 @@ bool WebKitBrowser::show_special_file(const std::string& uri) {
     resource.mime_type = type;
     resource.type_description = content_type_description(type);
     const std::string page = unshown_file_page(resource);
-    own_page_pending_ = true;
+    start_request(std::nullopt);
+    load_.expect_naming_page();
     webkit_web_view_load_alternate_html(view_.get(), page.c_str(), uri.c_str(), uri.c_str());
     return true;
 }
@@ -108,8 +109,7 @@ bool WebKitBrowser::on_response(WebKitResponsePolicyDecision* decision) {
         return false;
     const std::string page = unshown_file_page(describe(response, uri));
     webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
-    replacing_response_ = true;
-    own_page_pending_ = true;
+    load_.replace_response(LoadState::Document::naming_page);
     webkit_web_view_load_alternate_html(view_.get(), page.c_str(), uri.c_str(), uri.c_str());
     return true;
 }
