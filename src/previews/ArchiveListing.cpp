@@ -2,7 +2,7 @@
 
 #include "base/GHandles.h"
 #include "base/Text.h"
-#include "previews/UnshownFilePage.h"
+#include "previews/PageHtml.h"
 
 #include <archive.h>
 #include <archive_entry.h>

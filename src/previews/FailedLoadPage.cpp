@@ -1,7 +1,7 @@
 #include "previews/FailedLoadPage.h"
 
 #include "base/Text.h"
-#include "previews/UnshownFilePage.h"
+#include "previews/PageHtml.h"
 
 namespace qm {
 namespace {
@@ -53,10 +53,9 @@ std::string failed_load_page(const FailedLoad& load) {
     if ((load.kind == LoadFailure::other || load.kind == LoadFailure::unsupported) &&
         !load.detail.empty())
         rows += "<tr><th>詳細</th><td>" + escape_html(display_text(load.detail)) + "</td></tr>\n";
-    return "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">\n<title>" +
-           std::string(text.title) + "</title>\n<style>" + own_page_style() +
-           "</style></head>\n<body>\n<h1>" + text.title + "</h1>\n<p>" + text.explanation +
-           "</p>\n<table>\n" + rows + "</table>\n</body></html>\n";
+    return made_page_html({text.title, "", made_page_style(), ""},
+                          std::string("<h1>") + text.title + "</h1>\n<p>" + text.explanation +
+                              "</p>\n<table>\n" + rows + "</table>\n");
 }
 
 }  // namespace qm

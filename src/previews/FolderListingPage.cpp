@@ -3,6 +3,7 @@
 #include "base/ErrorText.h"
 #include "base/GHandles.h"
 #include "base/Text.h"
+#include "previews/PageHtml.h"
 #include "previews/UnshownFilePage.h"
 
 #include <gio/gio.h>
@@ -87,16 +88,15 @@ std::string folder_listing_page(const std::string& folder, const std::vector<Lis
                 "</td></tr>\n";
     }
     // Nothing runs or loads; a name made to look like markup stays text all the same.
-    return "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">\n"
-           "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-           "style-src 'unsafe-inline'\">\n<title>" +
-           shown + "</title>\n<style>" + own_page_style() +
-           " th, td { padding: 0.2em 1.5em 0.2em 0; white-space: nowrap; text-align: left; }"
-           "</style></head>\n<body>\n<h1>" +
-           shown + "</h1>\n<p>" + std::to_string(items.size()) +
-           " 個の項目</p>\n<table>\n<tr><th>名前</th><th>サイズ</th><th>種類</th><th>更新日時</th>"
-           "</tr>\n" +
-           rows + "</table>\n</body></html>\n";
+    const PageFrame frame{
+        shown, "default-src 'none'; style-src 'unsafe-inline'",
+        std::string(made_page_style()) +
+            " th, td { padding: 0.2em 1.5em 0.2em 0; white-space: nowrap; text-align: left; }",
+        ""};
+    return made_page_html(frame, "<h1>" + shown + "</h1>\n<p>" + std::to_string(items.size()) +
+                                     " 個の項目</p>\n<table>\n<tr><th>名前</th><th>サイズ</th>"
+                                     "<th>種類</th><th>更新日時</th></tr>\n" +
+                                     rows + "</table>\n");
 }
 
 }  // namespace qm

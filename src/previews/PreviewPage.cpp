@@ -3,6 +3,7 @@
 #include "base/GHandles.h"
 #include "base/Text.h"
 #include "previews/HtmlSanitizer.h"
+#include "previews/PageHtml.h"
 #include "previews/TextDecoding.h"
 #include "previews/UnshownFilePage.h"
 
@@ -110,10 +111,7 @@ std::string bar_html(const FileHead& head) {
 std::string document(const std::string& path, const std::string& policy,
                      const std::string& bodyAttributes, const std::string& body) {
     const std::string title = escape_html(display_file_name(base_name(path)));
-    return "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">\n"
-           "<meta http-equiv=\"Content-Security-Policy\" content=\"" +
-           policy + "\">\n<title>" + title + "</title>\n<style>" + kStyle +
-           "</style></head>\n<body " + bodyAttributes + ">\n" + body + "</body></html>\n";
+    return made_page_html({title, policy, kStyle, bodyAttributes}, body);
 }
 
 std::string page(const FileHead& head, const std::string& bodyClass, const std::string& body) {

@@ -1,7 +1,7 @@
 #include "previews/StoppedPage.h"
 
 #include "base/Text.h"
-#include "previews/UnshownFilePage.h"
+#include "previews/PageHtml.h"
 
 namespace qm {
 namespace {
@@ -24,12 +24,11 @@ const char* lead_for(StopReason reason) {
 }  // namespace
 
 std::string stopped_page(const std::string& address, StopReason reason) {
-    return std::string(
-               "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">\n"
-               "<title>ページを停止しました</title>\n<style>") +
-           kStyle + "</style></head>\n<body>\n<h1>ページを停止しました</h1>\n<p>" +
-           lead_for(reason) + "</p>\n<p>" + escape_html(display_text(address)) +
-           "</p>\n<p>もう一度表示するには、最新の情報に更新してください。</p>\n</body></html>\n";
+    return made_page_html(
+        {"ページを停止しました", "", kStyle, ""},
+        std::string("<h1>ページを停止しました</h1>\n<p>") + lead_for(reason) + "</p>\n<p>" +
+            escape_html(display_text(address)) +
+            "</p>\n<p>もう一度表示するには、最新の情報に更新してください。</p>\n");
 }
 
 }  // namespace qm

@@ -2,6 +2,7 @@
 
 #include "base/GHandles.h"
 #include "base/Text.h"
+#include "previews/PageHtml.h"
 
 #include <gio/gio.h>
 
@@ -9,31 +10,6 @@
 
 namespace qm {
 namespace {
-
-// The engine tells the page of a dark theme (prefers-color-scheme), and the page follows it.
-constexpr const char* kStyle = R"css(
-:root { color-scheme: light dark; }
-body { font-family: "ＭＳ Ｐゴシック", "MS PGothic", "IPAPGothic", "Noto Sans CJK JP", sans-serif;
-  font-size: 12px; color: #000; background: #fff; margin: 0; padding: 24px 28px; }
-h1 { font-size: 16px; font-weight: bold; margin: 0 0 6px; overflow-wrap: anywhere; }
-p { margin: 0 0 14px; }
-table { border-collapse: collapse; margin: 0 0 14px; }
-th { font-weight: normal; color: #555; text-align: left; vertical-align: top;
-  white-space: nowrap; padding: 3px 18px 3px 0; }
-td { padding: 3px 0; overflow-wrap: anywhere; }
-.mime, .hint { color: #666; }
-.warn { color: #b00; }
-table.entries th { border-bottom: 1px solid #ccc; }
-table.entries td { padding: 2px 18px 2px 0; white-space: nowrap; }
-table.entries td.size { text-align: right; }
-@media (prefers-color-scheme: dark) {
-  body { color: #e6e6e6; background: #1e1e1e; }
-  th { color: #aaa; }
-  .mime, .hint { color: #999; }
-  .warn { color: #ff7b72; }
-  table.entries th { border-bottom-color: #555; }
-}
-)css";
 
 std::string base_name(const std::string& path) {
     GCharPtr name(g_path_get_basename(path.c_str()));
@@ -66,24 +42,6 @@ std::string type_html(const UnshownResource& resource) {
 }
 
 }  // namespace
-
-const char* own_page_style() { return kStyle; }
-
-std::string escape_html(const std::string& text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&#39;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
 
 std::string content_type_description(const std::string& mime_type) {
     GCharPtr type(g_content_type_from_mime_type(mime_type.empty() ? "application/octet-stream"
@@ -135,15 +93,13 @@ std::string unshown_file_page(const UnshownResource& resource) {
         if (resource.size) rows += entry_at("サイズ", escape_html(shown_file_size(*resource.size)));
         rows += entry_at("アドレス", escape_html(display_text(resource.location)));
     }
-    std::string html =
-        "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">\n<title>" +
-        escape_html(name) + "</title>\n<style>" + kStyle + "</style></head>\n<body>\n<h1>" +
-        escape_html(name) + "</h1>\n<p>" + lead + "</p>\n<table>\n" + rows + "</table>\n";
-    if (resource.archive) html += archive_listing_html(*resource.archive);
+    std::string body =
+        "<h1>" + escape_html(name) + "</h1>\n<p>" + lead + "</p>\n<table>\n" + rows + "</table>\n";
+    if (resource.archive) body += archive_listing_html(*resource.archive);
     if (resource.local && resource.has_program)
-        html +=
+        body +=
             "<p class=\"hint\">ファイル一覧でダブルクリックすると、関連付けられたプログラムで開きます。</p>\n";
-    return html + "</body></html>\n";
+    return made_page_html({escape_html(name), "", made_page_style(), ""}, body);
 }
 
 }  // namespace qm

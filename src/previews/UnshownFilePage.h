@@ -38,10 +38,4 @@ std::string content_type_description(const std::string& mime_type);
 // rounded, in units of 1,024.
 std::string shown_file_size(std::uint64_t bytes);
 
-// The style sheet of the program's own pages.
-const char* own_page_style();
-
-// `text` with the characters that HTML gives a meaning to written as references.
-std::string escape_html(const std::string& text);
-
 }  // namespace qm

@@ -1,4 +1,5 @@
 #include "previews/FailedLoadPage.h"
+#include "previews/PageHtml.h"
 #include "previews/UnshownFilePage.h"
 
 #include "base/GHandles.h"

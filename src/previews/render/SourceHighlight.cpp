@@ -1,7 +1,7 @@
 #include "previews/render/SourceHighlight.h"
 
 #include "base/GHandles.h"
-#include "previews/UnshownFilePage.h"
+#include "previews/PageHtml.h"
 
 #include <gtksourceview/gtksource.h>
 
