@@ -55,7 +55,7 @@ std::string name_in_address(const std::string& address) {
 SaveOffer save_offer(const ShownDocument& shown, const std::string& downloads) {
     SaveOffer offer;
     const bool local = shown.location.starts_with('/');
-    offer.page_forms = !shown.own_page && is_html_type(shown.mime_type);
+    offer.page_forms = !shown.made_page && is_html_type(shown.mime_type);
     offer.folder = local ? parent_folder(shown.location) : downloads;
     if (offer.page_forms) {
         offer.name = saved_page_name(shown.title, ".mht");

@@ -12,10 +12,10 @@ std::string saved_page_name(const std::string& title, const std::string& extensi
 
 // The document as the save sees it.
 struct ShownDocument {
-    std::string location;   // a local file by its path, else the address
-    std::string mime_type;  // of the main resource
-    std::string title;      // UTF-8; the engine's, for an image too
-    bool own_page = false;  // a page of the program's own standing for a file
+    std::string location;    // a local file by its path, else the address
+    std::string mime_type;   // of the main resource
+    std::string title;       // UTF-8; the engine's, for an image too
+    bool made_page = false;  // a made page standing for a file
 };
 
 struct SaveOffer {

@@ -1,4 +1,4 @@
-// The program's own pages for local files, on the real engine: text in each encoding, the head of
+// The made pages for local files, on the real engine: text in each encoding, the head of
 // a large file and the rest on demand, Markdown, code, JSON, CSV, archives and media.
 #include "BrowserHarness.h"
 
@@ -537,7 +537,7 @@ bool light_text(const std::string& rgb) {
 
 // Under a dark theme the engine tells the page, and each page the program makes turns dark with
 // it: text, a file it cannot show, and a load that failed.
-TEST_F(MadePagesE2E, TheProgramsOwnPagesFollowTheThemesDarkPreference) {
+TEST_F(MadePagesE2E, TheMadePagesFollowTheThemesDarkPreference) {
     write_file(dir / "note.txt", "本文\n");
     write_file(dir / "data.bin", std::string("\x01\x02\x00\xff", 4));
     auto settings = Gtk::Settings::get_default();

@@ -75,7 +75,7 @@ struct HostileCase {
     const char* name;
     const char* html;        // {{SERVER}}: the recording server, {{SECRET}}: another folder's path
     const char* title = "";  // the page's title once its scripts ran, when checked
-    const char* stopped_text = "";  // the program's own page replaces it, saying this
+    const char* stopped_text = "";  // the made page replaces it, saying this
     bool click = false;             // the person clicks the page once
     bool from_web = false;          // served by the server, reached through a shortcut
     std::size_t windows = 0;        // pop-up windows it may open

@@ -499,7 +499,7 @@ private:
 };
 
 // A file the engine cannot show (an archive selected in the file list) is neither saved nor
-// offered to another program: a page of our own names it under its own address, and the
+// offered to another program: a made page names it under its own address, and the
 // program hears of one completed document, as for any other file.
 TEST(WebKitBrowser, AFileTheEngineCannotShowGetsAPageNamingIt) {
     TempDir dir;
@@ -532,7 +532,7 @@ TEST(WebKitBrowser, AFileTheEngineCannotShowGetsAPageNamingIt) {
 }
 
 // A named pipe would block the engine's reader until someone writes, a device may never end:
-// each is named on the program's own page, under its own path, and the engine never opens it.
+// each is named on the made page, under its own path, and the engine never opens it.
 TEST(WebKitBrowser, PipesSocketsAndDevicesAreNamedNotRead) {
     TempDir dir;
     const std::string pipe = dir / "pipe";

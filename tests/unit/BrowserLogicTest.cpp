@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
         OfferCase{"PlainText", {"/d/notes.txt", "text/plain", ""}, false, "notes.txt", "/d"},
         OfferCase{"Pdf", {"/d/a b.pdf", "application/pdf", "Title"}, false, "a b.pdf", "/d"},
         OfferCase{"HiddenFile", {"/d/.notes", "text/plain", ""}, false, ".notes", "/d"},
-        OfferCase{"OwnPageForAnArchive",
+        OfferCase{"MadePageForAnArchive",
                   {"/d/a.zip", "text/html", "a.zip", true},
                   false,
                   "a.zip",

@@ -337,7 +337,7 @@ void WebKitBrowser::go_home() {
 void WebKitBrowser::refresh() {
     if (!view_) return;  // nothing was loaded yet
     if (start_request("")) return;
-    // A page of our own is made anew from the file, which may have grown since.
+    // A made page is made anew from the file, which may have grown since.
     const gchar* uri = webkit_web_view_get_uri(view_.get());
     if (uri && made_page_uri_ == uri) {
         webkit_web_view_load_uri(view_.get(), uri);

@@ -58,7 +58,7 @@ std::string shown_location(const std::string& uri);
 //   load-changed STARTED     status "読み込み中..."; the address of an earlier failure is dropped.
 //   load-changed REDIRECTED  nothing: the location simply follows the redirect.
 //   decide-policy RESPONSE   for the main resource, before anything is shown. A response the
-//                            engine cannot show, or would save, is ignored and our own page
+//                            engine cannot show, or would save, is ignored and the made page
 //                            naming it is loaded in its place, under the resource's address.
 //                            The ignored load then fails (interrupted by a policy change)
 //                            before our page commits, and finishes; neither is passed on, so
@@ -152,15 +152,15 @@ private:
 
     // Engine events.
     void on_load_changed(int event);
-    // True when the failure is shown by our own page, in place of the engine's.
+    // True when the failure is shown by the made page, in place of the engine's.
     bool on_load_failed(const char* uri, const GError* error);
     bool show_failed_load(const char* uri, const GError* error);
     bool show_restricted_port(const std::string& uri);
-    // A response the engine cannot show, or one it would save, is replaced by a page of our own.
+    // A response the engine cannot show, or one it would save, is replaced by a made page.
     bool on_response(WebKitResponsePolicyDecision* decision);
     // A local pipe, socket or device at `uri` gets our page in its place; false for others.
     bool show_special_file(const std::string& uri);
-    // A local file that a page of the program's own shows better, built off the main thread.
+    // A local file that a made page shows better, built off the main thread.
     bool show_folder_page(WebKitResponsePolicyDecision* decision, const std::string& uri,
                           const std::string& path);
     void on_folder_page_built(std::uint64_t request, const std::string& uri,

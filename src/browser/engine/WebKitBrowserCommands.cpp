@@ -87,16 +87,16 @@ void WebKitBrowser::save_page(const std::string& path, PageSaveMode mode,
 
 void WebKitBrowser::save_as() {
     require_document();
-    // A page of our own stands for the file it shows, which is saved as itself.
+    // A made page stands for the file it shows, which is saved as itself.
     const gchar* uri = webkit_web_view_get_uri(view_.get());
     std::string wholeFile, wholeEncoding;
-    const bool ownPage =
+    const bool madePage =
         load_.shown() == LoadState::Document::naming_page ||
         (uri && (made_page_uri_ == uri || parse_whole_text_address(uri, wholeFile, wholeEncoding)));
     ShownDocument shown{location(), main_resource_type(view_.get()), title_of(view_.get()),
-                        ownPage};
+                        madePage};
     const bool local = shown.location.starts_with('/');
-    if (shown.own_page && !local) {
+    if (shown.made_page && !local) {
         // Only its address is known: the resource itself was never downloaded.
         show_error("このファイルはダウンロードしていないため、保存できません。");
         return;

@@ -1,4 +1,4 @@
-// Loads that fail: a page of our own, in the program's language, in place of the engine's.
+// Loads that fail: a made page, in the program's language, in place of the engine's.
 #include "base/ErrorText.h"
 #include "browser/address/BrowserAddress.h"
 #include "browser/address/RestrictedPort.h"

@@ -1,4 +1,4 @@
-// Local files the engine shows poorly or not at all get a page of the program's own: text of any
+// Local files the engine shows poorly or not at all get a made page: text of any
 // size at once from its head, Markdown rendered, code highlighted, JSON laid out, tables, and
 // archive listings, a player for audio and video. The page is built off the main thread and shown
 // under the file's address.

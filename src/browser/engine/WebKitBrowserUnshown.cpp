@@ -1,4 +1,4 @@
-// Files and downloads the engine cannot show: a page of our own stands in for them.
+// Files and downloads the engine cannot show: a made page stands in for them.
 #include "base/FileSystem.h"
 #include "base/GHandles.h"
 #include "browser/address/BrowserAddress.h"
@@ -74,7 +74,7 @@ bool is_local_media(const std::string& uri, const std::string& mime) {
 }  // namespace
 
 // Opening a pipe blocks the engine's reader until someone writes, and a device may never end:
-// such an item is named on our own page, and the engine never reads it.
+// such an item is named on the made page, and the engine never reads it.
 bool WebKitBrowser::show_special_file(const std::string& uri) {
     const std::string path = uri_to_location(uri);
     if (path == uri) return false;

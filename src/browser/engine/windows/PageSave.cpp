@@ -70,7 +70,7 @@ bool same_file(GFile* source, const std::string& path) {
            a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The file shown, when it is a local one (the program's own page for it included).
+// The file shown, when it is a local one (the made page for it included).
 GObjectRef<GFile> shown_local_file(WebKitWebView* view) {
     const gchar* uri = webkit_web_view_get_uri(view);
     if (!uri || !g_str_has_prefix(uri, "file:")) return {};
