@@ -49,9 +49,6 @@ public:
     // The address box takes the keyboard, its text selected for typing over.
     void focus_address_box();
 
-    // The address box's list, most recent first, as the locations' own bytes.
-    const std::vector<std::string>& address_history() const { return address_history_; }
-
     // The address box is about to load its text, or a web page has committed: either way the
     // file list's selection no longer names what the browser shows.
     sigc::signal<void()>& signal_going_to_address() { return going_to_address_; }
