@@ -199,7 +199,8 @@ std::string markdown_page(const FileHead& head) {
     // The note's own HTML comes through md4c as it stands: it is cleaned with the rest.
     html = sanitize_html(html);
     mark_task_items(html);
-    return page(head, "markdown", "<article>\n" + html + "</article>\n");
+    // md4c writes a reference to a surrogate ("&#xD800;") as the bytes of one, which are no UTF-8.
+    return page(head, "markdown", "<article>\n" + display_text(html) + "</article>\n");
 }
 
 std::string media_page(const std::string& path, const std::string& address, bool video,

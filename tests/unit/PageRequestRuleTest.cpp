@@ -55,6 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"OtherHost", kPage, "file://otherhost/home/me/dl/site/a.png", false, kLocal},
         RequestCase{"Localhost", kPage, "file://localhost/home/me/dl/site/a.png", false, kFolder},
         RequestCase{"RootSecrets", kPage, "file:///root/.ssh/id_rsa", true, kLocal},
+        // A scheme's letters may be of either case: this is still a file.
+        RequestCase{"CapitalFileScheme", kPage, "FILE:///etc/passwd", true, kLocal},
+        // A file's path ends where its query begins.
+        RequestCase{"ClimbingBeforeAQuery", kPage, "file:///home/me/dl/site/..?x", true, kLocal},
         RequestCase{"DataAndBlob", kPage, "data:image/png;base64,AAAA", false, kAllow},
         RequestCase{"Blob", kPage, "blob:null/5c3a", false, kAllow},
         RequestCase{"Loopback", kPage, "http://127.0.0.1:8080/beacon", false, kNetwork},
@@ -133,6 +137,16 @@ TEST(PageRequestRuleForFolderFiles, GoThroughTheDocumentsToken) {
                             "quillmere-local://t/a/%2e%2e/etc/passwd", "quillmere-local://t/a%00b",
                             "file:///etc/passwd"})
         EXPECT_FALSE(qm::parse_local_resource_address(bad)) << bad;
+}
+
+// A style sheet asked for with a query ("a.css?v=2") is the file before it, as the engine reads
+// the address.
+TEST(PageRequestRuleForFolderFiles, AQueryIsNoPartOfTheFile) {
+    const qm::PageDocument page = document(kPage);
+    const std::string asked = "file:///home/me/dl/site/a.css?v=2";
+    EXPECT_EQ(qm::judge_page_request(page, asked), kFolder);
+    EXPECT_EQ(qm::local_resource_address(page.token, asked),
+              "quillmere-local://" + page.token + "/home/me/dl/site/a.css");
 }
 
 // The folder rule resolves links: one that leads out is outside, one that stays in is inside.

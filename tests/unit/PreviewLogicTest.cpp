@@ -326,6 +326,15 @@ TEST(PreviewPage, MarkdownHasGithubsExtensionsAndRunsNoScript) {
         contains(page, "http-equiv=\"Content-Security-Policy\" content=\"default-src 'none';"));
 }
 
+TEST(PreviewPage, MarkdownReferencesToNoCharacterStillMakeUtf8) {
+    // A reference to a lone surrogate names no character: the renderer writes it as the three
+    // bytes of one, which no UTF-8 reader takes.
+    qm::FileHead head{"/d/note.md", "a &#xD800; b &#xDFFF;\n", "UTF-8", 10, 10};
+    const std::string page = qm::markdown_page(head);
+    EXPECT_TRUE(g_utf8_validate(page.data(), static_cast<gssize>(page.size()), nullptr));
+    EXPECT_TRUE(contains(page, "<p>a \xEF\xBF\xBD"));
+}
+
 TEST(PreviewPage, JsonIsLaidOutWithItsStringsKept) {
     EXPECT_EQ(qm::pretty_json_html(R"({"a":[1,true,{}],"b":"x, [y]: \"z\""})"),
               "{\n  <span class=\"k\">&quot;a&quot;</span>: [\n    <span class=\"n\">1</span>,\n"

@@ -16,7 +16,10 @@ std::string take(gchar* text) {
     return taken;
 }
 
-std::string scheme_of(const std::string& uri) { return take(g_uri_parse_scheme(uri.c_str())); }
+// In lower case: "FILE:" names a file as "file:" does.
+std::string scheme_of(const std::string& uri) {
+    return take(g_ascii_strdown(take(g_uri_parse_scheme(uri.c_str())).c_str(), -1));
+}
 
 bool climbs(std::string_view path) {
     for (std::size_t start = 0; start <= path.size();) {
@@ -65,7 +68,8 @@ std::string real_path(const std::string& path) {
 
 std::string local_file_path(const std::string& uri) {
     gchar* hostname = nullptr;
-    gchar* decoded = g_filename_from_uri(uri.c_str(), &hostname, nullptr);
+    // The path ends where a query begins, as the engine reads it: "dir/..?" is the parent.
+    gchar* decoded = g_filename_from_uri(uri.substr(0, uri.find('?')).c_str(), &hostname, nullptr);
     std::string host = take(hostname);
     std::string path = take(decoded);
     if (path.empty() || (!host.empty() && host != "localhost") || climbs(path)) return {};

@@ -1,0 +1,113 @@
+// What a local page may load: whatever the page and the request, a file is let through only when
+// its path, decoded and tidied as the system reads it, lies in the page's own folder or below;
+// and a page kept from the network reaches no server. The rule's use is kept to this one file.
+#include "browser/PageRequestRule.h"
+
+#include "FuzzSupport.h"
+
+#include <glib.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string lower(std::string text) {
+    for (char& c : text) c = g_ascii_tolower(c);
+    return text;
+}
+
+std::string scheme_of(const std::string& uri) {
+    gchar* scheme = g_uri_parse_scheme(uri.c_str());
+    std::string name = scheme ? lower(scheme) : "";
+    g_free(scheme);
+    return name;
+}
+
+int hex_value(char c) { return g_ascii_isxdigit(c) ? g_ascii_xdigit_value(c) : -1; }
+
+// The path a file address names on this machine, percent-decoded and with ".", ".." and doubled
+// slashes resolved, as the kernel would walk it; nothing for another machine. The address is read
+// up to its query or fragment, as the engine reads it.
+std::optional<std::string> file_path(const std::string& uri) {
+    std::string rest = uri.substr(uri.find(':') + 1);
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    if (rest.starts_with("//")) {
+        const std::size_t slash = rest.find('/', 2);
+        const std::string host =
+            lower(rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2));
+        if (!host.empty() && host != "localhost") return std::nullopt;
+        rest = slash == std::string::npos ? "/" : rest.substr(slash);
+    }
+    std::string decoded;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() + 0 && hex_value(rest[i + 1]) >= 0 &&
+            hex_value(rest[i + 2]) >= 0) {
+            decoded += static_cast<char>(hex_value(rest[i + 1]) * 16 + hex_value(rest[i + 2]));
+            i += 2;
+        } else {
+            decoded += rest[i];
+        }
+    }
+    std::vector<std::string> parts;
+    for (std::size_t start = 0; start <= decoded.size();) {
+        std::size_t end = decoded.find('/', start);
+        if (end == std::string::npos) end = decoded.size();
+        const std::string part = decoded.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string path;
+    for (const std::string& part : parts) path += "/" + part;
+    return path.empty() ? "/" : path;
+}
+
+}  // namespace
+
+// The input: the page's address on its first line, the request's on the second, the rest
+// choosing whether the network is allowed and whether the page plays media from the request.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using qmfuzz::require;
+    // Addresses reach the rule as C strings: nothing past a zero byte.
+    std::string input(reinterpret_cast<const char*>(data), size);
+    std::erase(input, '\0');
+    const std::size_t first = std::min(input.find('\n'), input.size());
+    const std::size_t second = std::min(input.find('\n', first + 1), input.size());
+    const std::string page = input.substr(0, first);
+    const std::string request =
+        first < input.size() ? input.substr(first + 1, second - first - 1) : "";
+    const std::string options = second < input.size() ? input.substr(second + 1) : "";
+    const bool network = options.find('n') != std::string::npos;
+    const std::string media = options.find('m') != std::string::npos ? "http://127.0.0.1:1/t" : "";
+
+    const qm::RequestVerdict verdict = qm::judge_page_request(page, request, network, media);
+    if (verdict != qm::RequestVerdict::kAllow) return 0;
+    const std::string detail = page + " <- " + request;
+
+    const std::string requestScheme = scheme_of(request);
+    if (requestScheme == "file") {
+        const std::optional<std::string> asked = file_path(request);
+        require(asked.has_value(), "a file on another machine let through", detail);
+        if (request.substr(0, request.find('#')) == page.substr(0, page.find('#'))) return 0;
+        require(scheme_of(page) == "file", "a file let through to a page that is no local file",
+                detail);
+        const std::optional<std::string> shown = file_path(page);
+        require(shown.has_value(), "a file let through to a page of another machine", detail);
+        const std::string folder = shown->substr(0, shown->rfind('/') + 1);
+        require(asked->size() > folder.size() && asked->starts_with(folder),
+                "a file outside the page's folder let through", detail);
+        return 0;
+    }
+    const std::string pageScheme = scheme_of(page);
+    if (!network && pageScheme != "http" && pageScheme != "https" && request != media &&
+        request.substr(0, request.find('#')) != page.substr(0, page.find('#'))) {
+        require(requestScheme == "data" || requestScheme == "blob" || requestScheme == "about",
+                "a page kept from the network reaching it", detail);
+    }
+    return 0;
+}
