@@ -88,24 +88,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qm::RequestVerdict verdict = qm::judge_page_request(page, request, network, media);
     if (verdict != qm::RequestVerdict::kAllow) return 0;
     const std::string detail = page + " <- " + request;
+    // The page's own document, asked for again, is what it is.
+    if (request.substr(0, request.find('#')) == page.substr(0, page.find('#'))) return 0;
 
     const std::string requestScheme = scheme_of(request);
     if (requestScheme == "file") {
         const std::optional<std::string> asked = file_path(request);
         require(asked.has_value(), "a file on another machine let through", detail);
-        if (request.substr(0, request.find('#')) == page.substr(0, page.find('#'))) return 0;
         require(scheme_of(page) == "file", "a file let through to a page that is no local file",
                 detail);
         const std::optional<std::string> shown = file_path(page);
         require(shown.has_value(), "a file let through to a page of another machine", detail);
         const std::string folder = shown->substr(0, shown->rfind('/') + 1);
-        require(asked->size() > folder.size() && asked->starts_with(folder),
-                "a file outside the page's folder let through", detail);
+        // The folder itself ("dir//" is "dir/") is not outside it.
+        require((*asked + "/").starts_with(folder), "a file outside the page's folder let through",
+                detail);
         return 0;
     }
     const std::string pageScheme = scheme_of(page);
-    if (!network && pageScheme != "http" && pageScheme != "https" && request != media &&
-        request.substr(0, request.find('#')) != page.substr(0, page.find('#'))) {
+    if (!network && pageScheme != "http" && pageScheme != "https" && request != media) {
         require(requestScheme == "data" || requestScheme == "blob" || requestScheme == "about",
                 "a page kept from the network reaching it", detail);
     }
