@@ -9,6 +9,7 @@
 #include <glib.h>
 
 #include <memory>
+#include <vector>
 
 namespace qm {
 namespace {
@@ -21,12 +22,38 @@ std::string shown_date(std::int64_t seconds) {
     return text ? text.get() : "";
 }
 
+using FilterSupport = int (*)(archive*);
+
+// The decompressors the library has in itself. The others it runs as a program of that name
+// found on the PATH, on the file's bytes (lzop, lrzip, grzip here): previewing starts nothing.
+const std::vector<FilterSupport>& own_filters() {
+    static const std::vector<FilterSupport> filters = [] {
+        const FilterSupport candidates[] = {
+            archive_read_support_filter_gzip, archive_read_support_filter_bzip2,
+            archive_read_support_filter_xz,   archive_read_support_filter_lzma,
+            archive_read_support_filter_lzip, archive_read_support_filter_zstd,
+            archive_read_support_filter_lz4,  archive_read_support_filter_compress,
+            archive_read_support_filter_uu,   archive_read_support_filter_rpm,
+            archive_read_support_filter_lzop, archive_read_support_filter_lrzip,
+            archive_read_support_filter_grzip};
+        std::vector<FilterSupport> own;
+        for (FilterSupport support : candidates) {
+            // ARCHIVE_WARN says the filter would run a program.
+            std::unique_ptr<archive, int (*)(archive*)> probe(archive_read_new(),
+                                                              &archive_read_free);
+            if (support(probe.get()) == ARCHIVE_OK) own.push_back(support);
+        }
+        return own;
+    }();
+    return filters;
+}
+
 }  // namespace
 
 ArchiveListing list_archive(const std::string& path) {
     ArchiveListing listing;
     std::unique_ptr<archive, int (*)(archive*)> reader(archive_read_new(), &archive_read_free);
-    archive_read_support_filter_all(reader.get());
+    for (FilterSupport support : own_filters()) support(reader.get());
     archive_read_support_format_all(reader.get());
     if (archive_read_open_filename(reader.get(), path.c_str(), 64 * 1024) != ARCHIVE_OK) {
         listing.unreadable = true;

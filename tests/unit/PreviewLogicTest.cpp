@@ -428,4 +428,29 @@ TEST(ArchiveListing, ADamagedOrEncryptedArchiveSaysSo) {
                          "読めませんでした"));
 }
 
+// Formats the library reads only by running another program (lzop, lrzip, grzip) are not read:
+// a downloaded file would otherwise start whatever of that name is on the PATH, on its bytes.
+TEST(ArchiveListing, NoOtherProgramIsRunToReadAnArchive) {
+    TempDir dir;
+    const std::string ran = dir / "ran";
+    for (const char* program : {"lzop", "lrzip", "grzip"}) {
+        write_file(dir / program, "#!/bin/sh\necho \"$0\" >>'" + ran + "'\ncat >/dev/null\n");
+        std::filesystem::permissions(dir / program, std::filesystem::perms::owner_all);
+    }
+    const std::pair<const char*, std::string> files[] = {
+        {"a.tar.lzo", std::string("\x89LZO\0\r\n\x1a\n", 9) + std::string(64, 'x')},
+        {"a.tar.lrz", std::string("LRZI\0\x06", 6) + std::string(64, '\0')},
+        {"a.tar.grz", std::string("GRZipII\0\x02\x04:)", 12) + std::string(64, 'x')},
+    };
+    const char* path = std::getenv("PATH");
+    const std::string savedPath = path ? path : "";
+    setenv("PATH", dir.path().c_str(), 1);
+    for (const auto& [name, bytes] : files) {
+        write_file(dir / name, bytes);
+        EXPECT_EQ(qm::list_archive(dir / name).count, 0u) << name;
+    }
+    setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_FALSE(std::filesystem::exists(ran)) << qmtest::read_file(ran);
+}
+
 }  // namespace
