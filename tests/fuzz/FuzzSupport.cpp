@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace qmfuzz {
 namespace {
@@ -79,8 +80,8 @@ const std::string& scratch_path(const std::string& name) {
         scratchFolder = made;
         static std::string file = scratchFolder + "/" + name;
         std::atexit([] {
-            std::remove(file.c_str());
-            std::remove(scratchFolder.c_str());
+            std::error_code ignored;
+            std::filesystem::remove_all(scratchFolder, ignored);
         });
         return file;
     }();

@@ -22,8 +22,8 @@ inline void require(bool holds, std::string_view what, std::string_view detail =
     if (!holds) fail(what, detail);
 }
 
-// A file of this name in a private folder, memory-backed where the system has one, removed at
-// exit; `write_scratch` replaces its content.
+// A file of this name in a private folder, memory-backed where the system has one, removed with
+// all in it at exit; `write_scratch` replaces its content.
 const std::string& scratch_path(const std::string& name);
 void write_scratch(const std::string& path, const std::uint8_t* data, std::size_t size);
 
