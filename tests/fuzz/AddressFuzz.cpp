@@ -1,7 +1,8 @@
 // Any text typed or handed over as an address, and any address the engine reports: a text with
-// a scheme is loaded as it stands; an absolute path becomes a file address that reads back as the
-// same path, tidied, through the engine's address and back; a location read from an address is
-// that address or a local path that leads to the same file.
+// a scheme is loaded as it stands; an absolute path becomes a file address, and the program's
+// own address of the file, that read back as the same path, tidied; a location read from an
+// address is that address or a local path that leads to the same file.
+#include "browser/AddressGrants.h"
 #include "browser/BrowserAddress.h"
 
 #include "FuzzSupport.h"
@@ -23,15 +24,18 @@ void check_round_trip(const std::string& path, std::string_view input) {
     using qmfuzz::require;
     const std::string uri = qm::address_to_uri(path, "/nonexistent-fuzz-folder");
     require(uri.starts_with("file:///"), "an absolute path not made a file address", input);
-    const std::string engine = qm::engine_address(uri);
-    require(engine == uri || engine.starts_with(std::string(qm::kLocalFileScheme) + ":///"),
-            "an engine address of another kind", input);
-    require(qm::is_non_utf8_file_uri(uri) == (engine != uri), "a non-UTF-8 path not told apart",
-            input);
     require(qm::uri_to_location(uri) == canonical(path),
             "a file address that reads back as another path", input);
-    require(qm::uri_to_location(engine) == canonical(path),
-            "an engine address that reads back as another path", input);
+    // The program's own address of the file, as it is given for a path that is not UTF-8.
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    const std::string own = qm::local_file_address(token, canonical(path));
+    require(own.starts_with(std::string(qm::kLocalFileScheme) + "://" + token + "/") &&
+                qm::address_token(own) == token,
+            "an own address that does not carry its token", input);
+    require(qm::uri_to_location(own) == canonical(path),
+            "an own address that reads back as another path", input);
+    require(qm::is_non_utf8_file_uri(uri) == !g_utf8_validate(canonical(path).c_str(), -1, nullptr),
+            "a path not told apart by whether it is UTF-8", input);
 }
 
 }  // namespace
@@ -52,12 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (location != text) {
         require(location.starts_with('/'), "a location that is neither the address nor a path",
                 text);
+        // The program's own address names its token where a file address names its host.
+        const std::string own = std::string(qm::kLocalFileScheme) + "://";
+        std::string file = text;
+        if (text.starts_with(own)) {
+            const std::size_t path = text.find('/', own.size());
+            require(path != std::string::npos, "a location read from an own address without a path",
+                    text);
+            file = "file://" + text.substr(path);
+        }
         gchar* host = nullptr;
-        gchar* path = g_filename_from_uri(
-            text.starts_with(qm::kLocalFileScheme)
-                ? ("file" + text.substr(std::string(qm::kLocalFileScheme).size())).c_str()
-                : text.c_str(),
-            &host, nullptr);
+        gchar* path = g_filename_from_uri(file.c_str(), &host, nullptr);
         const bool same = path && location == path &&
                           (!host || !*host || g_ascii_strcasecmp(host, "localhost") == 0);
         g_free(path);

@@ -3,6 +3,7 @@
 // bytes, read as the program reads a file (the encoding found, then decoded). An odd number of
 // bytes stands for the head of a longer file, so that the bar over it is made too.
 
+#include "browser/AddressGrants.h"
 #include "browser/PreviewPage.h"
 #include "browser/TextDecoding.h"
 
@@ -29,6 +30,7 @@ inline qm::FileHead file_head_of(const std::uint8_t* data, std::size_t size) {
     head.text = qm::decode_text(bytes, head.encoding);
     head.shown_bytes = bytes.size();
     head.file_size = bytes.size() + (bytes.size() % 2 == 1 ? 1'000'000 : 0);
+    head.whole_token = "0123456789abcdef0123456789abcdef";
     return head;
 }
 
@@ -54,7 +56,8 @@ inline std::vector<Tag> check_page(const std::string& page, const qm::FileHead& 
     } else {
         std::string path, encoding;
         require(qm::parse_whole_text_address(shell.bar_link, path, encoding) && path == head.path &&
-                    encoding == head.encoding,
+                    encoding == head.encoding &&
+                    qm::address_token(shell.bar_link) == head.whole_token,
                 "a bar link that does not lead to the same file", shell.bar_link);
     }
     return tags;

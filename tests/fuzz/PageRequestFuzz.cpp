@@ -1,6 +1,7 @@
 // What a local page may load: whatever the page and the request, a file is let through only when
 // its path, decoded and tidied as the system reads it, lies in the page's own folder or below;
 // and a page kept from the network reaches no server. The rule's use is kept to this one file.
+#include "browser/AddressGrants.h"
 #include "browser/PageRequestRule.h"
 
 #include "FuzzSupport.h"
@@ -70,7 +71,8 @@ std::optional<std::string> file_path(const std::string& uri) {
 }  // namespace
 
 // The input: the page's address on its first line, the request's on the second, the rest
-// choosing whether the network is allowed and whether the page plays media from the request.
+// choosing whether the network is allowed ('n'), whether the page plays media from one address
+// ('m'), is a PDF the program shows ('p') and has its token ('t').
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using qmfuzz::require;
     // Addresses reach the rule as C strings: nothing past a zero byte.
@@ -78,26 +80,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::erase(input, '\0');
     const std::size_t first = std::min(input.find('\n'), input.size());
     const std::size_t second = std::min(input.find('\n', first + 1), input.size());
-    const std::string page = input.substr(0, first);
     const std::string request =
         first < input.size() ? input.substr(first + 1, second - first - 1) : "";
     const std::string options = second < input.size() ? input.substr(second + 1) : "";
-    const bool network = options.find('n') != std::string::npos;
-    const std::string media = options.find('m') != std::string::npos ? "http://127.0.0.1:1/t" : "";
+    qm::PageDocument page;
+    page.uri = input.substr(0, first);
+    page.network_allowed = options.find('n') != std::string::npos;
+    if (options.find('m') != std::string::npos) page.media_address = "http://127.0.0.1:1/t";
+    page.pdf_viewer = options.find('p') != std::string::npos;
+    if (options.find('t') != std::string::npos) page.token = qm::document_token("s", page.uri);
 
-    const qm::RequestVerdict verdict = qm::judge_page_request(page, request, network, media);
-    if (verdict != qm::RequestVerdict::kAllow) return 0;
-    const std::string detail = page + " <- " + request;
+    const qm::RequestVerdict verdict = qm::judge_page_request(page, request);
+    if (verdict != qm::RequestVerdict::kAllow && verdict != qm::RequestVerdict::kServeFromFolder)
+        return 0;
+    const std::string detail = page.uri + " <- " + request;
     // The page's own document, asked for again, is what it is.
-    if (request.substr(0, request.find('#')) == page.substr(0, page.find('#'))) return 0;
+    if (request.substr(0, request.find('#')) == page.uri.substr(0, page.uri.find('#'))) return 0;
 
     const std::string requestScheme = scheme_of(request);
+    const std::string pageScheme = scheme_of(page.uri);
     if (requestScheme == "file") {
+        require(verdict == qm::RequestVerdict::kServeFromFolder,
+                "a file left to the engine, not served from the folder", detail);
         const std::optional<std::string> asked = file_path(request);
         require(asked.has_value(), "a file on another machine let through", detail);
-        require(scheme_of(page) == "file", "a file let through to a page that is no local file",
-                detail);
-        const std::optional<std::string> shown = file_path(page);
+        require(pageScheme == "file", "a file let through to a page that is no local file", detail);
+        const std::optional<std::string> shown = file_path(page.uri);
         require(shown.has_value(), "a file let through to a page of another machine", detail);
         const std::string folder = shown->substr(0, shown->rfind('/') + 1);
         // The folder itself ("dir//" is "dir/") is not outside it.
@@ -105,8 +113,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 detail);
         return 0;
     }
-    const std::string pageScheme = scheme_of(page);
-    if (!network && pageScheme != "http" && pageScheme != "https" && request != media) {
+    require(verdict == qm::RequestVerdict::kAllow, "served from the folder but no file", detail);
+    // The program's own addresses: only a local page's own folder files, under its own token.
+    if (requestScheme.starts_with("quillmere-")) {
+        require(requestScheme == qm::kLocalResourceScheme && pageScheme == "file" &&
+                    !page.token.empty() && qm::address_token(request) == page.token,
+                "an address of the program's own let through to another document", detail);
+        return 0;
+    }
+    // A web page, or a blob it made (the blob's address holds its maker's).
+    std::string maker = page.uri;
+    while (scheme_of(maker) == "blob") maker = maker.substr(5);
+    const bool web = scheme_of(maker) == "http" || scheme_of(maker) == "https";
+    if (requestScheme == qm::kPdfViewerScheme) {
+        require(page.pdf_viewer || web, "the PDF viewer let through to a page that is no PDF",
+                detail);
+        return 0;
+    }
+    if (!page.network_allowed && !web && request != page.media_address) {
         require(requestScheme == "data" || requestScheme == "blob" || requestScheme == "about",
                 "a page kept from the network reaching it", detail);
     }
