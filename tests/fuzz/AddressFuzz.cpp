@@ -2,8 +2,8 @@
 // a scheme is loaded as it stands; an absolute path becomes a file address, and the program's
 // own address of the file, that read back as the same path, tidied; a location read from an
 // address is that address or a local path that leads to the same file.
-#include "browser/AddressGrants.h"
-#include "browser/BrowserAddress.h"
+#include "browser/address/AddressGrants.h"
+#include "browser/address/BrowserAddress.h"
 
 #include "FuzzSupport.h"
 

@@ -1,6 +1,6 @@
 // Any Range header for a file of any size: a part answered lies within the file, first byte to
 // last, so no request reads before or past it; a start past the end is refused.
-#include "browser/MediaServer.h"
+#include "previews/render/MediaServer.h"
 
 #include "FuzzSupport.h"
 

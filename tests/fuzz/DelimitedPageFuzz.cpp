@@ -1,6 +1,6 @@
 // The table made of a CSV or TSV file (TSV when the name ends in ".tsv"): each field is shown as
 // text in a cell of its own, as the file's rows read, up to the rows shown.
-#include "browser/PreviewPage.h"
+#include "previews/PreviewPage.h"
 
 #include "PageInput.h"
 

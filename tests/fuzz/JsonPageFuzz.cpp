@@ -1,6 +1,6 @@
 // The page of a JSON file: names and strings are shown as text, and laying it out only adds and
 // removes blanks: every other character of the file is there, in its order.
-#include "browser/PreviewPage.h"
+#include "previews/PreviewPage.h"
 
 #include "PageInput.h"
 

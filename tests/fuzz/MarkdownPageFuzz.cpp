@@ -1,7 +1,7 @@
 // The page of a Markdown file, its raw HTML included: only the elements a rendered note keeps,
 // with their plain attributes; never a script, a style, an event attribute or any other tag; an
 // address only relative or of a harmless scheme.
-#include "browser/PreviewPage.h"
+#include "previews/PreviewPage.h"
 
 #include "PageInput.h"
 

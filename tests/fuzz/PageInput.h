@@ -3,9 +3,8 @@
 // bytes, read as the program reads a file (the encoding found, then decoded). An odd number of
 // bytes stands for the head of a longer file, so that the bar over it is made too.
 
-#include "browser/AddressGrants.h"
-#include "browser/PreviewPage.h"
-#include "browser/TextDecoding.h"
+#include "previews/PreviewPage.h"
+#include "previews/TextDecoding.h"
 
 #include "FuzzSupport.h"
 
@@ -57,7 +56,8 @@ inline std::vector<Tag> check_page(const std::string& page, const qm::FileHead& 
         std::string path, encoding;
         require(qm::parse_whole_text_address(shell.bar_link, path, encoding) && path == head.path &&
                     encoding == head.encoding &&
-                    qm::address_token(shell.bar_link) == head.whole_token,
+                    shell.bar_link.starts_with(std::string(qm::kWholeTextScheme) + "://" +
+                                               head.whole_token + "/"),
                 "a bar link that does not lead to the same file", shell.bar_link);
     }
     return tags;

@@ -1,8 +1,8 @@
 // What a local page may load: whatever the page and the request, a file is let through only when
 // its path, decoded and tidied as the system reads it, lies in the page's own folder or below;
 // and a page kept from the network reaches no server. The rule's use is kept to this one file.
-#include "browser/AddressGrants.h"
-#include "browser/PageRequestRule.h"
+#include "browser/address/AddressGrants.h"
+#include "browser/address/PageRequestRule.h"
 
 #include "FuzzSupport.h"
 

@@ -1,6 +1,6 @@
 // The page of a text file's head: the file's name and every character of its text are shown as
 // text, none of them as markup.
-#include "browser/PreviewPage.h"
+#include "previews/PreviewPage.h"
 
 #include "PageInput.h"
 
