@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RequestCase{"OwnDocument", kPage, "file:///home/me/dl/site/index.html#top", false, kAllow},
         RequestCase{"SameFolder", kPage, "file:///home/me/dl/site/style.css", false, kFolder},
+        RequestCase{"FragmentOfAFolderFile", kPage, "file:///home/me/dl/site/sprite.svg#icon",
+                    false, kFolder},
         RequestCase{"Below", kPage, "file:///home/me/dl/site/img/a%20b.png", false, kFolder},
         RequestCase{"ParentFolder", kPage, "file:///home/me/dl/config.js", false, kLocal},
         RequestCase{"SiblingWithSamePrefix", kPage, "file:///home/me/dl/site2/x.js", false, kLocal},

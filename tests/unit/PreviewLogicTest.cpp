@@ -329,7 +329,7 @@ TEST(PreviewPage, MarkdownHasGithubsExtensionsAndRunsNoScript) {
 TEST(PreviewPage, MarkdownReferencesToNoCharacterStillMakeUtf8) {
     // A reference to a lone surrogate names no character: the renderer writes it as the three
     // bytes of one, which no UTF-8 reader takes.
-    qm::FileHead head{"/d/note.md", "a &#xD800; b &#xDFFF;\n", "UTF-8", 10, 10};
+    qm::FileHead head{"/d/note.md", "a &#xD800; b &#xDFFF;\n", "UTF-8", 10, 10, ""};
     const std::string page = qm::markdown_page(head);
     EXPECT_TRUE(g_utf8_validate(page.data(), static_cast<gssize>(page.size()), nullptr));
     EXPECT_TRUE(contains(page, "<p>a \xEF\xBF\xBD"));

@@ -68,8 +68,10 @@ std::string real_path(const std::string& path) {
 
 std::string local_file_path(const std::string& uri) {
     gchar* hostname = nullptr;
-    // The path ends where a query begins, as the engine reads it: "dir/..?" is the parent.
-    gchar* decoded = g_filename_from_uri(uri.substr(0, uri.find('?')).c_str(), &hostname, nullptr);
+    // The path ends where a query or a fragment begins, as the engine reads it: "dir/..?" is
+    // the parent, and "sprite.svg#icon" the picture.
+    gchar* decoded =
+        g_filename_from_uri(uri.substr(0, uri.find_first_of("?#")).c_str(), &hostname, nullptr);
     std::string host = take(hostname);
     std::string path = take(decoded);
     if (path.empty() || (!host.empty() && host != "localhost") || climbs(path)) return {};
