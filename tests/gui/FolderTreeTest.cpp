@@ -376,12 +376,11 @@ protected:
     void make_tree(const Gate& gate) {
         slow = std::make_unique<qm::FolderTree>(gate.reader());
         box.pack_start(*slow, true, true);
-        slow->set_list_view(&list);
-        ASSERT_EQ(list.tree_view(), slow.get());
-        ASSERT_EQ(tree.list_view(), nullptr) << "the list leaves the fixture's tree";
+        link.emplace(*slow, list);  // the list leaves the fixture's tree
         slow->show_all();
     }
     void TearDown() override {
+        link.reset();
         slow.reset();
         ShellViews::TearDown();
     }

@@ -2,7 +2,6 @@
 
 #include "base/Errors.h"
 #include "base/Text.h"
-#include "folders/views/FolderTree.h"
 
 #include <algorithm>
 #include <chrono>
@@ -70,7 +69,6 @@ FileList::~FileList() {
     // The view outlives our other members while it is torn down; it must not call back.
     selection_changed_.reset();
     fill_idle_.reset();
-    set_tree_view(nullptr);
 }
 
 const FolderEntry& FileList::entry_at(int row) const {
@@ -85,15 +83,6 @@ std::vector<std::string> FileList::selected_paths() const {
     std::vector<std::string> paths;
     if (selected_ && *selected_ < row_count()) paths.push_back(item_path(*selected_));
     return paths;
-}
-
-void FileList::set_tree_view(FolderTree* tree) {
-    if (tree_ == tree) return;
-    FolderTree* previous = std::exchange(tree_, tree);
-    // The previous tree lets go of this list only while it still holds it: when it is the one
-    // being linked elsewhere, it already has.
-    if (previous && previous->list_view() == this) previous->set_list_view(nullptr);
-    if (tree_) tree_->set_list_view(this);
 }
 
 void FileList::set_folder(const std::string& folder) {
@@ -130,9 +119,7 @@ void FileList::when_loaded(std::function<void()> then) {
 }
 
 void FileList::read_again() {
-    // After a path for which the tree had no node, the tree catches up with the list.
-    if (tree_ && !folder_.empty() && tree_->path() != folder_)
-        quietly([&] { tree_->set_path(folder_); });
+    if (!folder_.empty()) reading_again_.emit();
     read();
 }
 

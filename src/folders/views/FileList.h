@@ -23,8 +23,6 @@
 
 namespace qm {
 
-class FolderTree;
-
 class FileList : public Gtk::ScrolledWindow {
 public:
     enum class RowChange { text, image, state };
@@ -72,9 +70,9 @@ public:
     // once they are in.
     void check_every_item();
 
-    // Set by the tree's set_list_view: the tree whose path follows this list's re-reads.
-    void set_tree_view(FolderTree* tree);
-    FolderTree* tree_view() const { return tree_; }
+    // The folder is about to be read again as a whole (hidden items shown or not, a burst of
+    // changes, the folder replaced): a tree that has no node for it may catch up now.
+    sigc::signal<void()> signal_reading_again() { return reading_again_; }
 
     Gtk::TreeView& view() { return view_; }
 
@@ -184,10 +182,10 @@ private:
     ScopedConnection fill_idle_;
     ScopedConnection selection_changed_;
 
-    FolderTree* tree_ = nullptr;
     sigc::signal<void(int, RowChange)> change_;
     sigc::signal<void()> dbl_click_;
     sigc::signal<void(const std::string&, int, bool)> unreadable_;
+    sigc::signal<void()> reading_again_;
 };
 
 }  // namespace qm

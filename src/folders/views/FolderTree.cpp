@@ -4,7 +4,6 @@
 #include "base/GHandles.h"
 #include "base/Text.h"
 #include "folders/FolderEntries.h"
-#include "folders/views/FileList.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -130,7 +129,6 @@ FolderTree::~FolderTree() {
     for (const auto& read : reads_) read->tree = nullptr;
     forget_leaf_checks();
     fill_idle_.reset();
-    set_list_view(nullptr);
 }
 
 void FolderTree::set_reading_wait(std::chrono::milliseconds wait) { reading_wait = wait; }
@@ -416,7 +414,7 @@ void FolderTree::forget_expanded_below(const Gtk::TreeIter& node) {
     }
 }
 
-void FolderTree::on_list_unreadable(const std::string& folder, int error, bool afresh) {
+void FolderTree::forget_gone_folder(const std::string& folder, int error, bool afresh) {
     // Only a folder just chosen: one that goes while shown stays chosen, its list empty.
     if (!afresh || (error != ENOENT && error != ENOTDIR)) return;
     Gtk::TreeIter node = selected_node();
@@ -527,18 +525,6 @@ void FolderTree::scroll_selected_into_view() {
     view_.scroll_to_row(path);
 }
 
-void FolderTree::set_list_view(FileList* list) {
-    if (list_ == list) return;
-    FileList* previous = std::exchange(list_, list);
-    if (previous && previous->tree_view() == this) previous->set_tree_view(nullptr);
-    list_unreadable_.reset();
-    if (!list_) return;
-    list_->set_tree_view(this);
-    list_unreadable_ =
-        list_->signal_unreadable().connect(sigc::mem_fun(*this, &FolderTree::on_list_unreadable));
-    if (has_selection()) list_->set_folder(path());
-}
-
 bool FolderTree::on_test_expand_row(const Gtk::TreeIter& node, const Gtk::TreePath&) {
     bool refused = false;
     guarded([&] {
@@ -568,10 +554,7 @@ void FolderTree::on_selection_changed() {
     if (removing_node_) return;
     Gtk::TreeIter selected = selected_node();
     selected_node_ = selected ? selected.gobj()->user_data : nullptr;
-    guarded([&] {
-        if (list_ && has_selection()) list_->set_folder(path());
-        selection_signal_.emit();
-    });
+    guarded([&] { selection_signal_.emit(); });
 }
 
 void FolderTree::on_row_activated(const Gtk::TreePath& path, Gtk::TreeViewColumn*) {

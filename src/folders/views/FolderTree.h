@@ -4,8 +4,8 @@
 // watching. Every reading runs on a worker thread: the main loop waits a moment for it (a local
 // folder is read by then) and otherwise goes on, the node showing that it is being read, so a
 // folder on a slow or hung mount never holds up the window. Many children go in a slice per
-// idle call. Linked to a file list that it points at the selected node's folder; a chosen
-// folder that the list finds gone is taken out of the tree.
+// idle call. It knows no other pane: FolderPanes points the file list at the selected node's
+// folder and tells the tree of a chosen folder that the list finds gone.
 
 #include "base/GHandles.h"
 #include "folders/FolderEntries.h"
@@ -23,7 +23,6 @@
 
 namespace qm {
 
-class FileList;
 struct SubfolderRead;
 struct LeafCheck;
 
@@ -61,10 +60,13 @@ public:
     // Expands the selected node's collapsed ancestors and scrolls it into view.
     void scroll_selected_into_view();
 
-    // The file list that follows the selection (and that may move the tree back to its folder).
-    void set_list_view(FileList* list);
-    FileList* list_view() const { return list_; }
     sigc::signal<void()> signal_selection_changed() { return selection_signal_; }
+    // The selected node's folder was renamed: path() names it anew.
+    sigc::signal<void()> signal_selected_renamed() { return selected_renamed_; }
+    // A folder just chosen turned out gone when it was read (`error` an errno value, `afresh`
+    // its first reading since it was chosen): its node leaves the tree, nothing is selected in
+    // its place, and the error is reported.
+    void forget_gone_folder(const std::string& folder, int error, bool afresh);
 
     Gtk::TreeView& view() { return view_; }
 
@@ -126,7 +128,6 @@ private:
     void insert_child(const Gtk::TreeIter& node, int position, const FolderEntry& entry);
     // Collapsing a node collapses its descendants without telling: their arrows follow.
     void forget_expanded_below(const Gtk::TreeIter& node);
-    void on_list_unreadable(const std::string& folder, int error, bool afresh);
     Gtk::TreeIter find_child(const Gtk::TreeIter& node, const std::string& name) const;
     void select(const Gtk::TreeIter& node);
 
@@ -157,11 +158,10 @@ private:
     Gtk::CellRendererPixbuf icon_cell_;
     Gtk::CellRendererText name_cell_;
     ItemMenu menu_;
-    FileList* list_ = nullptr;
     gpointer selected_node_ = nullptr;  // the selected row's identity, for drawing its icon
     sigc::signal<void()> selection_signal_;
+    sigc::signal<void()> selected_renamed_;
     ScopedConnection selection_changed_;
-    ScopedConnection list_unreadable_;
     bool removing_node_ = false;  // the selection's changes are the tree's own, not the user's
     FolderReader children_reader_;
 

@@ -120,7 +120,7 @@ void FolderTree::on_edited(const Glib::ustring& pathText, const Glib::ustring& n
         set_node_name(node, Glib::path_get_basename(newPath));
         move_to_sorted_place(node);
         // The list may show this folder or one below it, under the old path.
-        if (list_ && has_selection()) list_->set_folder(path());
+        if (has_selection()) selected_renamed_.emit();
         renamed = true;
     });
     // The name's entry has gone, and with it the focus; after a refusal's box nothing has it.
