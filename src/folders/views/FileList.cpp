@@ -2,6 +2,7 @@
 
 #include "base/Errors.h"
 #include "base/Text.h"
+#include "folders/Worker.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,19 +26,6 @@ constexpr std::size_t kRowsAtOnce = 15000;
 constexpr std::size_t kMostRowChanges = 4000;
 // Watched changes up to which rows are added and removed in place rather than merged anew.
 constexpr std::size_t kFewRowChanges = 64;
-
-// Lets go of the rows of a large folder on a worker
-// thread: freeing 100,000 rows costs the main loop tens of milliseconds it need not spend.
-template <class T>
-void release_later(T&& rows) {
-    auto* held = new T(std::forward<T>(rows));
-    auto task = GObjectRef<GTask>::adopt(g_task_new(nullptr, nullptr, nullptr, nullptr));
-    g_task_set_task_data(task.get(), held, nullptr);
-    g_task_run_in_thread(task.get(), [](GTask* self, gpointer, gpointer data, GCancellable*) {
-        delete static_cast<T*>(data);
-        g_task_return_boolean(self, TRUE);
-    });
-}
 
 }  // namespace
 
@@ -152,7 +140,7 @@ void FileList::read() {
 // takes its rows while the workers read the items, and the scroll bar has its size at once.
 void FileList::show_first_rows(FolderListing part) {
     if (!rows_.empty() || loaded_) return;
-    release_later(std::exchange(rows_, std::move(part.entries)));
+    release_on_worker(std::exchange(rows_, std::move(part.entries)));
     content_type_names_ = std::move(part.content_types);
     content_types_.assign(content_type_names_.size(), std::nullopt);
     placeholders_ = true;
@@ -199,7 +187,7 @@ void FileList::show_listing(FolderListing listing) {
 }
 
 void FileList::take_rows(FolderListing& listing) {
-    release_later(std::exchange(rows_, std::move(listing.entries)));
+    release_on_worker(std::exchange(rows_, std::move(listing.entries)));
     content_type_names_ = std::move(listing.content_types);
     content_types_.assign(content_type_names_.size(), std::nullopt);
 }
@@ -286,7 +274,7 @@ void FileList::finish_loading() {
 void FileList::clear_rows() {
     clear_selection();
     fill_idle_.reset();
-    release_later(std::exchange(rows_, {}));
+    release_on_worker(std::exchange(rows_, {}));
     filled_ = fill_target_ = 0;
     placeholders_ = false;
     content_type_names_.clear();
@@ -386,7 +374,7 @@ void FileList::apply_check(FolderListing now, const std::set<std::string>& repor
         entry.sort_key = file_name_sort_key(entry.shown_name);
         changed.entries.push_back(std::move(entry));
     }
-    release_later(std::move(now.entries));
+    release_on_worker(std::move(now.entries));
     apply_changed_items(differing, std::move(changed));
 }
 
@@ -500,7 +488,7 @@ void FileList::apply_changed_items(const std::set<std::string>& names, FolderLis
             else
                 merged.push_back(std::move(rows_[old]));
         }
-        release_later(std::exchange(rows_, std::move(merged)));
+        release_on_worker(std::exchange(rows_, std::move(merged)));
     }
     for (std::size_t place : addedAt) model_.insert(static_cast<int>(place));
     filled_ = fill_target_ = rows_.size();

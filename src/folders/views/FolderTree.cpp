@@ -7,26 +7,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <sys/stat.h>
-#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 namespace qm {
 
-// One node's first reading, shared by its worker thread and the main loop. The worker touches
-// only what the mutex guards; `tree` and `row` belong to the main loop.
+// One node's first reading.
 struct SubfolderRead {
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    FolderListing listing;
-
-    FolderTree* tree = nullptr;  // cleared when the tree no longer wants the result
+    FolderReader reader;
     Gtk::TreeRowReference row;
 };
 
@@ -126,7 +117,7 @@ FolderTree::FolderTree(ReadSubfolders read)
 FolderTree::~FolderTree() {
     // The view outlives our other members while it is torn down; it must not call back.
     selection_changed_.reset();
-    for (const auto& read : reads_) read->tree = nullptr;
+    reads_.clear();
     forget_leaf_checks();
     fill_idle_.reset();
 }
@@ -213,33 +204,23 @@ bool FolderTree::holds_placeholder(const Gtk::TreeIter& node) const {
     return !children.empty() && children.begin()->get_value(columns_.placeholder);
 }
 
-std::shared_ptr<SubfolderRead> FolderTree::fill_children_later(const Gtk::TreeIter& node) {
+SubfolderRead* FolderTree::fill_children_later(const Gtk::TreeIter& node) {
     Gtk::TreePath path = store_->get_path(node);
     for (const auto& read : reads_)
-        if (read->row.is_valid() && read->row.get_path() == path) return read;
-    auto read = std::make_shared<SubfolderRead>();
-    read->tree = this;
+        if (read->row.is_valid() && read->row.get_path() == path) return read.get();
+    auto owned = std::make_unique<SubfolderRead>();
+    SubfolderRead* read = owned.get();
     read->row = Gtk::TreeRowReference(store_, path);
-    reads_.push_back(read);
-    std::thread([read, folder = node_path(node), reader = read_subfolders_] {
-        FolderListing listing;
-        try {
-            listing = reader(folder);
-        } catch (...) {
-            listing.readable = false;
-            listing.error = EIO;
-        }
-        {
-            std::lock_guard lock(read->mutex);
-            read->listing = std::move(listing);
-            read->done = true;
-        }
-        read->finished.notify_all();
-        // Never g_main_context_invoke: while the main thread waits for this reading, it owns
-        // no context, and the call would run on this thread.
-        g_idle_add_full(G_PRIORITY_DEFAULT, on_read_finished,
-                        new std::shared_ptr<SubfolderRead>(read), nullptr);
-    }).detach();
+    reads_.push_back(std::move(owned));
+    read->reader.start_with([folder = node_path(node),
+                             reader = read_subfolders_] { return reader(folder); },
+                            [this, read](FolderListing listing) {
+                                on_subfolders_read(read, std::move(listing));
+                                // A move of the tree waiting for this node goes on (through its
+                                // slices, if any), unless it is the one that waited for it.
+                                if (!waiting_for_reading_ && walk_)
+                                    quietly([&] { continue_walk(); });
+                            });
     return read;
 }
 
@@ -250,44 +231,27 @@ bool FolderTree::reading(const Gtk::TreeIter& node) const {
     return false;
 }
 
-gboolean FolderTree::on_read_finished(gpointer data) {
-    std::unique_ptr<std::shared_ptr<SubfolderRead>> read(
-        static_cast<std::shared_ptr<SubfolderRead>*>(data));
-    FolderTree* tree = (*read)->tree;
-    if (!tree) return G_SOURCE_REMOVE;
-    quietly([&] {
-        tree->on_subfolders_read(*read);
-        // A move of the tree waiting for this node goes on (through its slices, if any).
-        if (tree->walk_) tree->continue_walk();
-    });
-    return G_SOURCE_REMOVE;
-}
-
 bool FolderTree::fill_children(const Gtk::TreeIter& node) {
     if (filling(node)) return false;
     if (!holds_placeholder(node)) return true;
-    std::shared_ptr<SubfolderRead> read = fill_children_later(node);
-    {
-        std::unique_lock lock(read->mutex);
-        auto wait = wait_for_readings_ ? reading_wait : std::chrono::milliseconds(0);
-        if (!read->finished.wait_for(lock, wait, [&] { return read->done; })) return false;
-    }
-    on_subfolders_read(read);
-    return !holds_placeholder(node);
+    SubfolderRead* read = fill_children_later(node);
+    auto wait = wait_for_readings_ ? reading_wait : std::chrono::milliseconds(0);
+    waiting_for_reading_ = true;
+    // Once in, the reading is over and `read` gone.
+    bool in = read->reader.finish_within(wait);
+    waiting_for_reading_ = false;
+    return in && !holds_placeholder(node);
 }
 
-void FolderTree::on_subfolders_read(const std::shared_ptr<SubfolderRead>& read) {
-    auto it = std::find(reads_.begin(), reads_.end(), read);
-    if (it == reads_.end()) return;  // taken already, by a wait
+void FolderTree::on_subfolders_read(SubfolderRead* read, FolderListing listing) {
+    auto it = std::find_if(reads_.begin(), reads_.end(),
+                           [read](const auto& owned) { return owned.get() == read; });
+    if (it == reads_.end()) return;
+    // Kept till the end: this runs from the reading's own report.
+    std::unique_ptr<SubfolderRead> held = std::move(*it);
     reads_.erase(it);
-    read->tree = nullptr;
-    FolderListing listing;
-    {
-        std::lock_guard lock(read->mutex);
-        listing = std::move(read->listing);
-    }
-    if (!read->row.is_valid()) return;
-    start_filling(read->row, std::move(listing));
+    if (!held->row.is_valid()) return;
+    start_filling(held->row, std::move(listing));
 }
 
 FolderTree::Fill* FolderTree::filling_of(const Gtk::TreeIter& node) {

@@ -103,10 +103,9 @@ private:
     // for them. True when its children are in the tree.
     bool fill_children(const Gtk::TreeIter& node);
     // Starts reading a node's subfolders, or finds its reading under way.
-    std::shared_ptr<SubfolderRead> fill_children_later(const Gtk::TreeIter& node);
-    static gboolean on_read_finished(gpointer read);
-    // Takes a finished reading's listing, unless a wait took it already.
-    void on_subfolders_read(const std::shared_ptr<SubfolderRead>& read);
+    SubfolderRead* fill_children_later(const Gtk::TreeIter& node);
+    // Puts a finished reading's listing in the tree.
+    void on_subfolders_read(SubfolderRead* read, FolderListing listing);
     // Whether the node's children are going in a slice at a time.
     bool filling(const Gtk::TreeIter& node) const;
     // Puts the listing's folders in place of the node's placeholder: at once when they are few,
@@ -169,7 +168,8 @@ private:
     bool expanding_filled_ = false;   // the tree expands a node it has just filled
     bool wait_for_readings_ = false;  // not while the tree is built: the root comes in later
     // First readings under way, each node's once.
-    std::vector<std::shared_ptr<SubfolderRead>> reads_;
+    std::vector<std::unique_ptr<SubfolderRead>> reads_;
+    bool waiting_for_reading_ = false;  // the main loop waits a moment for one
     // A node's children going in last first, each in front of the others: the store finds a
     // row's place by walking its siblings from the first, so only the front is cheap. The node
     // stays collapsed meanwhile, where a new row costs the view next to nothing, and is expanded
