@@ -6,6 +6,7 @@
 
 #include "base/GHandles.h"
 #include "folders/FolderReader.h"
+#include "folders/FolderRows.h"
 #include "folders/FolderWatch.h"
 #include "folders/ItemKinds.h"
 #include "folders/views/FileListModel.h"
@@ -117,9 +118,6 @@ private:
     // The items whose rows differ from `now`, but for those reported meanwhile, changed in place.
     void apply_check(FolderListing now, const std::set<std::string>& reported);
     void apply_changed_items(const std::set<std::string>& names, FolderListing now);
-    // Where an item of this name belongs among the rows, and whether it is there already.
-    std::size_t sorted_place(const std::string& name, bool& present) const;
-    int add_content_type(const std::string& type);
     void sync_selected_row();
     // Returns the row's new place.
     int move_to_sorted_place(int row);
@@ -157,8 +155,7 @@ private:
 
     std::string folder_;
     ItemKinds object_types_{ItemKind::non_folders};
-    std::vector<FolderEntry> rows_;
-    std::vector<std::string> content_type_names_;
+    FolderRows rows_;
     std::vector<std::optional<ContentType>> content_types_;  // looked up when first shown
     std::optional<int> selected_;
 

@@ -170,7 +170,7 @@ void FileList::on_edited(const Glib::ustring& pathText, const Glib::ustring& new
         if (path.empty()) return;
         int row = path.front();
         if (row < 0 || row >= row_count()) return;
-        FolderEntry& entry = rows_[static_cast<std::size_t>(row)];  // row < row_count()
+        FolderEntry& entry = rows_.entries()[static_cast<std::size_t>(row)];  // row < row_count()
         if (newName.empty() || newName.raw() == entry.shown_name) return;
         std::string newPath = rename_item(item_path(row), newName);
         entry.name = Glib::path_get_basename(newPath);
