@@ -382,7 +382,7 @@ TEST_F(ShellList, OwnNavigationIsOffADoubleClickOnlyRaisesTheSignal) {
     ASSERT_TRUE(wait_loaded());
     list.select_row(0);
     int doubleClicks = 0;
-    list.signal_dbl_click().connect([&] { ++doubleClicks; });
+    list.signal_activate().connect([&] { ++doubleClicks; });
 
     for (guint key : {GDK_KEY_BackSpace, GDK_KEY_F5}) send_key(list.view(), key);
     drain();

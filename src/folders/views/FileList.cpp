@@ -37,16 +37,17 @@ FileList::FileList()
     add(view_);
     selection_changed_ = view_.get_selection()->signal_changed().connect(
         sigc::mem_fun(*this, &FileList::on_selection_changed));
-    view_.signal_button_press_event().connect(sigc::mem_fun(*this, &FileList::on_button_press),
+    view_.signal_button_press_event().connect(sigc::mem_fun(*this, &FileList::on_view_button_press),
                                               false);
-    view_.signal_key_press_event().connect(sigc::mem_fun(*this, &FileList::on_key_press), false);
-    view_.signal_popup_menu().connect(sigc::mem_fun(*this, &FileList::on_popup_menu), false);
+    view_.signal_key_press_event().connect(sigc::mem_fun(*this, &FileList::on_view_key_press),
+                                           false);
+    view_.signal_popup_menu().connect(sigc::mem_fun(*this, &FileList::on_view_popup_menu), false);
     // Rows drag out to other programs as their files' addresses.
     GtkTargetEntry uris{const_cast<gchar*>("text/uri-list"), 0, 0};
     gtk_tree_view_enable_model_drag_source(view_.gobj(), GDK_BUTTON1_MASK, &uris, 1,
                                            GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_LINK));
-    view_.signal_drag_data_get().connect(sigc::mem_fun(*this, &FileList::on_drag_data_get));
-    name_cell_.signal_edited().connect(sigc::mem_fun(*this, &FileList::on_edited));
+    view_.signal_drag_data_get().connect(sigc::mem_fun(*this, &FileList::on_view_drag_data_get));
+    name_cell_.signal_edited().connect(sigc::mem_fun(*this, &FileList::on_name_cell_edited));
     name_cell_.signal_editing_canceled().connect(
         [this] { name_cell_.property_editable() = false; });
     show_all_children();

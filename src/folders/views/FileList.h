@@ -59,7 +59,8 @@ public:
     // Raised for every change of a row: FileList::RowChange::state when it becomes selected or
     // unselected.
     sigc::signal<void(int, RowChange)> signal_change() { return change_; }
-    sigc::signal<void()> signal_dbl_click() { return dbl_click_; }
+    // A row was activated: double-clicked, or Enter pressed on it.
+    sigc::signal<void()> signal_activate() { return activate_; }
     // The shown folder could not be read: its path, why (an errno value), and whether it was
     // its first reading since it was set (not a reading again). Raised from one place,
     // report_unreadable().
@@ -128,14 +129,14 @@ private:
     bool show_listing_as_changes(FolderListing& listing);
 
     void on_selection_changed();
-    bool on_button_press(GdkEventButton* event);
-    bool on_key_press(GdkEventKey* event);
+    bool on_view_button_press(GdkEventButton* event);
+    bool on_view_key_press(GdkEventKey* event);
     bool step_from_unselected_cursor(int step);
-    bool on_popup_menu();
-    void on_drag_data_get(const Glib::RefPtr<Gdk::DragContext>&, Gtk::SelectionData& data, guint,
-                          guint);
+    bool on_view_popup_menu();
+    void on_view_drag_data_get(const Glib::RefPtr<Gdk::DragContext>&, Gtk::SelectionData& data,
+                               guint, guint);
     void start_rename(int row);
-    void on_edited(const Glib::ustring& pathText, const Glib::ustring& newName);
+    void on_name_cell_edited(const Glib::ustring& pathText, const Glib::ustring& newName);
 
     void render_icon(GtkCellRenderer* cell, const FolderEntry& entry);
     void render_name(GtkCellRenderer* cell, const FolderEntry& entry);
@@ -180,7 +181,7 @@ private:
     ScopedConnection selection_changed_;
 
     sigc::signal<void(int, RowChange)> change_;
-    sigc::signal<void()> dbl_click_;
+    sigc::signal<void()> activate_;
     sigc::signal<void(const std::string&, int, bool)> unreadable_;
     sigc::signal<void()> reading_again_;
 };

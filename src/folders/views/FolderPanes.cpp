@@ -39,7 +39,7 @@ FolderPanes::FolderPanes(FolderTree::ReadSubfolders read) : tree_(std::move(read
     link_.emplace(tree_, list_);
     list_.set_sensitive(false);
     list_.signal_change().connect(sigc::mem_fun(*this, &FolderPanes::on_list_change));
-    list_.signal_dbl_click().connect(sigc::mem_fun(*this, &FolderPanes::on_list_double_click));
+    list_.signal_activate().connect(sigc::mem_fun(*this, &FolderPanes::on_list_activate));
     for (Gtk::TreeView* view : {&tree_.view(), &list_.view()}) {
         view->signal_key_press_event().connect(
             sigc::mem_fun(*this, &FolderPanes::on_view_key_press), false);
@@ -130,7 +130,7 @@ void FolderPanes::announce_chosen_item() {
     item_chosen_.emit(list_.item_path(*row));
 }
 
-void FolderPanes::on_list_double_click() {
+void FolderPanes::on_list_activate() {
     quietly([&] {
         std::optional<int> row = list_.selected_row();
         if (!row) return;

@@ -72,7 +72,7 @@ public:
 
 private:
     void on_list_change(int row, FileList::RowChange change);
-    void on_list_double_click();
+    void on_list_activate();
     bool on_view_key_press(GdkEventKey* event);
 
     FolderTree tree_;

@@ -83,12 +83,12 @@ FolderTree::FolderTree(ReadSubfolders read)
     build_column();
     add(view_);
 
-    view_.signal_test_expand_row().connect(sigc::mem_fun(*this, &FolderTree::on_test_expand_row),
-                                           false);
+    view_.signal_test_expand_row().connect(
+        sigc::mem_fun(*this, &FolderTree::on_view_test_expand_row), false);
     selection_changed_ = view_.get_selection()->signal_changed().connect(
         sigc::mem_fun(*this, &FolderTree::on_selection_changed));
     view_.signal_test_collapse_row().connect(
-        sigc::mem_fun(*this, &FolderTree::on_test_collapse_row), false);
+        sigc::mem_fun(*this, &FolderTree::on_view_test_collapse_row), false);
     view_.signal_row_expanded().connect(
         [this](const Gtk::TreeIter& node, const Gtk::TreePath& path) {
             (*node)[columns_.expanded] = true;
@@ -98,11 +98,12 @@ FolderTree::FolderTree(ReadSubfolders read)
         (*node)[columns_.expanded] = false;
         forget_expanded_below(node);
     });
-    view_.signal_row_activated().connect(sigc::mem_fun(*this, &FolderTree::on_row_activated));
-    view_.signal_button_press_event().connect(sigc::mem_fun(*this, &FolderTree::on_button_press),
-                                              false);
-    view_.signal_key_press_event().connect(sigc::mem_fun(*this, &FolderTree::on_key_press), false);
-    view_.signal_popup_menu().connect(sigc::mem_fun(*this, &FolderTree::on_popup_menu), false);
+    view_.signal_row_activated().connect(sigc::mem_fun(*this, &FolderTree::on_view_row_activated));
+    view_.signal_button_press_event().connect(
+        sigc::mem_fun(*this, &FolderTree::on_view_button_press), false);
+    view_.signal_key_press_event().connect(sigc::mem_fun(*this, &FolderTree::on_view_key_press),
+                                           false);
+    view_.signal_popup_menu().connect(sigc::mem_fun(*this, &FolderTree::on_view_popup_menu), false);
 
     Gtk::TreeIter top = store_->append();
     (*top)[columns_.name] = "/";
@@ -133,7 +134,7 @@ void FolderTree::build_column() {
     column_.set_cell_data_func(arrow_cell_, sigc::mem_fun(*this, &FolderTree::render_arrow));
     column_.set_cell_data_func(icon_cell_, sigc::mem_fun(*this, &FolderTree::render_icon));
     view_.append_column(column_);
-    name_cell_.signal_edited().connect(sigc::mem_fun(*this, &FolderTree::on_edited));
+    name_cell_.signal_edited().connect(sigc::mem_fun(*this, &FolderTree::on_name_cell_edited));
     name_cell_.signal_editing_canceled().connect(
         [this] { name_cell_.property_editable() = false; });
 }
@@ -394,7 +395,7 @@ void FolderTree::forget_gone_folder(const std::string& folder, int error, bool a
 }
 
 void FolderTree::expand_one_level(const Gtk::TreeIter& node) {
-    // The expansion itself starts the reading (on_test_expand_row); a node whose children
+    // The expansion itself starts the reading (on_view_test_expand_row); a node whose children
     // are late shows the placeholder's caption meanwhile.
     Gtk::TreePath path = store_->get_path(node);
     if (view_.row_expanded(path))
@@ -489,7 +490,7 @@ void FolderTree::scroll_selected_into_view() {
     view_.scroll_to_row(path);
 }
 
-bool FolderTree::on_test_expand_row(const Gtk::TreeIter& node, const Gtk::TreePath&) {
+bool FolderTree::on_view_test_expand_row(const Gtk::TreeIter& node, const Gtk::TreePath&) {
     bool refused = false;
     guarded([&] {
         if (expanding_filled_) return;
@@ -505,7 +506,7 @@ bool FolderTree::on_test_expand_row(const Gtk::TreeIter& node, const Gtk::TreePa
     return refused;
 }
 
-bool FolderTree::on_test_collapse_row(const Gtk::TreeIter& node, const Gtk::TreePath& path) {
+bool FolderTree::on_view_test_collapse_row(const Gtk::TreeIter& node, const Gtk::TreePath& path) {
     // GTK would leave a hidden selected node unselected; the collapsed node takes its place.
     guarded([&] {
         Gtk::TreeIter selected = selected_node();
@@ -521,7 +522,7 @@ void FolderTree::on_selection_changed() {
     guarded([&] { selection_signal_.emit(); });
 }
 
-void FolderTree::on_row_activated(const Gtk::TreePath& path, Gtk::TreeViewColumn*) {
+void FolderTree::on_view_row_activated(const Gtk::TreePath& path, Gtk::TreeViewColumn*) {
     guarded([&] { toggle(path); });
 }
 

@@ -130,19 +130,19 @@ private:
     Gtk::TreeIter find_child(const Gtk::TreeIter& node, const std::string& name) const;
     void select(const Gtk::TreeIter& node);
 
-    bool on_test_expand_row(const Gtk::TreeIter& node, const Gtk::TreePath& path);
-    bool on_test_collapse_row(const Gtk::TreeIter& node, const Gtk::TreePath& path);
+    bool on_view_test_expand_row(const Gtk::TreeIter& node, const Gtk::TreePath& path);
+    bool on_view_test_collapse_row(const Gtk::TreeIter& node, const Gtk::TreePath& path);
     void on_selection_changed();
-    void on_row_activated(const Gtk::TreePath& path, Gtk::TreeViewColumn* column);
-    bool on_button_press(GdkEventButton* event);
-    bool on_key_press(GdkEventKey* event);
-    bool on_popup_menu();
+    void on_view_row_activated(const Gtk::TreePath& path, Gtk::TreeViewColumn* column);
+    bool on_view_button_press(GdkEventButton* event);
+    bool on_view_key_press(GdkEventKey* event);
+    bool on_view_popup_menu();
     bool on_arrow(const GdkEventButton* event, const Gtk::TreePath& path);
     void toggle(const Gtk::TreePath& path);
     void show_menu(const GdkEvent* event, const Gtk::TreeIter& node);
 
     void start_rename(const Gtk::TreeIter& node);
-    void on_edited(const Glib::ustring& pathText, const Glib::ustring& newName);
+    void on_name_cell_edited(const Glib::ustring& pathText, const Glib::ustring& newName);
     void move_to_sorted_place(const Gtk::TreeIter& node);
 
     void render_arrow(Gtk::CellRenderer* cell, const Gtk::TreeIter& node);
