@@ -35,6 +35,13 @@ protected:
     }
     void TearDown() override { qm::set_application_error_handler(nullptr); }
 
+    // Moves the tree and waits till it is there and has read what the move expanded: these
+    // tests are about where the tree goes, not about how long a reading may take.
+    void reach(const std::string& path) {
+        tree.set_path(path);
+        EXPECT_TRUE(run_until([&] { return !tree.moving_to_path() && !tree.reading(); }));
+    }
+
     bool wait_loaded() {
         return run_until([&] { return list.loaded(); });
     }

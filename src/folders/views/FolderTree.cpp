@@ -25,7 +25,7 @@ namespace {
 
 // Long enough for a local folder of some thousands of subfolders on a busy machine, short
 // enough that a hung one costs the window no visible stall.
-std::chrono::milliseconds reading_wait{20};
+std::chrono::milliseconds wait_for_reading{20};
 
 // Entries put into the tree at once; more go in slices.
 constexpr std::size_t kRowsAtOnce = 500;
@@ -123,7 +123,9 @@ FolderTree::~FolderTree() {
     fill_idle_.reset();
 }
 
-void FolderTree::set_reading_wait(std::chrono::milliseconds wait) { reading_wait = wait; }
+void FolderTree::set_reading_wait(std::chrono::milliseconds wait) { wait_for_reading = wait; }
+
+std::chrono::milliseconds FolderTree::reading_wait() { return wait_for_reading; }
 
 void FolderTree::build_column() {
     arrow_cell_.set_fixed_size(16, 16);
@@ -236,7 +238,7 @@ bool FolderTree::fill_children(const Gtk::TreeIter& node) {
     if (filling(node)) return false;
     if (!holds_placeholder(node)) return true;
     SubfolderRead* read = fill_children_later(node);
-    auto wait = wait_for_readings_ ? reading_wait : std::chrono::milliseconds(0);
+    auto wait = wait_for_readings_ ? wait_for_reading : std::chrono::milliseconds(0);
     waiting_for_reading_ = true;
     // Once in, the reading is over and `read` gone.
     bool in = read->reader.finish_within(wait);

@@ -72,10 +72,10 @@ public:
 
     static constexpr int kIndent = 19;
 
-    // How long the main loop waits for a reading before it goes on without it. A test that
-    // checks the tree straight after set_path makes it long, so that a loaded machine cannot
-    // turn its reading into a late one.
+    // How long the main loop waits for a reading before it goes on without it. A test of what
+    // that wait does sets another.
     static void set_reading_wait(std::chrono::milliseconds wait);
+    static std::chrono::milliseconds reading_wait();
 
 private:
     struct Columns : Gtk::TreeModelColumnRecord {
