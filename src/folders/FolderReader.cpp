@@ -3,6 +3,7 @@
 #include "base/Errors.h"
 #include "base/GHandles.h"
 #include "folders/LocalFolder.h"
+#include "folders/Worker.h"
 
 #include <atomic>
 #include <cerrno>
@@ -32,6 +33,9 @@ struct FolderReadJob {
     int batchesInWork = 0;
     int unreadable_entries = 0;
     bool enumerated = false;
+    // A read started with start_with: raised once it is over, and how to deliver it at once.
+    std::shared_ptr<WorkFinished> finished;
+    std::function<void(FolderReadJob&)> finish_now;
 };
 
 namespace {
@@ -58,29 +62,17 @@ int errno_of(const GError* error) {
     }
 }
 
-void deliver(const JobRef& job, FolderListing listing) {
-    FolderReader::Done done = std::exchange(job->done, nullptr);
+void deliver(FolderReadJob& job, FolderListing listing) {
+    FolderReader::Done done = std::exchange(job.done, nullptr);
     if (done) done(std::move(listing));
 }
 
 // Work for a worker thread: run() there, touching nothing but itself, then finish(job) back
 // on the main thread.
 template <class Work>
-void on_work_done(GObject*, GAsyncResult* result, gpointer data) {
-    JobRef job = take_back(data);
-    guarded([&] { static_cast<Work*>(g_task_get_task_data(G_TASK(result)))->finish(job); });
-}
-
-template <class Work>
 void run_in_thread(const JobRef& job, std::unique_ptr<Work> work) {
-    auto task =
-        GObjectRef<GTask>::adopt(g_task_new(nullptr, nullptr, on_work_done<Work>, hand_over(job)));
-    g_task_set_task_data(task.get(), work.release(),
-                         [](gpointer data) { std::unique_ptr<Work>(static_cast<Work*>(data)); });
-    g_task_run_in_thread(task.get(), [](GTask* self, gpointer, gpointer data, GCancellable*) {
-        quietly([&] { static_cast<Work*>(data)->run(); });
-        g_task_return_boolean(self, TRUE);
-    });
+    std::shared_ptr<Work> shared = std::move(work);
+    run_on_worker([shared] { shared->run(); }, [shared, job] { shared->finish(job); });
 }
 
 // The whole read, merged and sorted.
@@ -96,7 +88,7 @@ struct MergeWork {
     void finish(const JobRef& job) {
         job->enumerator.reset();
         merged.through_gio = true;
-        deliver(job, std::move(merged));
+        deliver(*job, std::move(merged));
     }
 };
 
@@ -174,7 +166,7 @@ void on_enumerating(GObject* source, GAsyncResult* result, gpointer data) {
             unreadable.readable = false;
             unreadable.through_gio = true;
             unreadable.error = errno_of(error.get());
-            deliver(job, std::move(unreadable));
+            deliver(*job, std::move(unreadable));
             return;
         }
         request_files(job);
@@ -237,7 +229,7 @@ struct LocalReadWork {
     void finish(const JobRef& job) {
         if (!job->done) return;
         if (local)
-            deliver(job, std::move(listing));
+            deliver(*job, std::move(listing));
         else
             read_with_gio(job);
     }
@@ -257,7 +249,30 @@ struct ItemsWork {
     FolderListing listing;
 
     void run() { listing = read_folder_items(folder, names, types); }
-    void finish(const JobRef& job) { deliver(job, std::move(listing)); }
+    void finish(const JobRef& job) { deliver(*job, std::move(listing)); }
+};
+
+// A read of the caller's own, its end also told to a waiting main thread.
+struct CustomWork {
+    FolderReader::Read read;
+    std::shared_ptr<WorkFinished> finished = std::make_shared<WorkFinished>();
+    FolderListing listing;
+
+    void run() {
+        try {
+            listing = read();
+        } catch (...) {
+            listing = FolderListing{};
+            listing.readable = false;
+            listing.error = EIO;
+        }
+        finished->raise();
+    }
+    // Twice when the main thread waited: the second time finds it delivered.
+    void finish(FolderReadJob& job) {
+        if (job.done) deliver(job, std::move(listing));
+    }
+    void finish(const JobRef& job) { finish(*job); }
 };
 
 }  // namespace
@@ -293,6 +308,31 @@ void FolderReader::start_items(const std::string& folder, std::set<std::string> 
     work->names = std::move(names);
     work->types = types;
     run_in_thread(job_, std::move(work));
+}
+
+void FolderReader::start_with(Read read, Done done) {
+    cancel();
+    job_ = std::make_shared<FolderReadJob>(std::string(), ItemKinds{},
+                                           [this, done = std::move(done)](FolderListing listing) {
+                                               job_.reset();
+                                               done(std::move(listing));
+                                           });
+    auto work = std::make_shared<CustomWork>();
+    work->read = std::move(read);
+    job_->finished = work->finished;
+    job_->finish_now = [work](FolderReadJob& job) { work->finish(job); };
+    JobRef job = job_;
+    run_on_worker([work] { work->run(); }, [work, job] { work->finish(*job); });
+}
+
+bool FolderReader::finish_within(std::chrono::milliseconds wait) {
+    if (!job_ || !job_->finished) return false;
+    // Held here: delivering lets go of the reader's own reference.
+    JobRef job = job_;
+    if (!job->finished->wait_for(wait)) return false;
+    auto finish = job->finish_now;
+    finish(*job);
+    return true;
 }
 
 void FolderReader::cancel() {

@@ -9,6 +9,7 @@
 #include "folders/FolderEntries.h"
 #include "folders/ItemKinds.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <set>
@@ -43,6 +44,13 @@ public:
     // same promise about `done`.
     void start_items(const std::string& folder, std::set<std::string> names, ItemKinds types,
                      Done done);
+    // Reads with `read` on a worker instead (the tree's reading of subfolders, which a test may
+    // slow down); what it throws gives an unreadable folder. The same promise about `done`.
+    using Read = std::function<FolderListing()>;
+    void start_with(Read read, Done done);
+    // For a read started with start_with: waits up to `wait` for it to end and, if it did, runs
+    // `done` now rather than from the main loop. True when `done` has run.
+    bool finish_within(std::chrono::milliseconds wait);
     void cancel();
     bool busy() const { return job_ != nullptr; }
 

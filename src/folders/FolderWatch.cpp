@@ -1,6 +1,7 @@
 #include "folders/FolderWatch.h"
 
 #include "base/Errors.h"
+#include "folders/Worker.h"
 
 #include <cstring>
 #include <memory>
@@ -21,8 +22,7 @@ struct MonitorSetUp {
     GObjectRef<GFileMonitor> monitor;
 };
 
-void set_up_monitor(GTask* task, gpointer, gpointer data, GCancellable*) {
-    auto* setUp = static_cast<MonitorSetUp*>(data);
+void set_up_monitor(MonitorSetUp* setUp) {
     setUp->monitor = GObjectRef<GFileMonitor>::adopt(g_file_monitor_directory(
         setUp->folder.get(), G_FILE_MONITOR_WATCH_MOVES, nullptr, nullptr));
     if (setUp->monitor)
@@ -30,7 +30,6 @@ void set_up_monitor(GTask* task, gpointer, gpointer data, GCancellable*) {
             setUp->monitor.get(), "changed", G_CALLBACK(FolderWatch::on_monitor_event),
             new LinkRef(setUp->link),
             [](gpointer link, GClosure*) { delete static_cast<LinkRef*>(link); }, GConnectFlags{});
-    g_task_return_boolean(task, TRUE);
 }
 
 }  // namespace
@@ -40,23 +39,17 @@ void FolderWatch::watch(const std::string& folder, Changed changed, Ready ready)
     folder_ = GObjectRef<GFile>::adopt(g_file_new_for_path(folder.c_str()));
     changed_ = std::move(changed);
     link_ = std::make_shared<Link>(Link{this});
-    auto* setUp = new MonitorSetUp{folder_, link_, std::move(ready), {}};
-    auto task = GObjectRef<GTask>::adopt(g_task_new(
-        nullptr, nullptr,
-        [](GObject*, GAsyncResult* result, gpointer) {
-            auto* done = static_cast<MonitorSetUp*>(g_task_get_task_data(G_TASK(result)));
-            FolderWatch* watch = done->link->watch;
-            if (!watch) {  // moved on meanwhile
-                if (done->monitor) g_file_monitor_cancel(done->monitor.get());
-                return;
-            }
-            watch->monitor_ = std::move(done->monitor);
-            if (done->ready) guarded(done->ready);
-        },
-        nullptr));
-    g_task_set_task_data(task.get(), setUp,
-                         [](gpointer data) { delete static_cast<MonitorSetUp*>(data); });
-    g_task_run_in_thread(task.get(), set_up_monitor);
+    auto setUp = std::make_shared<MonitorSetUp>(MonitorSetUp{folder_, link_, std::move(ready), {}});
+    run_on_worker([setUp] { set_up_monitor(setUp.get()); },
+                  [setUp] {
+                      FolderWatch* watch = setUp->link->watch;
+                      if (!watch) {  // moved on meanwhile
+                          if (setUp->monitor) g_file_monitor_cancel(setUp->monitor.get());
+                          return;
+                      }
+                      watch->monitor_ = std::move(setUp->monitor);
+                      if (setUp->ready) setUp->ready();
+                  });
 }
 
 void FolderWatch::stop() {

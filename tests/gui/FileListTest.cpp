@@ -43,7 +43,7 @@ TEST_F(ShellList, FollowsTheTreeAndListsFilesOnlyInNameOrder) {
     write_file(dir / ".hidden.txt", "");
     make_folder(dir / "folder");
 
-    tree.set_path(dir.path());
+    reach(dir.path());
     ASSERT_EQ(list.folder(), dir.path());
     ASSERT_TRUE(wait_loaded());
     EXPECT_EQ(rows(), (Names{"b.htm", "file2.txt", "file10.txt"}));
@@ -219,8 +219,8 @@ TEST_F(ShellList, AFewFilesMadeAndRemovedTogetherLandInTheirPlaces) {
 TEST_F(ShellList, ReadingAgainMovesTheTreeToTheListsFolder) {
     make_folder(dir / "sub");
     write_file(dir / "sub/page.htm", "");
-    tree.set_path(dir / "sub");
-    tree.set_path(dir / "sub/page.htm");  // a file: no node, the list keeps "sub"
+    reach(dir / "sub");
+    reach(dir / "sub/page.htm");  // a file: no node, the list keeps "sub"
     ASSERT_FALSE(tree.has_selection());
 
     list.set_object_types({qm::ItemKind::non_folders, qm::ItemKind::hidden});
@@ -382,7 +382,7 @@ TEST_F(ShellList, OwnNavigationIsOffADoubleClickOnlyRaisesTheSignal) {
     ASSERT_TRUE(wait_loaded());
     list.select_row(0);
     int doubleClicks = 0;
-    list.signal_dbl_click().connect([&] { ++doubleClicks; });
+    list.signal_activate().connect([&] { ++doubleClicks; });
 
     for (guint key : {GDK_KEY_BackSpace, GDK_KEY_F5}) send_key(list.view(), key);
     drain();

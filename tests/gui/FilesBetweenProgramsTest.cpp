@@ -50,7 +50,7 @@ protected:
     void show_files(const std::vector<std::string>& names) {
         make_folder(dir / "共有");
         for (const std::string& name : names) write_file(dir / ("共有/" + name), "x");
-        tree.set_path(dir / "共有");
+        reach(dir / "共有");
         ASSERT_TRUE(wait_loaded());
         ASSERT_EQ(list.row_count(), static_cast<int>(names.size()));
         list.select_row(0);

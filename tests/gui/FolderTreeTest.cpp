@@ -55,7 +55,7 @@ TEST_P(ShellTreePath, SelectsTheFolderOwnNodeOrNone) {
     std::string cwd = qm::GCharPtr(g_get_current_dir()).get();
     ASSERT_EQ(::chdir(dir.path().c_str()), 0);
 
-    tree.set_path(c.relative ? c.path : dir / c.path);
+    reach(c.relative ? c.path : dir / c.path);
     ASSERT_EQ(::chdir(cwd.c_str()), 0);
 
     if (c.selected.empty()) {
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     case_name);
 
 TEST_F(ShellTree, MissingPathThrowsNamingItAndChangesNothing) {
-    tree.set_path(dir.path());
+    reach(dir.path());
     const std::string missing = dir / "missing/folder";
     try {
         tree.set_path(missing);
@@ -100,24 +100,24 @@ TEST_F(ShellTree, MissingPathThrowsNamingItAndChangesNothing) {
 
 TEST_F(ShellTree, TheSelectedFolderAgainDoesNothing) {
     make_folder(dir / "a");
-    tree.set_path(dir.path());
+    reach(dir.path());
     tree.view().collapse_row(selected_path(tree));
     int changes = 0;
     tree.signal_selection_changed().connect([&] { ++changes; });
-    tree.set_path(dir.path());
+    reach(dir.path());
     EXPECT_EQ(changes, 0);
     EXPECT_FALSE(tree.view().row_expanded(selected_path(tree)));
 }
 
 TEST_F(ShellTree, ChildrenAreReadOnFirstExpansionAndNeverWatched) {
     make_folder(dir / "a");
-    tree.set_path(dir.path());  // reads the folder's subfolders, not yet those of "a"
+    reach(dir.path());  // reads the folder's subfolders, not yet those of "a"
     make_folder(dir / "late");
     make_folder(dir / "a/new");
 
-    tree.set_path(dir / "late");
+    reach(dir / "late");
     EXPECT_FALSE(tree.has_selection()) << "a folder made after its parent was read has no node";
-    tree.set_path(dir / "a/new");
+    reach(dir / "a/new");
     EXPECT_EQ(tree.path(), dir / "a/new");
 }
 
@@ -148,7 +148,7 @@ std::string arrow_icon(qm::FolderTree& tree, const Gtk::TreePath& node) {
 
 TEST_F(ShellTree, ExpandingReadsTheSubfoldersAgainAndNoArrowStaysOpen) {
     for (const char* name : {"a", "a/b", "a/b/c", "a/old", "a/z"}) make_folder(dir / name);
-    tree.set_path(dir / "a/b");  // "a" and "b" expanded
+    reach(dir / "a/b");  // "a" and "b" expanded
     Gtk::TreePath b = selected_path(tree), a = b;
     a.up();
     ASSERT_EQ(child_names(tree, a), (std::vector<std::string>{"b", "old", "z"}));
@@ -173,7 +173,7 @@ TEST_F(ShellTree, ChosenFolderThatVanishedLeavesTheTreeWithAnEmptyListAndAStatus
     make_folder(dir / "a");
     make_folder(dir / "gone");
     write_file(dir / "gone/page.htm", "");
-    tree.set_path(dir.path());
+    reach(dir.path());
     Gtk::TreePath parent = selected_path(tree);
     ASSERT_EQ(child_names(tree, parent), (std::vector<std::string>{"a", "gone"}));
     // A reading of the subfolders still under way would find the folder gone and drop it
@@ -197,7 +197,7 @@ TEST_F(ShellTree, ChosenFolderThatVanishedLeavesTheTreeWithAnEmptyListAndAStatus
 TEST_F(ShellTree, SymbolicLinkLoopIsFollowedOnlyAsFarAsAsked) {
     make_folder(dir / "a");
     ASSERT_EQ(::symlink("..", (dir / "a/up").c_str()), 0);
-    tree.set_path(dir / "a/up/a/up/a");
+    reach(dir / "a/up/a/up/a");
     EXPECT_EQ(tree.path(), dir / "a/up/a/up/a");
 }
 
@@ -205,7 +205,7 @@ TEST_F(ShellTree, ExpandSelectedExpandsOneLevel) {
     make_folder(dir / "a");
     make_folder(dir / "a/b");
     make_folder(dir / "a/b/c");
-    tree.set_path(dir / "a");
+    reach(dir / "a");
     Gtk::TreePath node = selected_path(tree);
     tree.view().collapse_row(node);
     tree.expand_selected();
@@ -218,7 +218,7 @@ TEST_F(ShellTree, ExpandSelectedExpandsOneLevel) {
 
 TEST_F(ShellTree, CollapsingAnAncestorSelectsIt) {
     make_folder(dir / "a");
-    tree.set_path(dir / "a");
+    reach(dir / "a");
     tree.view().collapse_row(Gtk::TreePath("0"));
     EXPECT_EQ(tree.path(), "/");
     EXPECT_EQ(list.folder(), "/");
@@ -227,7 +227,7 @@ TEST_F(ShellTree, CollapsingAnAncestorSelectsIt) {
 TEST_F(ShellTree, RenameMovesTheListAlongAndARefusalReachesTheErrorHook) {
     make_folder(dir / "x");
     make_folder(dir / "y");
-    tree.set_path(dir / "x");
+    reach(dir / "x");
 
     finish_editing(tree, selected_path(tree), "y");
     ASSERT_EQ(reported.size(), 1u);
@@ -247,7 +247,7 @@ TEST_F(ShellTree, RenameMovesTheListAlongAndARefusalReachesTheErrorHook) {
 TEST_F(ShellTree, RightClickOpensTheMenuWithoutMovingTheSelection) {
     make_folder(dir / "a");
     make_folder(dir / "b");
-    tree.set_path(dir.path());
+    reach(dir.path());
     drain();
     Gtk::TreePath selected = selected_path(tree);
     Gtk::TreePath child = selected;
@@ -268,7 +268,7 @@ TEST_F(ShellTree, RightClickOpensTheMenuWithoutMovingTheSelection) {
 TEST_F(ShellTree, ArrowClickTogglesTheNodeWithoutSelectingIt) {
     make_folder(dir / "a");
     make_folder(dir / "a/inner");
-    tree.set_path(dir.path());
+    reach(dir.path());
     drain();
     Gtk::TreePath a = selected_path(tree);
     a.push_back(0);
@@ -296,7 +296,7 @@ TEST_F(ShellTree, AFolderWithoutSubfoldersLosesItsArrowOnceThatIsKnown) {
     write_file(dir / "files/only.txt", "");
     make_folder(dir / "full");
     make_folder(dir / "full/inner");
-    tree.set_path(dir.path());
+    reach(dir.path());
     Gtk::TreePath parent = selected_path(tree);
     Glib::RefPtr<Gtk::TreeModel> model = tree.view().get_model();
     auto child_count = [&](int index) {
@@ -314,7 +314,7 @@ TEST_F(ShellTree, AFolderWithoutSubfoldersLosesItsArrowOnceThatIsKnown) {
 TEST_F(ShellTree, ExpandingANodeAtTheBottomBringsItsChildrenIntoView) {
     for (int i = 0; i < 60; ++i) make_folder(dir / ("d" + std::to_string(100 + i)));
     for (int i = 0; i < 5; ++i) make_folder(dir / ("d159/sub" + std::to_string(i)));
-    tree.set_path(dir / "d159");
+    reach(dir / "d159");
     drain();
     Gtk::TreePath node = selected_path(tree);
     tree.view().collapse_row(node);
@@ -364,10 +364,14 @@ private:
     std::shared_ptr<State> state_;
 };
 
-// The main loop waits for no reading, as it would for one that takes long.
-struct NoReadingWait {
-    NoReadingWait() { qm::FolderTree::set_reading_wait(std::chrono::milliseconds(0)); }
-    ~NoReadingWait() { qm::FolderTree::set_reading_wait(std::chrono::seconds(10)); }
+// The main loop waits `wait` for a reading while it lives (none: as for one that takes long).
+struct ReadingWait {
+    explicit ReadingWait(std::chrono::milliseconds wait = std::chrono::milliseconds(0))
+        : before(qm::FolderTree::reading_wait()) {
+        qm::FolderTree::set_reading_wait(wait);
+    }
+    ~ReadingWait() { qm::FolderTree::set_reading_wait(before); }
+    std::chrono::milliseconds before;
 };
 
 class ShellSlowTree : public ShellViews {
@@ -376,17 +380,16 @@ protected:
     void make_tree(const Gate& gate) {
         slow = std::make_unique<qm::FolderTree>(gate.reader());
         box.pack_start(*slow, true, true);
-        slow->set_list_view(&list);
-        ASSERT_EQ(list.tree_view(), slow.get());
-        ASSERT_EQ(tree.list_view(), nullptr) << "the list leaves the fixture's tree";
+        link.emplace(*slow, list);  // the list leaves the fixture's tree
         slow->show_all();
     }
     void TearDown() override {
+        link.reset();
         slow.reset();
         ShellViews::TearDown();
     }
 
-    NoReadingWait noWait;
+    ReadingWait noWait;
     std::unique_ptr<qm::FolderTree> slow;
 };
 
@@ -462,8 +465,8 @@ TEST_F(ShellSlowTree, MoveThroughAFolderOfManySubfoldersGoesOnAtOnce) {
     make_tree(gate);
     slow->set_path(dir.path());
     ASSERT_TRUE(run_until([&] { return !slow->reading(); }));
-    NoReadingWait undo;  // back to waiting for readings, whatever the fixture set
-    qm::FolderTree::set_reading_wait(std::chrono::seconds(10));
+    // A reading that comes within the wait, however loaded the machine, is what this is about.
+    ReadingWait inTime(std::chrono::seconds(10));
 
     slow->set_path(dir / "big/f700/inner");
     EXPECT_EQ(slow->path(), dir / "big/f700/inner") << "not left for the slices of big";

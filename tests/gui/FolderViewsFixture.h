@@ -5,6 +5,7 @@
 #include "base/Errors.h"
 #include "base/FileSystem.h"
 #include "folders/views/FileList.h"
+#include "folders/views/FolderPanes.h"
 #include "folders/views/FolderTree.h"
 
 #include "support/MainLoop.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -28,10 +30,17 @@ protected:
         box.pack_start(list, true, true);
         window.add(box);
         window.set_default_size(600, 700);
-        tree.set_list_view(&list);
+        link.emplace(tree, list);
         window.show_all();
     }
     void TearDown() override { qm::set_application_error_handler(nullptr); }
+
+    // Moves the tree and waits till it is there and has read what the move expanded: these
+    // tests are about where the tree goes, not about how long a reading may take.
+    void reach(const std::string& path) {
+        tree.set_path(path);
+        EXPECT_TRUE(run_until([&] { return !tree.moving_to_path() && !tree.reading(); }));
+    }
 
     bool wait_loaded() {
         return run_until([&] { return list.loaded(); });
@@ -66,6 +75,7 @@ protected:
     Gtk::Box box{Gtk::ORIENTATION_VERTICAL};
     qm::FolderTree tree;
     qm::FileList list;
+    std::optional<qm::FolderPanes::Link> link;  // what FolderPanes ties them with
     TempDir dir;
 };
 

@@ -210,7 +210,7 @@ TEST_F(FileNames, AFolderRenamedOrDeletedWhileShown) {
     for (int row = 0; row < f.folder_panes().list().row_count(); ++row) {
         f.folder_panes().list().select_row(
             row);  // rows of a folder that moved: previewed, not opened
-        f.folder_panes().list().signal_dbl_click().emit();
+        f.folder_panes().list().signal_activate().emit();
     }
     // The tree read its folders before the rename and has no node for the new name.
     f.folder_panes().open_location(moved + "/a.htm");
@@ -225,7 +225,7 @@ TEST_F(FileNames, AFolderRenamedOrDeletedWhileShown) {
     EXPECT_TRUE(run_until([&] {
         return f.folder_panes().list().loaded() && f.folder_panes().list().row_count() == 0;
     }));
-    f.folder_panes().list().signal_dbl_click().emit();
+    f.folder_panes().list().signal_activate().emit();
     close_window();
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(qm::IniFile(settings_path()).read_string("Path", "Last", ""), gone);
@@ -265,7 +265,7 @@ TEST_F(FileNames, SymbolicLinkLoops) {
     EXPECT_EQ(rows(), (std::vector<std::string>{"a", "b", "page.htm", "self"}));
     f.folder_panes().list().select_row(0);
     EXPECT_EQ(last_navigation(), links + "/a");
-    f.folder_panes().list().signal_dbl_click().emit();
+    f.folder_panes().list().signal_activate().emit();
 
     f.folder_panes().open_location(twenty + "/page.htm");
     ASSERT_TRUE(wait_list_loaded());

@@ -1,6 +1,4 @@
 // main() of the test programs that need a display: GTK is initialised once before the tests.
-#include "folders/views/FolderTree.h"
-
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
@@ -13,9 +11,5 @@ int main(int argc, char** argv) {
         return 1;
     }
     Gtk::Main::init_gtkmm_internals();
-    // Tests check the tree straight after moving it; on a loaded machine a folder's reading
-    // could otherwise come in a turn of the main loop later. The tests of a late reading
-    // shorten the wait themselves.
-    qm::FolderTree::set_reading_wait(std::chrono::seconds(10));
     return RUN_ALL_TESTS();
 }

@@ -2,13 +2,11 @@
 
 #include "base/Errors.h"
 #include "base/Text.h"
-#include "folders/views/FolderTree.h"
+#include "folders/Worker.h"
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <string_view>
-#include <unordered_map>
 #include <utility>
 
 namespace qm {
@@ -24,25 +22,13 @@ constexpr std::size_t kRowsAtOnce = 15000;
 // Added or removed rows past which a listing read again is shown afresh rather than changed
 // row by row, each such row costing the view a signal.
 constexpr std::size_t kMostRowChanges = 4000;
-// Watched changes up to which rows are added and removed in place rather than merged anew.
-constexpr std::size_t kFewRowChanges = 64;
-
-// Lets go of the rows of a large folder on a worker
-// thread: freeing 100,000 rows costs the main loop tens of milliseconds it need not spend.
-template <class T>
-void release_later(T&& rows) {
-    auto* held = new T(std::forward<T>(rows));
-    auto task = GObjectRef<GTask>::adopt(g_task_new(nullptr, nullptr, nullptr, nullptr));
-    g_task_set_task_data(task.get(), held, nullptr);
-    g_task_run_in_thread(task.get(), [](GTask* self, gpointer, gpointer data, GCancellable*) {
-        delete static_cast<T*>(data);
-        g_task_return_boolean(self, TRUE);
-    });
-}
 
 }  // namespace
 
-FileList::FileList() : menu_(view_) {
+FileList::FileList()
+    : menu_(view_),
+      rows_({[this](int row) { model_.insert(row); }, [this](int row) { model_.changed(row); },
+             [this](int row) { model_.remove(row); }}) {
     set_shadow_type(Gtk::SHADOW_IN);
     set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
     build_columns();
@@ -51,16 +37,17 @@ FileList::FileList() : menu_(view_) {
     add(view_);
     selection_changed_ = view_.get_selection()->signal_changed().connect(
         sigc::mem_fun(*this, &FileList::on_selection_changed));
-    view_.signal_button_press_event().connect(sigc::mem_fun(*this, &FileList::on_button_press),
+    view_.signal_button_press_event().connect(sigc::mem_fun(*this, &FileList::on_view_button_press),
                                               false);
-    view_.signal_key_press_event().connect(sigc::mem_fun(*this, &FileList::on_key_press), false);
-    view_.signal_popup_menu().connect(sigc::mem_fun(*this, &FileList::on_popup_menu), false);
+    view_.signal_key_press_event().connect(sigc::mem_fun(*this, &FileList::on_view_key_press),
+                                           false);
+    view_.signal_popup_menu().connect(sigc::mem_fun(*this, &FileList::on_view_popup_menu), false);
     // Rows drag out to other programs as their files' addresses.
     GtkTargetEntry uris{const_cast<gchar*>("text/uri-list"), 0, 0};
     gtk_tree_view_enable_model_drag_source(view_.gobj(), GDK_BUTTON1_MASK, &uris, 1,
                                            GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_LINK));
-    view_.signal_drag_data_get().connect(sigc::mem_fun(*this, &FileList::on_drag_data_get));
-    name_cell_.signal_edited().connect(sigc::mem_fun(*this, &FileList::on_edited));
+    view_.signal_drag_data_get().connect(sigc::mem_fun(*this, &FileList::on_view_drag_data_get));
+    name_cell_.signal_edited().connect(sigc::mem_fun(*this, &FileList::on_name_cell_edited));
     name_cell_.signal_editing_canceled().connect(
         [this] { name_cell_.property_editable() = false; });
     show_all_children();
@@ -70,13 +57,12 @@ FileList::~FileList() {
     // The view outlives our other members while it is torn down; it must not call back.
     selection_changed_.reset();
     fill_idle_.reset();
-    set_tree_view(nullptr);
 }
 
 const FolderEntry& FileList::entry_at(int row) const {
     if (row < 0 || row >= row_count())
         throw std::out_of_range("no row " + std::to_string(row) + " in the file list");
-    return rows_[static_cast<std::size_t>(row)];
+    return rows_.entries()[static_cast<std::size_t>(row)];
 }
 
 std::string FileList::item_path(int row) const { return join_path(folder_, entry_at(row).name); }
@@ -85,15 +71,6 @@ std::vector<std::string> FileList::selected_paths() const {
     std::vector<std::string> paths;
     if (selected_ && *selected_ < row_count()) paths.push_back(item_path(*selected_));
     return paths;
-}
-
-void FileList::set_tree_view(FolderTree* tree) {
-    if (tree_ == tree) return;
-    FolderTree* previous = std::exchange(tree_, tree);
-    // The previous tree lets go of this list only while it still holds it: when it is the one
-    // being linked elsewhere, it already has.
-    if (previous && previous->list_view() == this) previous->set_list_view(nullptr);
-    if (tree_) tree_->set_list_view(this);
 }
 
 void FileList::set_folder(const std::string& folder) {
@@ -130,9 +107,7 @@ void FileList::when_loaded(std::function<void()> then) {
 }
 
 void FileList::read_again() {
-    // After a path for which the tree had no node, the tree catches up with the list.
-    if (tree_ && !folder_.empty() && tree_->path() != folder_)
-        quietly([&] { tree_->set_path(folder_); });
+    if (!folder_.empty()) reading_again_.emit();
     read();
 }
 
@@ -165,9 +140,7 @@ void FileList::read() {
 // takes its rows while the workers read the items, and the scroll bar has its size at once.
 void FileList::show_first_rows(FolderListing part) {
     if (!rows_.empty() || loaded_) return;
-    release_later(std::exchange(rows_, std::move(part.entries)));
-    content_type_names_ = std::move(part.content_types);
-    content_types_.assign(content_type_names_.size(), std::nullopt);
+    take_rows(part);
     placeholders_ = true;
     show_rows(std::max(rows_.size(), part.expected_entries));
 }
@@ -212,9 +185,8 @@ void FileList::show_listing(FolderListing listing) {
 }
 
 void FileList::take_rows(FolderListing& listing) {
-    release_later(std::exchange(rows_, std::move(listing.entries)));
-    content_type_names_ = std::move(listing.content_types);
-    content_types_.assign(content_type_names_.size(), std::nullopt);
+    rows_.take(listing);
+    content_types_.assign(rows_.content_types().size(), std::nullopt);
 }
 
 // The first rows go to the view with its model, which costs no signal per row; the rest follow
@@ -239,30 +211,14 @@ void FileList::keep_filling() {
 }
 
 bool FileList::show_listing_as_changes(FolderListing& listing) {
-    if (filled_ != rows_.size() || rows_.empty() || listing.entries.empty()) return false;
     // Read again with other kinds of items (hidden ones on or off) or after the watch lost
-    // track: usually one listing holds the other, in the same order.
-    const std::vector<FolderEntry>& now = listing.entries;
-    const bool grown = now.size() >= rows_.size();
-    const std::vector<FolderEntry>& more = grown ? now : rows_;
-    const std::vector<FolderEntry>& fewer = grown ? rows_ : now;
-    if (more.size() - fewer.size() > kMostRowChanges) return false;
-    std::vector<int> extra;  // places in `more` of the rows that `fewer` lacks
-    std::size_t matched = 0;
-    for (std::size_t i = 0; i < more.size(); ++i) {
-        if (matched < fewer.size() && more[i].name == fewer[matched].name)
-            ++matched;
-        else
-            extra.push_back(static_cast<int>(i));
-    }
-    if (matched != fewer.size()) return false;
-
-    take_rows(listing);
-    filled_ = fill_target_ = rows_.size();
-    if (grown)
-        for (int row : extra) model_.insert(row);
-    else
-        for (auto row = extra.rbegin(); row != extra.rend(); ++row) model_.remove(*row);
+    // track: the rows that stay keep their place in the view.
+    if (filled_ != rows_.size()) return false;
+    bool taken = rows_.take_as_changes(listing, kMostRowChanges, [this] {
+        content_types_.assign(rows_.content_types().size(), std::nullopt);
+        filled_ = fill_target_ = rows_.size();
+    });
+    if (!taken) return false;
     // The rows that stayed may show new sizes, times or types.
     view_.queue_draw();
     finish_loading();
@@ -299,10 +255,9 @@ void FileList::finish_loading() {
 void FileList::clear_rows() {
     clear_selection();
     fill_idle_.reset();
-    release_later(std::exchange(rows_, {}));
+    rows_.clear();
     filled_ = fill_target_ = 0;
     placeholders_ = false;
-    content_type_names_.clear();
     content_types_.clear();
     show_model(FileListModel());
     selected_.reset();
@@ -353,54 +308,10 @@ void FileList::check_every_item() {
 }
 
 void FileList::apply_check(FolderListing now, const std::set<std::string>& reported) {
-    auto typeOf = [](const std::vector<std::string>& types, int index) -> std::string_view {
-        return index < 0 ? std::string_view() : types[static_cast<std::size_t>(index)];
-    };
-    // Both are in the list's order: one walk through them finds the differences, the few
-    // rows where they part compared by their keys.
+    // Their own reading, later than this one, has the items reported meanwhile, or will.
     std::set<std::string> differing;
-    std::size_t row = 0, item = 0;
-    while (row < rows_.size() || item < now.entries.size()) {
-        if (row == rows_.size()) {
-            differing.insert(now.entries[item++].name);  // new
-            continue;
-        }
-        if (item == now.entries.size()) {
-            differing.insert(rows_[row++].name);  // gone
-            continue;
-        }
-        const FolderEntry& shown = rows_[row];
-        const FolderEntry& entry = now.entries[item];
-        if (shown.name == entry.name) {
-            if (entry.size != shown.size || entry.modified != shown.modified ||
-                entry.is_folder != shown.is_folder ||
-                typeOf(now.content_types, entry.content_type) !=
-                    typeOf(content_type_names_, shown.content_type))
-                differing.insert(shown.name);
-            ++row, ++item;
-            continue;
-        }
-        int byKey =
-            file_name_sort_key(shown.shown_name).compare(file_name_sort_key(entry.shown_name));
-        if (byKey < 0 || (byKey == 0 && shown.name < entry.name))
-            differing.insert(rows_[row++].name);  // gone
-        else
-            differing.insert(now.entries[item++].name);  // new
-    }
-    // Their own reading, later than this one, has them or will.
-    for (const std::string& name : reported) differing.erase(name);
-    if (differing.empty()) return;
-    // Only those items go on, with their keys, which a whole reading drops: the rows added
-    // take their places by them.
-    FolderListing changed;
-    changed.content_types = std::move(now.content_types);
-    for (FolderEntry& entry : now.entries) {
-        if (!differing.count(entry.name)) continue;
-        entry.sort_key = file_name_sort_key(entry.shown_name);
-        changed.entries.push_back(std::move(entry));
-    }
-    release_later(std::move(now.entries));
-    apply_changed_items(differing, std::move(changed));
+    FolderListing changed = rows_.differences(std::move(now), reported, differing);
+    if (!differing.empty()) apply_changed_items(differing, std::move(changed));
 }
 
 // Only the items named are read again, on a worker, and their rows added, removed or redrawn
@@ -419,103 +330,8 @@ void FileList::read_changed_items() {
     });
 }
 
-std::size_t FileList::sorted_place(const std::string& name, bool& present) const {
-    // The rows keep no sort keys (they would double the list's memory): the few rows that a
-    // binary search visits get theirs made again.
-    const std::string key = file_name_sort_key(display_file_name(name));
-    std::size_t low = 0, high = rows_.size();
-    while (low < high) {
-        std::size_t middle = low + (high - low) / 2;
-        const FolderEntry& row = rows_[middle];
-        int byKey = file_name_sort_key(row.shown_name).compare(key);
-        if (byKey < 0 || (byKey == 0 && row.name < name))
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    present = low < rows_.size() && rows_[low].name == name;
-    return low;
-}
-
-int FileList::add_content_type(const std::string& type) {
-    auto known = std::find(content_type_names_.begin(), content_type_names_.end(), type);
-    if (known != content_type_names_.end())
-        return static_cast<int>(known - content_type_names_.begin());
-    content_type_names_.push_back(type);
-    content_types_.emplace_back();
-    return static_cast<int>(content_type_names_.size() - 1);
-}
-
 void FileList::apply_changed_items(const std::set<std::string>& names, FolderListing now) {
-    std::unordered_map<std::string, FolderEntry*> present;
-    for (FolderEntry& entry : now.entries) {
-        if (entry.content_type >= 0)
-            entry.content_type =
-                add_content_type(now.content_types[static_cast<std::size_t>(entry.content_type)]);
-        present.emplace(entry.name, &entry);
-    }
-    std::vector<std::pair<std::size_t, FolderEntry>> added;
-    std::vector<std::size_t> removed;
-    for (const std::string& name : names) {
-        bool shown = false;
-        std::size_t place = sorted_place(name, shown);
-        auto found = present.find(name);
-        if (found != present.end() && shown) {
-            rows_[place] = std::move(*found->second);
-            std::string().swap(rows_[place].sort_key);
-            model_.changed(static_cast<int>(place));
-        } else if (found != present.end()) {
-            added.emplace_back(place, std::move(*found->second));
-        } else if (shown) {
-            removed.push_back(place);
-        }
-    }
-    if (added.empty() && removed.empty()) return;
-
-    // The model follows row by row (its rows keep their identity, and with it the selection).
-    std::sort(removed.begin(), removed.end());
-    for (auto place = removed.rbegin(); place != removed.rend(); ++place)
-        model_.remove(static_cast<int>(*place));
-    std::sort(added.begin(), added.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : entry_sorts_before(a.second, b.second);
-    });
-    std::vector<std::size_t> addedAt;
-    if (added.size() + removed.size() <= kFewRowChanges) {
-        // A few rows change where they stand: no copy of the whole folder's rows for them.
-        for (auto place = removed.rbegin(); place != removed.rend(); ++place)
-            rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(*place));
-        // Room for a few more, not twice the rows, as the vector would take when it grows.
-        if (rows_.size() + added.size() > rows_.capacity())
-            rows_.reserve(rows_.size() + added.size() + rows_.size() / 16 + 16);
-        std::size_t inserted = 0;
-        for (auto& [place, entry] : added) {
-            auto gone = std::lower_bound(removed.begin(), removed.end(), place) - removed.begin();
-            std::size_t at = place - static_cast<std::size_t>(gone) + inserted++;
-            std::string().swap(entry.sort_key);
-            rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
-            addedAt.push_back(at);
-        }
-    } else {
-        // Many: the rows are merged in one pass.
-        std::vector<FolderEntry> merged;
-        merged.reserve(rows_.size() + added.size() - removed.size());
-        auto nextAdded = added.begin();
-        auto nextRemoved = removed.begin();
-        for (std::size_t old = 0; old <= rows_.size(); ++old) {
-            for (; nextAdded != added.end() && nextAdded->first == old; ++nextAdded) {
-                addedAt.push_back(merged.size());
-                std::string().swap(nextAdded->second.sort_key);
-                merged.push_back(std::move(nextAdded->second));
-            }
-            if (old == rows_.size()) break;
-            if (nextRemoved != removed.end() && *nextRemoved == old)
-                ++nextRemoved;
-            else
-                merged.push_back(std::move(rows_[old]));
-        }
-        release_later(std::exchange(rows_, std::move(merged)));
-    }
-    for (std::size_t place : addedAt) model_.insert(static_cast<int>(place));
+    if (!rows_.apply(names, std::move(now))) return;
     filled_ = fill_target_ = rows_.size();
     sync_selected_row();
 }
@@ -530,17 +346,12 @@ void FileList::sync_selected_row() {
 }
 
 int FileList::move_to_sorted_place(int row) {
-    auto from = static_cast<std::size_t>(row);
-    FolderEntry entry = std::move(rows_[from]);
-    rows_.erase(rows_.begin() + row);
-    bool present = false;
-    std::size_t to = sorted_place(entry.name, present);
-    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(to), std::move(entry));
-    if (to == from) return row;
+    auto to = static_cast<int>(rows_.move_to_sorted_place(static_cast<std::size_t>(row)));
+    if (to == row) return row;
     // Moved, not removed and added: the row keeps its selection.
-    model_.move(row, static_cast<int>(to));
+    model_.move(row, to);
     sync_selected_row();
-    return static_cast<int>(to);
+    return to;
 }
 
 }  // namespace qm

@@ -6,6 +6,7 @@
 
 #include "base/GHandles.h"
 #include "folders/FolderReader.h"
+#include "folders/FolderRows.h"
 #include "folders/FolderWatch.h"
 #include "folders/ItemKinds.h"
 #include "folders/views/FileListModel.h"
@@ -22,8 +23,6 @@
 #include <vector>
 
 namespace qm {
-
-class FolderTree;
 
 class FileList : public Gtk::ScrolledWindow {
 public:
@@ -60,7 +59,8 @@ public:
     // Raised for every change of a row: FileList::RowChange::state when it becomes selected or
     // unselected.
     sigc::signal<void(int, RowChange)> signal_change() { return change_; }
-    sigc::signal<void()> signal_dbl_click() { return dbl_click_; }
+    // A row was activated: double-clicked, or Enter pressed on it.
+    sigc::signal<void()> signal_activate() { return activate_; }
     // The shown folder could not be read: its path, why (an errno value), and whether it was
     // its first reading since it was set (not a reading again). Raised from one place,
     // report_unreadable().
@@ -72,9 +72,9 @@ public:
     // once they are in.
     void check_every_item();
 
-    // Set by the tree's set_list_view: the tree whose path follows this list's re-reads.
-    void set_tree_view(FolderTree* tree);
-    FolderTree* tree_view() const { return tree_; }
+    // The folder is about to be read again as a whole (hidden items shown or not, a burst of
+    // changes, the folder replaced): a tree that has no node for it may catch up now.
+    sigc::signal<void()> signal_reading_again() { return reading_again_; }
 
     Gtk::TreeView& view() { return view_; }
 
@@ -119,9 +119,6 @@ private:
     // The items whose rows differ from `now`, but for those reported meanwhile, changed in place.
     void apply_check(FolderListing now, const std::set<std::string>& reported);
     void apply_changed_items(const std::set<std::string>& names, FolderListing now);
-    // Where an item of this name belongs among the rows, and whether it is there already.
-    std::size_t sorted_place(const std::string& name, bool& present) const;
-    int add_content_type(const std::string& type);
     void sync_selected_row();
     // Returns the row's new place.
     int move_to_sorted_place(int row);
@@ -132,14 +129,14 @@ private:
     bool show_listing_as_changes(FolderListing& listing);
 
     void on_selection_changed();
-    bool on_button_press(GdkEventButton* event);
-    bool on_key_press(GdkEventKey* event);
+    bool on_view_button_press(GdkEventButton* event);
+    bool on_view_key_press(GdkEventKey* event);
     bool step_from_unselected_cursor(int step);
-    bool on_popup_menu();
-    void on_drag_data_get(const Glib::RefPtr<Gdk::DragContext>&, Gtk::SelectionData& data, guint,
-                          guint);
+    bool on_view_popup_menu();
+    void on_view_drag_data_get(const Glib::RefPtr<Gdk::DragContext>&, Gtk::SelectionData& data,
+                               guint, guint);
     void start_rename(int row);
-    void on_edited(const Glib::ustring& pathText, const Glib::ustring& newName);
+    void on_name_cell_edited(const Glib::ustring& pathText, const Glib::ustring& newName);
 
     void render_icon(GtkCellRenderer* cell, const FolderEntry& entry);
     void render_name(GtkCellRenderer* cell, const FolderEntry& entry);
@@ -159,8 +156,7 @@ private:
 
     std::string folder_;
     ItemKinds object_types_{ItemKind::non_folders};
-    std::vector<FolderEntry> rows_;
-    std::vector<std::string> content_type_names_;
+    FolderRows rows_;
     std::vector<std::optional<ContentType>> content_types_;  // looked up when first shown
     std::optional<int> selected_;
 
@@ -184,10 +180,10 @@ private:
     ScopedConnection fill_idle_;
     ScopedConnection selection_changed_;
 
-    FolderTree* tree_ = nullptr;
     sigc::signal<void(int, RowChange)> change_;
-    sigc::signal<void()> dbl_click_;
+    sigc::signal<void()> activate_;
     sigc::signal<void(const std::string&, int, bool)> unreadable_;
+    sigc::signal<void()> reading_again_;
 };
 
 }  // namespace qm

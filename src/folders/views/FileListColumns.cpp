@@ -73,10 +73,13 @@ gboolean FileList::search_equal(GtkTreeModel* model, gint, const gchar* key, Gtk
 
 const FileList::ContentType& FileList::content_type(int index) {
     static const ContentType unknown{"", shared_themed_icon("text-x-generic")};
-    if (index < 0 || static_cast<std::size_t>(index) >= content_types_.size()) return unknown;
+    const std::vector<std::string>& names = rows_.content_types();
+    if (index < 0 || static_cast<std::size_t>(index) >= names.size()) return unknown;
+    // Types that come with items the watch reported are looked up once shown.
+    if (content_types_.size() < names.size()) content_types_.resize(names.size());
     std::optional<ContentType>& type = content_types_[static_cast<std::size_t>(index)];
     if (!type) {
-        const std::string& name = content_type_names_[static_cast<std::size_t>(index)];
+        const std::string& name = names[static_cast<std::size_t>(index)];
         GCharPtr description(g_content_type_get_description(name.c_str()));
         type = ContentType{description ? description.get() : name,
                            Glib::wrap(g_content_type_get_icon(name.c_str()))};

@@ -55,12 +55,12 @@ void FileList::on_selection_changed() {
     });
 }
 
-bool FileList::on_button_press(GdkEventButton* event) {
+bool FileList::on_view_button_press(GdkEventButton* event) {
     bool handled = false;
     guarded([&] {
         if (event->window != view_.get_bin_window()->gobj()) return;
         if (event->type == GDK_2BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY) {
-            dbl_click_.emit();
+            activate_.emit();
             handled = true;
         } else if (event->type == GDK_BUTTON_PRESS && event->button == GDK_BUTTON_SECONDARY) {
             handled = true;
@@ -77,7 +77,7 @@ bool FileList::on_button_press(GdkEventButton* event) {
     return handled;
 }
 
-bool FileList::on_key_press(GdkEventKey* event) {
+bool FileList::on_view_key_press(GdkEventKey* event) {
     const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
     // Ctrl+C copies the file itself, as in a file manager.
     if (modifiers == GDK_CONTROL_MASK &&
@@ -98,7 +98,7 @@ bool FileList::on_key_press(GdkEventKey* event) {
     case GDK_KEY_KP_Enter:
     case GDK_KEY_ISO_Enter:
         guarded([&] {
-            if (selected_) dbl_click_.emit();
+            if (selected_) activate_.emit();
         });
         return true;
     case GDK_KEY_Up:
@@ -127,7 +127,7 @@ bool FileList::step_from_unselected_cursor(int step) {
 }
 
 // Shift+F10 and the Menu key: the menu opens beside the chosen row, not at the pointer.
-bool FileList::on_popup_menu() {
+bool FileList::on_view_popup_menu() {
     guarded([&] {
         if (!selected_) return;
         int row = *selected_;
@@ -141,8 +141,8 @@ bool FileList::on_popup_menu() {
     return true;
 }
 
-void FileList::on_drag_data_get(const Glib::RefPtr<Gdk::DragContext>&, Gtk::SelectionData& data,
-                                guint, guint) {
+void FileList::on_view_drag_data_get(const Glib::RefPtr<Gdk::DragContext>&,
+                                     Gtk::SelectionData& data, guint, guint) {
     guarded([&] {
         const std::string uris = uri_list(selected_paths());
         if (!uris.empty())
@@ -162,7 +162,7 @@ void FileList::start_rename(int row) {
         entry->select_region(0, characters_before_extension(entry->get_text()));
 }
 
-void FileList::on_edited(const Glib::ustring& pathText, const Glib::ustring& newName) {
+void FileList::on_name_cell_edited(const Glib::ustring& pathText, const Glib::ustring& newName) {
     name_cell_.property_editable() = false;
     bool renamed = false;
     guarded([&] {
@@ -170,7 +170,7 @@ void FileList::on_edited(const Glib::ustring& pathText, const Glib::ustring& new
         if (path.empty()) return;
         int row = path.front();
         if (row < 0 || row >= row_count()) return;
-        FolderEntry& entry = rows_[static_cast<std::size_t>(row)];  // row < row_count()
+        FolderEntry& entry = rows_.entries()[static_cast<std::size_t>(row)];  // row < row_count()
         if (newName.empty() || newName.raw() == entry.shown_name) return;
         std::string newPath = rename_item(item_path(row), newName);
         entry.name = Glib::path_get_basename(newPath);

@@ -10,15 +10,36 @@
 
 namespace qm {
 
-FolderPanes::FolderPanes() {
+FolderPanes::Link::Link(FolderTree& tree, FileList& list) : tree_(tree), list_(list) {
+    selection_changed_ = tree_.signal_selection_changed().connect(
+        sigc::mem_fun(*this, &Link::on_tree_selection_changed));
+    selected_renamed_ = tree_.signal_selected_renamed().connect(
+        sigc::mem_fun(*this, &Link::on_tree_selection_changed));
+    list_unreadable_ =
+        list_.signal_unreadable().connect(sigc::mem_fun(tree_, &FolderTree::forget_gone_folder));
+    reading_again_ =
+        list_.signal_reading_again().connect(sigc::mem_fun(*this, &Link::on_list_reading_again));
+    on_tree_selection_changed();
+}
+
+void FolderPanes::Link::on_tree_selection_changed() {
+    if (tree_.has_selection()) list_.set_folder(tree_.path());
+}
+
+void FolderPanes::Link::on_list_reading_again() {
+    // After a path for which the tree had no node, the tree catches up with the list.
+    if (tree_.path() != list_.folder()) quietly([&] { tree_.set_path(list_.folder()); });
+}
+
+FolderPanes::FolderPanes(FolderTree::ReadSubfolders read) : tree_(std::move(read)) {
     // Says why a folder cannot be listed. Connected before the tree, so that the tree's own
     // report of a folder found gone, which drops its node, is the one left standing.
     list_.signal_unreadable().connect(
         [this](const std::string&, int error, bool) { message_.emit(folder_error_text(error)); });
-    tree_.set_list_view(&list_);
+    link_.emplace(tree_, list_);
     list_.set_sensitive(false);
     list_.signal_change().connect(sigc::mem_fun(*this, &FolderPanes::on_list_change));
-    list_.signal_dbl_click().connect(sigc::mem_fun(*this, &FolderPanes::on_list_double_click));
+    list_.signal_activate().connect(sigc::mem_fun(*this, &FolderPanes::on_list_activate));
     for (Gtk::TreeView* view : {&tree_.view(), &list_.view()}) {
         view->signal_key_press_event().connect(
             sigc::mem_fun(*this, &FolderPanes::on_view_key_press), false);
@@ -109,7 +130,7 @@ void FolderPanes::announce_chosen_item() {
     item_chosen_.emit(list_.item_path(*row));
 }
 
-void FolderPanes::on_list_double_click() {
+void FolderPanes::on_list_activate() {
     quietly([&] {
         std::optional<int> row = list_.selected_row();
         if (!row) return;

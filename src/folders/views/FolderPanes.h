@@ -9,6 +9,7 @@
 #include <sigc++/sigc++.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,26 @@ namespace qm {
 
 class FolderPanes {
 public:
-    FolderPanes();
+    // The one tie between a tree and a list, which know nothing of each other: the list shows
+    // the tree's selected folder; the tree drops a chosen folder that the list finds gone and
+    // catches up with a folder the list reads again that it has no node for. Undone when it
+    // ends.
+    class Link {
+    public:
+        Link(FolderTree& tree, FileList& list);
+
+    private:
+        void on_tree_selection_changed();
+        void on_list_reading_again();
+
+        FolderTree& tree_;
+        FileList& list_;
+        ScopedConnection selection_changed_, selected_renamed_, list_unreadable_, reading_again_;
+    };
+
+    // `read` stands in for the file system where the tree reads subfolders (a test's slow
+    // folder).
+    explicit FolderPanes(FolderTree::ReadSubfolders read = read_subfolders_now);
     FolderPanes(const FolderPanes&) = delete;
     FolderPanes& operator=(const FolderPanes&) = delete;
 
@@ -52,11 +72,12 @@ public:
 
 private:
     void on_list_change(int row, FileList::RowChange change);
-    void on_list_double_click();
+    void on_list_activate();
     bool on_view_key_press(GdkEventKey* event);
 
     FolderTree tree_;
     FileList list_;
+    std::optional<Link> link_;
     sigc::signal<void(const std::string&)> item_chosen_;
     sigc::signal<void(const std::string&)> message_;
     std::shared_ptr<int> lifetime_ = std::make_shared<int>();

@@ -4,30 +4,20 @@
 #include "base/GHandles.h"
 #include "base/Text.h"
 #include "folders/FolderEntries.h"
-#include "folders/views/FileList.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <sys/stat.h>
-#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 namespace qm {
 
-// One node's first reading, shared by its worker thread and the main loop. The worker touches
-// only what the mutex guards; `tree` and `row` belong to the main loop.
+// One node's first reading.
 struct SubfolderRead {
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    FolderListing listing;
-
-    FolderTree* tree = nullptr;  // cleared when the tree no longer wants the result
+    FolderReader reader;
     Gtk::TreeRowReference row;
 };
 
@@ -35,7 +25,7 @@ namespace {
 
 // Long enough for a local folder of some thousands of subfolders on a busy machine, short
 // enough that a hung one costs the window no visible stall.
-std::chrono::milliseconds reading_wait{20};
+std::chrono::milliseconds wait_for_reading{20};
 
 // Entries put into the tree at once; more go in slices.
 constexpr std::size_t kRowsAtOnce = 500;
@@ -93,12 +83,12 @@ FolderTree::FolderTree(ReadSubfolders read)
     build_column();
     add(view_);
 
-    view_.signal_test_expand_row().connect(sigc::mem_fun(*this, &FolderTree::on_test_expand_row),
-                                           false);
+    view_.signal_test_expand_row().connect(
+        sigc::mem_fun(*this, &FolderTree::on_view_test_expand_row), false);
     selection_changed_ = view_.get_selection()->signal_changed().connect(
         sigc::mem_fun(*this, &FolderTree::on_selection_changed));
     view_.signal_test_collapse_row().connect(
-        sigc::mem_fun(*this, &FolderTree::on_test_collapse_row), false);
+        sigc::mem_fun(*this, &FolderTree::on_view_test_collapse_row), false);
     view_.signal_row_expanded().connect(
         [this](const Gtk::TreeIter& node, const Gtk::TreePath& path) {
             (*node)[columns_.expanded] = true;
@@ -108,11 +98,12 @@ FolderTree::FolderTree(ReadSubfolders read)
         (*node)[columns_.expanded] = false;
         forget_expanded_below(node);
     });
-    view_.signal_row_activated().connect(sigc::mem_fun(*this, &FolderTree::on_row_activated));
-    view_.signal_button_press_event().connect(sigc::mem_fun(*this, &FolderTree::on_button_press),
-                                              false);
-    view_.signal_key_press_event().connect(sigc::mem_fun(*this, &FolderTree::on_key_press), false);
-    view_.signal_popup_menu().connect(sigc::mem_fun(*this, &FolderTree::on_popup_menu), false);
+    view_.signal_row_activated().connect(sigc::mem_fun(*this, &FolderTree::on_view_row_activated));
+    view_.signal_button_press_event().connect(
+        sigc::mem_fun(*this, &FolderTree::on_view_button_press), false);
+    view_.signal_key_press_event().connect(sigc::mem_fun(*this, &FolderTree::on_view_key_press),
+                                           false);
+    view_.signal_popup_menu().connect(sigc::mem_fun(*this, &FolderTree::on_view_popup_menu), false);
 
     Gtk::TreeIter top = store_->append();
     (*top)[columns_.name] = "/";
@@ -127,13 +118,14 @@ FolderTree::FolderTree(ReadSubfolders read)
 FolderTree::~FolderTree() {
     // The view outlives our other members while it is torn down; it must not call back.
     selection_changed_.reset();
-    for (const auto& read : reads_) read->tree = nullptr;
+    reads_.clear();
     forget_leaf_checks();
     fill_idle_.reset();
-    set_list_view(nullptr);
 }
 
-void FolderTree::set_reading_wait(std::chrono::milliseconds wait) { reading_wait = wait; }
+void FolderTree::set_reading_wait(std::chrono::milliseconds wait) { wait_for_reading = wait; }
+
+std::chrono::milliseconds FolderTree::reading_wait() { return wait_for_reading; }
 
 void FolderTree::build_column() {
     arrow_cell_.set_fixed_size(16, 16);
@@ -144,7 +136,7 @@ void FolderTree::build_column() {
     column_.set_cell_data_func(arrow_cell_, sigc::mem_fun(*this, &FolderTree::render_arrow));
     column_.set_cell_data_func(icon_cell_, sigc::mem_fun(*this, &FolderTree::render_icon));
     view_.append_column(column_);
-    name_cell_.signal_edited().connect(sigc::mem_fun(*this, &FolderTree::on_edited));
+    name_cell_.signal_edited().connect(sigc::mem_fun(*this, &FolderTree::on_name_cell_edited));
     name_cell_.signal_editing_canceled().connect(
         [this] { name_cell_.property_editable() = false; });
 }
@@ -215,33 +207,23 @@ bool FolderTree::holds_placeholder(const Gtk::TreeIter& node) const {
     return !children.empty() && children.begin()->get_value(columns_.placeholder);
 }
 
-std::shared_ptr<SubfolderRead> FolderTree::fill_children_later(const Gtk::TreeIter& node) {
+SubfolderRead* FolderTree::fill_children_later(const Gtk::TreeIter& node) {
     Gtk::TreePath path = store_->get_path(node);
     for (const auto& read : reads_)
-        if (read->row.is_valid() && read->row.get_path() == path) return read;
-    auto read = std::make_shared<SubfolderRead>();
-    read->tree = this;
+        if (read->row.is_valid() && read->row.get_path() == path) return read.get();
+    auto owned = std::make_unique<SubfolderRead>();
+    SubfolderRead* read = owned.get();
     read->row = Gtk::TreeRowReference(store_, path);
-    reads_.push_back(read);
-    std::thread([read, folder = node_path(node), reader = read_subfolders_] {
-        FolderListing listing;
-        try {
-            listing = reader(folder);
-        } catch (...) {
-            listing.readable = false;
-            listing.error = EIO;
-        }
-        {
-            std::lock_guard lock(read->mutex);
-            read->listing = std::move(listing);
-            read->done = true;
-        }
-        read->finished.notify_all();
-        // Never g_main_context_invoke: while the main thread waits for this reading, it owns
-        // no context, and the call would run on this thread.
-        g_idle_add_full(G_PRIORITY_DEFAULT, on_read_finished,
-                        new std::shared_ptr<SubfolderRead>(read), nullptr);
-    }).detach();
+    reads_.push_back(std::move(owned));
+    read->reader.start_with([folder = node_path(node),
+                             reader = read_subfolders_] { return reader(folder); },
+                            [this, read](FolderListing listing) {
+                                on_subfolders_read(read, std::move(listing));
+                                // A move of the tree waiting for this node goes on (through its
+                                // slices, if any), unless it is the one that waited for it.
+                                if (!waiting_for_reading_ && walk_)
+                                    quietly([&] { continue_walk(); });
+                            });
     return read;
 }
 
@@ -252,44 +234,27 @@ bool FolderTree::reading(const Gtk::TreeIter& node) const {
     return false;
 }
 
-gboolean FolderTree::on_read_finished(gpointer data) {
-    std::unique_ptr<std::shared_ptr<SubfolderRead>> read(
-        static_cast<std::shared_ptr<SubfolderRead>*>(data));
-    FolderTree* tree = (*read)->tree;
-    if (!tree) return G_SOURCE_REMOVE;
-    quietly([&] {
-        tree->on_subfolders_read(*read);
-        // A move of the tree waiting for this node goes on (through its slices, if any).
-        if (tree->walk_) tree->continue_walk();
-    });
-    return G_SOURCE_REMOVE;
-}
-
 bool FolderTree::fill_children(const Gtk::TreeIter& node) {
     if (filling(node)) return false;
     if (!holds_placeholder(node)) return true;
-    std::shared_ptr<SubfolderRead> read = fill_children_later(node);
-    {
-        std::unique_lock lock(read->mutex);
-        auto wait = wait_for_readings_ ? reading_wait : std::chrono::milliseconds(0);
-        if (!read->finished.wait_for(lock, wait, [&] { return read->done; })) return false;
-    }
-    on_subfolders_read(read);
-    return !holds_placeholder(node);
+    SubfolderRead* read = fill_children_later(node);
+    auto wait = wait_for_readings_ ? wait_for_reading : std::chrono::milliseconds(0);
+    waiting_for_reading_ = true;
+    // Once in, the reading is over and `read` gone.
+    bool in = read->reader.finish_within(wait);
+    waiting_for_reading_ = false;
+    return in && !holds_placeholder(node);
 }
 
-void FolderTree::on_subfolders_read(const std::shared_ptr<SubfolderRead>& read) {
-    auto it = std::find(reads_.begin(), reads_.end(), read);
-    if (it == reads_.end()) return;  // taken already, by a wait
+void FolderTree::on_subfolders_read(SubfolderRead* read, FolderListing listing) {
+    auto it = std::find_if(reads_.begin(), reads_.end(),
+                           [read](const auto& owned) { return owned.get() == read; });
+    if (it == reads_.end()) return;
+    // Kept till the end: this runs from the reading's own report.
+    std::unique_ptr<SubfolderRead> held = std::move(*it);
     reads_.erase(it);
-    read->tree = nullptr;
-    FolderListing listing;
-    {
-        std::lock_guard lock(read->mutex);
-        listing = std::move(read->listing);
-    }
-    if (!read->row.is_valid()) return;
-    start_filling(read->row, std::move(listing));
+    if (!held->row.is_valid()) return;
+    start_filling(held->row, std::move(listing));
 }
 
 FolderTree::Fill* FolderTree::filling_of(const Gtk::TreeIter& node) {
@@ -416,7 +381,7 @@ void FolderTree::forget_expanded_below(const Gtk::TreeIter& node) {
     }
 }
 
-void FolderTree::on_list_unreadable(const std::string& folder, int error, bool afresh) {
+void FolderTree::forget_gone_folder(const std::string& folder, int error, bool afresh) {
     // Only a folder just chosen: one that goes while shown stays chosen, its list empty.
     if (!afresh || (error != ENOENT && error != ENOTDIR)) return;
     Gtk::TreeIter node = selected_node();
@@ -432,7 +397,7 @@ void FolderTree::on_list_unreadable(const std::string& folder, int error, bool a
 }
 
 void FolderTree::expand_one_level(const Gtk::TreeIter& node) {
-    // The expansion itself starts the reading (on_test_expand_row); a node whose children
+    // The expansion itself starts the reading (on_view_test_expand_row); a node whose children
     // are late shows the placeholder's caption meanwhile.
     Gtk::TreePath path = store_->get_path(node);
     if (view_.row_expanded(path))
@@ -527,19 +492,7 @@ void FolderTree::scroll_selected_into_view() {
     view_.scroll_to_row(path);
 }
 
-void FolderTree::set_list_view(FileList* list) {
-    if (list_ == list) return;
-    FileList* previous = std::exchange(list_, list);
-    if (previous && previous->tree_view() == this) previous->set_tree_view(nullptr);
-    list_unreadable_.reset();
-    if (!list_) return;
-    list_->set_tree_view(this);
-    list_unreadable_ =
-        list_->signal_unreadable().connect(sigc::mem_fun(*this, &FolderTree::on_list_unreadable));
-    if (has_selection()) list_->set_folder(path());
-}
-
-bool FolderTree::on_test_expand_row(const Gtk::TreeIter& node, const Gtk::TreePath&) {
+bool FolderTree::on_view_test_expand_row(const Gtk::TreeIter& node, const Gtk::TreePath&) {
     bool refused = false;
     guarded([&] {
         if (expanding_filled_) return;
@@ -555,7 +508,7 @@ bool FolderTree::on_test_expand_row(const Gtk::TreeIter& node, const Gtk::TreePa
     return refused;
 }
 
-bool FolderTree::on_test_collapse_row(const Gtk::TreeIter& node, const Gtk::TreePath& path) {
+bool FolderTree::on_view_test_collapse_row(const Gtk::TreeIter& node, const Gtk::TreePath& path) {
     // GTK would leave a hidden selected node unselected; the collapsed node takes its place.
     guarded([&] {
         Gtk::TreeIter selected = selected_node();
@@ -568,13 +521,10 @@ void FolderTree::on_selection_changed() {
     if (removing_node_) return;
     Gtk::TreeIter selected = selected_node();
     selected_node_ = selected ? selected.gobj()->user_data : nullptr;
-    guarded([&] {
-        if (list_ && has_selection()) list_->set_folder(path());
-        selection_signal_.emit();
-    });
+    guarded([&] { selection_signal_.emit(); });
 }
 
-void FolderTree::on_row_activated(const Gtk::TreePath& path, Gtk::TreeViewColumn*) {
+void FolderTree::on_view_row_activated(const Gtk::TreePath& path, Gtk::TreeViewColumn*) {
     guarded([&] { toggle(path); });
 }
 

@@ -4,8 +4,8 @@
 // watching. Every reading runs on a worker thread: the main loop waits a moment for it (a local
 // folder is read by then) and otherwise goes on, the node showing that it is being read, so a
 // folder on a slow or hung mount never holds up the window. Many children go in a slice per
-// idle call. Linked to a file list that it points at the selected node's folder; a chosen
-// folder that the list finds gone is taken out of the tree.
+// idle call. It knows no other pane: FolderPanes points the file list at the selected node's
+// folder and tells the tree of a chosen folder that the list finds gone.
 
 #include "base/GHandles.h"
 #include "folders/FolderEntries.h"
@@ -23,7 +23,6 @@
 
 namespace qm {
 
-class FileList;
 struct SubfolderRead;
 struct LeafCheck;
 
@@ -61,19 +60,22 @@ public:
     // Expands the selected node's collapsed ancestors and scrolls it into view.
     void scroll_selected_into_view();
 
-    // The file list that follows the selection (and that may move the tree back to its folder).
-    void set_list_view(FileList* list);
-    FileList* list_view() const { return list_; }
     sigc::signal<void()> signal_selection_changed() { return selection_signal_; }
+    // The selected node's folder was renamed: path() names it anew.
+    sigc::signal<void()> signal_selected_renamed() { return selected_renamed_; }
+    // A folder just chosen turned out gone when it was read (`error` an errno value, `afresh`
+    // its first reading since it was chosen): its node leaves the tree, nothing is selected in
+    // its place, and the error is reported.
+    void forget_gone_folder(const std::string& folder, int error, bool afresh);
 
     Gtk::TreeView& view() { return view_; }
 
     static constexpr int kIndent = 19;
 
-    // How long the main loop waits for a reading before it goes on without it. A test that
-    // checks the tree straight after set_path makes it long, so that a loaded machine cannot
-    // turn its reading into a late one.
+    // How long the main loop waits for a reading before it goes on without it. A test of what
+    // that wait does sets another.
     static void set_reading_wait(std::chrono::milliseconds wait);
+    static std::chrono::milliseconds reading_wait();
 
 private:
     struct Columns : Gtk::TreeModelColumnRecord {
@@ -101,10 +103,9 @@ private:
     // for them. True when its children are in the tree.
     bool fill_children(const Gtk::TreeIter& node);
     // Starts reading a node's subfolders, or finds its reading under way.
-    std::shared_ptr<SubfolderRead> fill_children_later(const Gtk::TreeIter& node);
-    static gboolean on_read_finished(gpointer read);
-    // Takes a finished reading's listing, unless a wait took it already.
-    void on_subfolders_read(const std::shared_ptr<SubfolderRead>& read);
+    SubfolderRead* fill_children_later(const Gtk::TreeIter& node);
+    // Puts a finished reading's listing in the tree.
+    void on_subfolders_read(SubfolderRead* read, FolderListing listing);
     // Whether the node's children are going in a slice at a time.
     bool filling(const Gtk::TreeIter& node) const;
     // Puts the listing's folders in place of the node's placeholder: at once when they are few,
@@ -126,23 +127,22 @@ private:
     void insert_child(const Gtk::TreeIter& node, int position, const FolderEntry& entry);
     // Collapsing a node collapses its descendants without telling: their arrows follow.
     void forget_expanded_below(const Gtk::TreeIter& node);
-    void on_list_unreadable(const std::string& folder, int error, bool afresh);
     Gtk::TreeIter find_child(const Gtk::TreeIter& node, const std::string& name) const;
     void select(const Gtk::TreeIter& node);
 
-    bool on_test_expand_row(const Gtk::TreeIter& node, const Gtk::TreePath& path);
-    bool on_test_collapse_row(const Gtk::TreeIter& node, const Gtk::TreePath& path);
+    bool on_view_test_expand_row(const Gtk::TreeIter& node, const Gtk::TreePath& path);
+    bool on_view_test_collapse_row(const Gtk::TreeIter& node, const Gtk::TreePath& path);
     void on_selection_changed();
-    void on_row_activated(const Gtk::TreePath& path, Gtk::TreeViewColumn* column);
-    bool on_button_press(GdkEventButton* event);
-    bool on_key_press(GdkEventKey* event);
-    bool on_popup_menu();
+    void on_view_row_activated(const Gtk::TreePath& path, Gtk::TreeViewColumn* column);
+    bool on_view_button_press(GdkEventButton* event);
+    bool on_view_key_press(GdkEventKey* event);
+    bool on_view_popup_menu();
     bool on_arrow(const GdkEventButton* event, const Gtk::TreePath& path);
     void toggle(const Gtk::TreePath& path);
     void show_menu(const GdkEvent* event, const Gtk::TreeIter& node);
 
     void start_rename(const Gtk::TreeIter& node);
-    void on_edited(const Glib::ustring& pathText, const Glib::ustring& newName);
+    void on_name_cell_edited(const Glib::ustring& pathText, const Glib::ustring& newName);
     void move_to_sorted_place(const Gtk::TreeIter& node);
 
     void render_arrow(Gtk::CellRenderer* cell, const Gtk::TreeIter& node);
@@ -157,11 +157,10 @@ private:
     Gtk::CellRendererPixbuf icon_cell_;
     Gtk::CellRendererText name_cell_;
     ItemMenu menu_;
-    FileList* list_ = nullptr;
     gpointer selected_node_ = nullptr;  // the selected row's identity, for drawing its icon
     sigc::signal<void()> selection_signal_;
+    sigc::signal<void()> selected_renamed_;
     ScopedConnection selection_changed_;
-    ScopedConnection list_unreadable_;
     bool removing_node_ = false;  // the selection's changes are the tree's own, not the user's
     FolderReader children_reader_;
 
@@ -169,7 +168,8 @@ private:
     bool expanding_filled_ = false;   // the tree expands a node it has just filled
     bool wait_for_readings_ = false;  // not while the tree is built: the root comes in later
     // First readings under way, each node's once.
-    std::vector<std::shared_ptr<SubfolderRead>> reads_;
+    std::vector<std::unique_ptr<SubfolderRead>> reads_;
+    bool waiting_for_reading_ = false;  // the main loop waits a moment for one
     // A node's children going in last first, each in front of the others: the store finds a
     // row's place by walking its siblings from the first, so only the front is cheap. The node
     // stays collapsed meanwhile, where a new row costs the view next to nothing, and is expanded

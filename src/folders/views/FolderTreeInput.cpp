@@ -8,7 +8,7 @@
 
 namespace qm {
 
-bool FolderTree::on_button_press(GdkEventButton* event) {
+bool FolderTree::on_view_button_press(GdkEventButton* event) {
     bool handled = false;
     guarded([&] {
         if (event->window != view_.get_bin_window()->gobj()) return;
@@ -49,7 +49,7 @@ void FolderTree::toggle(const Gtk::TreePath& path) {
         expand_one_level(store_->get_iter(path));
 }
 
-bool FolderTree::on_key_press(GdkEventKey* event) {
+bool FolderTree::on_view_key_press(GdkEventKey* event) {
     bool handled = false;
     guarded([&] {
         if (event->state & (GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK)) return;
@@ -85,7 +85,7 @@ bool FolderTree::on_key_press(GdkEventKey* event) {
     return handled;
 }
 
-bool FolderTree::on_popup_menu() {
+bool FolderTree::on_view_popup_menu() {
     guarded([&] {
         if (Gtk::TreeIter node = selected_node()) show_menu(nullptr, node);
     });
@@ -109,7 +109,7 @@ void FolderTree::start_rename(const Gtk::TreeIter& node) {
     view_.set_cursor(path, column_, name_cell_, true);
 }
 
-void FolderTree::on_edited(const Glib::ustring& pathText, const Glib::ustring& newName) {
+void FolderTree::on_name_cell_edited(const Glib::ustring& pathText, const Glib::ustring& newName) {
     name_cell_.property_editable() = false;
     bool renamed = false;
     guarded([&] {
@@ -120,7 +120,7 @@ void FolderTree::on_edited(const Glib::ustring& pathText, const Glib::ustring& n
         set_node_name(node, Glib::path_get_basename(newPath));
         move_to_sorted_place(node);
         // The list may show this folder or one below it, under the old path.
-        if (list_ && has_selection()) list_->set_folder(path());
+        if (has_selection()) selected_renamed_.emit();
         renamed = true;
     });
     // The name's entry has gone, and with it the focus; after a refusal's box nothing has it.

@@ -2,9 +2,9 @@
 // just filled are looked into off the main thread, each up to its first subfolder. An expanded
 // node's children are brought into view.
 #include "folders/FolderEntries.h"
+#include "folders/Worker.h"
 #include "folders/views/FolderTree.h"
 
-#include <thread>
 #include <unordered_set>
 
 namespace qm {
@@ -27,22 +27,16 @@ void FolderTree::look_for_leaves(const Gtk::TreeIter& node) {
     }
     if (check->names.empty()) return;
     leaf_checks_.push_back(check);
-    std::thread([check] {
-        std::vector<std::string> leaves;
-        for (std::size_t i = 0; i < check->paths.size(); ++i)
-            if (has_subfolders(check->paths[i]) == false) leaves.push_back(check->names[i]);
-        check->leaves = std::move(leaves);
-        g_idle_add_full(
-            G_PRIORITY_DEFAULT_IDLE,
-            [](gpointer data) -> gboolean {
-                std::unique_ptr<std::shared_ptr<LeafCheck>> done(
-                    static_cast<std::shared_ptr<LeafCheck>*>(data));
-                if (FolderTree* tree = (*done)->tree)
-                    quietly([&] { tree->on_leaves_found(*done); });
-                return G_SOURCE_REMOVE;
-            },
-            new std::shared_ptr<LeafCheck>(check), nullptr);
-    }).detach();
+    run_on_worker(
+        [check] {
+            std::vector<std::string> leaves;
+            for (std::size_t i = 0; i < check->paths.size(); ++i)
+                if (has_subfolders(check->paths[i]) == false) leaves.push_back(check->names[i]);
+            check->leaves = std::move(leaves);
+        },
+        [check] {
+            if (FolderTree* tree = check->tree) tree->on_leaves_found(check);
+        });
 }
 
 void FolderTree::on_leaves_found(const std::shared_ptr<LeafCheck>& check) {
