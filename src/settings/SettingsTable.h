@@ -1,6 +1,7 @@
 #pragma once
 // Every key of the settings file's layout sections, with its default and restore rule, in the
-// order save_settings writes them. load_settings and save_settings both follow this table.
+// order write_layout writes them. read_layout and write_layout (Layout.h) both take each key's
+// section and name from this table, so the file read and the file written cannot drift apart.
 
 #include "ini/IniFile.h"
 
@@ -35,7 +36,7 @@ struct SettingDef {
     SettingKey key;
     const char* section;
     const char* name;
-    int default_value;  // unused for the text key Last
+    int default_value;  // unused for the text key SettingKey::last
     // Turns the value read into the value to apply.
     int (*restore)(int value, const RestoreContext& context);
 };
