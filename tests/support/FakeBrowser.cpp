@@ -2,6 +2,8 @@
 
 #include "base/Errors.h"
 
+#include <glibmm/main.h>
+
 namespace qm {
 
 FakeBrowser::FakeBrowser() {
@@ -19,16 +21,25 @@ void FakeBrowser::navigate(const std::string& url) {
     record(Method::navigate).url = url;
     throw_if_failing(Method::navigate);
     location_ = url;
+    if (!answers_loads_) return;
+    requested_ = url;
+    later(nullptr);
 }
 
 void FakeBrowser::go_back() {
     record(Method::go_back);
     throw_if_failing(Method::go_back);
+    if (!answers_loads_) return;
+    if (!can_go_back_) throw BrowserError("there is no earlier page");
+    later(&FakeBrowser::step_back);
 }
 
 void FakeBrowser::go_forward() {
     record(Method::go_forward);
     throw_if_failing(Method::go_forward);
+    if (!answers_loads_) return;
+    if (!can_go_forward_) throw BrowserError("there is no later page");
+    later(&FakeBrowser::step_forward);
 }
 
 void FakeBrowser::go_home() {
@@ -39,6 +50,7 @@ void FakeBrowser::go_home() {
 void FakeBrowser::refresh() {
     record(Method::refresh);
     throw_if_failing(Method::refresh);
+    if (answers_loads_ && has_document_) later(&FakeBrowser::reload);
 }
 
 void FakeBrowser::stop() {
@@ -165,10 +177,46 @@ void FakeBrowser::raise_finished(const std::string& location) {
 }
 
 void FakeBrowser::complete_navigation(const std::string& location) {
+    if (!history_.empty()) history_.resize(current_ + 1);
+    history_.push_back(location);
+    current_ = history_.size() - 1;
+    raise_status_text("読み込み中...");
+    raise_history_changed(current_ > 0, false);
     has_document_ = true;
     location_ = location;
     raise_committed(location);
+    raise_status_text("完了");
     raise_finished(location);
+}
+
+void FakeBrowser::report_load(bool history_moved) {
+    if (history_moved) raise_history_changed(current_ > 0, current_ + 1 < history_.size());
+    raise_status_text("読み込み中...");
+    location_ = history_[current_];
+    raise_committed(location_);
+    raise_status_text("完了");
+    raise_finished(location_);
+}
+
+// A step of nullptr is the navigation last asked for.
+void FakeBrowser::later(void (FakeBrowser::*step)()) {
+    Glib::signal_idle().connect_once([this, step, alive = std::weak_ptr<bool>(alive_)] {
+        if (!alive.lock()) return;
+        if (step)
+            (this->*step)();
+        else
+            complete_navigation(requested_);
+    });
+}
+
+void FakeBrowser::step_back() {
+    --current_;
+    report_load(true);
+}
+
+void FakeBrowser::step_forward() {
+    ++current_;
+    report_load(true);
 }
 
 FakeBrowser::Call& FakeBrowser::record(Method method) const {

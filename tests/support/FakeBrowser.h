@@ -6,6 +6,7 @@
 
 #include <gtkmm/drawingarea.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -94,12 +95,24 @@ public:
     void raise_new_window();
     void raise_committed(const std::string& location);
     void raise_finished(const std::string& location);
-    // A whole navigation: the document becomes present at `location`, then committed and
-    // finished follow.
+    // A whole navigation as the engine reports one: the document becomes present at
+    // `location` and the history gains it, with the status, history, committed and finished
+    // signals in the engine's order (the browser contract test holds the two to it).
     void complete_navigation(const std::string& location);
+    // From now on navigate, go_back, go_forward and refresh are answered as the engine answers
+    // them: their loads report on a later turn of the main loop, and going back or forward
+    // past the history's ends fails.
+    void answer_loads() { answers_loads_ = true; }
 
 private:
     Call& record(Method method) const;
+    // The signals of a load of the current history entry, after `history_moved` when going
+    // back or forward.
+    void report_load(bool history_moved);
+    void later(void (FakeBrowser::*step)());
+    void step_back();
+    void step_forward();
+    void reload() { report_load(false); }
     void throw_if_failing(Method method) const;
 
     Gtk::DrawingArea widget_;
@@ -111,6 +124,11 @@ private:
     int text_size_ = 2;
     mutable std::vector<Call> calls_;  // queries are const, and recorded too
     std::set<Method> failing_;
+    std::vector<std::string> history_;
+    std::size_t current_ = 0;  // in history_, while it is not empty
+    std::string requested_;    // what an answered navigate loads
+    bool answers_loads_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace qm
