@@ -44,16 +44,32 @@ protected:
 
     qm::FakeBrowser& browser() { return dynamic_cast<qm::FakeBrowser&>(*form->browser); }
 
+    // The window as a person first sees it: shown, laid out and drawn once.
     qm::MainWindow& show(const FormOptions& options = {}) {
-        make(options).show();
-        drain(std::chrono::milliseconds(150));
+        make(options);
+        bool drawn = false;
+        sigc::connection drawing = form->signal_draw().connect(
+            [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
+                drawn = true;
+                return false;
+            },
+            false);
+        form->show();
+        EXPECT_TRUE(run_until([&] { return drawn; })) << "the window was never drawn";
+        drawing.disconnect();
         return *form;
+    }
+
+    // Closes the window as the person does and waits until it is gone (its layout saved).
+    void close_window(qm::MainWindow& window) {
+        window.close();
+        EXPECT_TRUE(run_until([&] { return !window.get_visible(); })) << "the window stayed";
     }
 
     void TearDown() override {
         qm::set_application_error_handler({});
         form.reset();
-        drain(std::chrono::milliseconds(10));
+        run_pending();  // what the window left queued runs before the next test's window
     }
 };
 

@@ -11,6 +11,14 @@ namespace {
 class Settings : public MainFormTest {
 protected:
     void store(const std::string& content) { write_file(settings_path(), content); }
+    // Waits until the window has taken the size it was given.
+    static bool sized(qm::MainWindow& f, int width, int height) {
+        return run_until([&] {
+            int w = 0, h = 0;
+            f.get_size(w, h);
+            return w == width && h == height;
+        });
+    }
     FormOptions Screen(int width, int height) {
         FormOptions options;
         options.screen = Gdk::Rectangle(0, 0, width, height);
@@ -62,11 +70,9 @@ TEST_F(Settings, PaneSizesAreClampedAgainstTheRestoredWindow) {
 TEST_F(Settings, TheSmallestTreePaneIsRestoredShownAndSavedAsIs) {
     store("[Window]\r\nHeight=600\r\nWidth=800\r\nListTop=30\r\n");
     qm::MainWindow& f = show();
-    drain();
+    EXPECT_TRUE(run_until([&] { return f.folder_panes().tree().get_allocated_height() == 30; }));
     EXPECT_EQ(f.left_paned.get_position(), 30);
-    EXPECT_EQ(f.folder_panes().tree().get_allocated_height(), 30);
-    f.close();
-    drain();
+    close_window(f);
     EXPECT_EQ(qm::IniFile(settings_path()).read_string("Window", "ListTop", ""), "30");
 }
 
@@ -116,14 +122,16 @@ TEST_F(Settings, CloseWritesTheLayoutAndTheNextStartRestoresIt) {
     store("; kept by hand\r\n[FavoritesFolders]\r\n1=/tmp\r\n");
     qm::MainWindow& f = show();
     f.placement().set_bounds({10, 20, 700, 500});
-    drain();
+    ASSERT_TRUE(sized(f, 700, 500));
     f.main_paned.set_position(250);
     f.left_paned.set_position(120);
     f.toggle_tool_bar();
     f.toggle_hidden_files();
-    drain();
-    f.close();
-    drain();
+    // The panes are laid out anew without the tool bar before the window goes.
+    ASSERT_TRUE(run_until([&] {
+        return f.folder_panes().tree().get_allocated_height() == 120 && !f.tool_bar().get_mapped();
+    }));
+    close_window(f);
     qm::IniFile ini(settings_path());
     EXPECT_EQ(ini.read_string("Window", "State", ""), "0");
     EXPECT_EQ(ini.read_string("Window", "Left", ""), "10");
@@ -148,7 +156,6 @@ TEST_F(Settings, CloseWritesTheLayoutAndTheNextStartRestoresIt) {
 
 TEST_F(Settings, AConfigureOfTheSizeBeforeDoesNotUndoTheBoundsJustSet) {
     qm::MainWindow& f = show();
-    drain();
     f.placement().set_bounds({5, 6, 700, 500});
     // The window manager's report of the size before the request, still on its way.
     GdkEvent* stale = gdk_event_new(GDK_CONFIGURE);
@@ -159,9 +166,9 @@ TEST_F(Settings, AConfigureOfTheSizeBeforeDoesNotUndoTheBoundsJustSet) {
     gdk_event_free(stale);
     EXPECT_EQ(f.placement().normal_bounds().width, 700);
     EXPECT_EQ(f.placement().normal_bounds().height, 500);
-    drain();
-    f.close();
-    drain();
+    // The stale report has been handled once the window has the size asked for.
+    EXPECT_TRUE(sized(f, 700, 500));
+    close_window(f);
     qm::IniFile ini(settings_path());
     EXPECT_EQ(ini.read_string("Window", "Width", ""), "700");
     EXPECT_EQ(ini.read_string("Window", "Height", ""), "500");
@@ -170,11 +177,10 @@ TEST_F(Settings, AConfigureOfTheSizeBeforeDoesNotUndoTheBoundsJustSet) {
 TEST_F(Settings, AMaximizedWindowIsSavedWithItsNormalBoundsAndRestoredMaximized) {
     qm::MainWindow& f = show();
     f.placement().set_bounds({30, 40, 640, 480});
-    drain();
+    ASSERT_TRUE(sized(f, 640, 480));
     f.placement().maximize();
-    drain();
-    f.close();
-    drain();
+    ASSERT_TRUE(run_until([&] { return f.placement().is_maximized(); }));
+    close_window(f);
     qm::IniFile ini(settings_path());
     EXPECT_EQ(ini.read_string("Window", "State", ""), "2");
     EXPECT_EQ(ini.read_string("Window", "Width", ""), "640");
@@ -190,8 +196,7 @@ TEST_F(Settings, AMaximizedWindowIsSavedWithItsNormalBoundsAndRestoredMaximized)
 
 TEST_F(Settings, ClosingWritesOnceAndARefusedWriteIsSilent) {
     qm::MainWindow& f = show();
-    f.close();
-    drain();
+    close_window(f);
     ASSERT_TRUE(std::filesystem::exists(settings_path()));
     std::filesystem::remove(settings_path());
     f.shut_down();
@@ -205,10 +210,8 @@ TEST_F(Settings, ClosingWritesOnceAndARefusedWriteIsSilent) {
     environment.make_browser = [] { return std::make_unique<qm::FakeBrowser>(); };
     qm::MainWindow refused(std::move(environment));
     refused.show();
-    drain();
-    refused.close();
-    drain();
-    EXPECT_FALSE(refused.get_visible());
+    ASSERT_TRUE(run_until([&] { return refused.get_mapped(); }));
+    close_window(refused);
 }
 
 }  // namespace

@@ -19,6 +19,12 @@ inline bool run_until(const std::function<bool()>& done,
     return true;
 }
 
+// Runs what the main loop has ready (layout, idle handlers) until nothing more is, within
+// `timeout`: for a test's end, where no event of its own comes after the last one it caused.
+inline bool run_pending(std::chrono::milliseconds timeout = std::chrono::seconds(2)) {
+    return run_until([] { return !g_main_context_pending(nullptr); }, timeout);
+}
+
 // Lets pending events (layout, idle handlers) run for a moment.
 inline void drain(std::chrono::milliseconds time = std::chrono::milliseconds(50)) {
     run_until([] { return false; }, time);
