@@ -29,7 +29,7 @@ protected:
         options.args = {arg};
         qm::MainWindow& f = show(options);
         EXPECT_TRUE(run_until([&] { return f.folder_panes().list().loaded(); }));
-        drain();
+        next_frame();
         return f;
     }
     std::vector<std::string> rows() {
@@ -45,7 +45,7 @@ protected:
     }
     void wait_loaded() {
         ASSERT_TRUE(run_until([&] { return form->folder_panes().list().loaded(); }));
-        drain();
+        next_frame();
     }
 };
 
@@ -101,7 +101,7 @@ TEST_F(FolderPanes, DropsShowTheFirstLocalItemOnly) {
     f.folder_panes().open_dropped_uris(
         {"http://example.org/a.htm", Glib::filename_to_uri(dir.path())});
     f.folder_panes().open_dropped_uris({});
-    drain();
+    next_frame();
     EXPECT_EQ(f.folder_panes().tree().path(), folder) << "a dropped web address is ignored";
 }
 
@@ -122,8 +122,7 @@ TEST_F(FolderPanes, HiddenFilesToggleReadsTheListAgainWithNoSelection) {
 
 TEST_F(FolderPanes, TheFolderShownIsRememberedForTheNextStart) {
     qm::MainWindow& f = start_on(folder);
-    f.close();
-    drain();
+    close_window(f);
     EXPECT_EQ(qm::IniFile(settings_path()).read_string("Path", "Last", ""), folder);
     qm::MainWindow& again = show();
     ASSERT_TRUE(run_until([&] { return again.folder_panes().list().loaded(); }));
@@ -247,7 +246,6 @@ TEST_F(FolderPanes, DropsAnywhereFollowOneRule) {
         drop_on(f, c.target(f), Glib::filename_to_uri(c.dropped));
         EXPECT_EQ(f.folder_panes().tree().path(), c.shown);
         wait_loaded();
-        drain();
         EXPECT_EQ(selected(), c.chosen);
         std::vector<std::string> shown;
         if (!c.chosen.empty()) shown.push_back(c.shown + "/" + c.chosen);

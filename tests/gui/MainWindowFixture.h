@@ -60,6 +60,21 @@ protected:
         return *form;
     }
 
+    // Waits for the window's next frame. GTK lays a window out before it draws it, and runs
+    // what was queued at a higher priority first, so a change of layout is on screen then.
+    void next_frame() {
+        bool drawn = false;
+        sigc::connection drawing = form->signal_draw().connect(
+            [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
+                drawn = true;
+                return false;
+            },
+            false);
+        form->queue_draw();
+        EXPECT_TRUE(run_until([&] { return drawn; })) << "the window was not drawn again";
+        drawing.disconnect();
+    }
+
     // Closes the window as the person does and waits until it is gone (its layout saved).
     void close_window(qm::MainWindow& window) {
         window.close();

@@ -90,7 +90,7 @@ TEST_F(MainWindow, ChoosingACheckEntryTogglesItOnce) {
     for (int i = 1; i <= 3; ++i) {
         f.menu().tool_bar_item.activate();
         f.menu().status_bar_item.activate();
-        drain();
+        next_frame();
         EXPECT_EQ(f.menu().tool_bar_item.checked(), i % 2 == 0);
         EXPECT_EQ(f.tool_bar().get_visible(), i % 2 == 0);
         EXPECT_EQ(f.menu().status_bar_item.checked(), i % 2 == 0);
@@ -104,14 +104,14 @@ TEST_F(MainWindow, HidingTheTopBarMovesThePanesUpByItsHeight) {
     int panesTop = f.main_paned.get_allocation().get_y();
     int panesHeight = f.main_paned.get_allocated_height();
     f.toggle_tool_bar();
-    drain();
+    next_frame();
     EXPECT_FALSE(f.tool_bar().address_box.is_visible());
     EXPECT_FALSE(f.tool_bar().navigation_bar.is_visible());
     EXPECT_FALSE(f.tool_bar().go_bar.is_visible());
     EXPECT_EQ(f.main_paned.get_allocation().get_y(), panesTop - barHeight);
     EXPECT_EQ(f.main_paned.get_allocated_height(), panesHeight + barHeight);
     f.toggle_tool_bar();
-    drain();
+    next_frame();
     EXPECT_EQ(f.main_paned.get_allocation().get_y(), panesTop);
 }
 
@@ -153,14 +153,14 @@ TEST_F(MainWindow, SplittersNeverCloseAPaneBelowThirtyPixels) {
     for (int position : {0, 10, 29, 30}) {
         f.main_paned.set_position(position);
         f.left_paned.set_position(position);
-        drain();
+        next_frame();
         EXPECT_EQ(f.left_panel.get_allocated_width(), 30) << position;
         EXPECT_EQ(f.main_paned.get_position(), 30) << position;
         EXPECT_EQ(f.tree_panel.get_allocated_height(), 30) << position;
     }
     f.main_paned.set_position(100000);
     f.left_paned.set_position(100000);
-    drain();
+    next_frame();
     EXPECT_EQ(f.browser_panel.get_allocated_width(), 30);
     // The file list keeps room for its column headers, a little more than 30 pixels.
     int minimum = 0, natural = 0;
@@ -234,7 +234,7 @@ class AboutBox : public MainFormTest {};
 TEST_F(AboutBox, OpensCentredFirstThenWhereItStood) {
     qm::MainWindow& f = show();
     f.placement().set_bounds({100, 50, 800, 600});
-    drain();
+    next_frame();
     qm::AboutDialog about;
     f.set_about_dialog(&about);
     std::vector<std::pair<int, int>> seen;
@@ -248,7 +248,7 @@ TEST_F(AboutBox, OpensCentredFirstThenWhereItStood) {
     });
     f.menu().about_item.activate();
     f.placement().set_bounds({300, 200, 800, 600});
-    drain();
+    next_frame();
     f.menu().about_item.activate();
     qmtest::stop_answering_modal_windows();
     ASSERT_EQ(seen.size(), 2u);
