@@ -95,7 +95,7 @@ TEST_F(Accessibility, ScreenReadersSeeWhatAPersonSees) {
     qm::MainWindow& f = show(options);
     ASSERT_TRUE(run_until([&] { return f.folder_panes().list().loaded(); }));
     f.status_bar.set_simple_text("ページが表示されました");
-    qmtest::drain();
+    next_frame();
 
     const std::vector<Node> nodes = read_accessibility_tree();
     ASSERT_FALSE(nodes.empty());
@@ -131,7 +131,7 @@ TEST(AccessibilityOfTheFindBar, EachControlIsNamed) {
     window.add(box);
     window.show_all();
     bar.open(true);
-    qmtest::drain();
+    ASSERT_TRUE(run_until([&] { return bar.get_mapped(); }));
 
     const std::vector<Node> nodes = read_accessibility_tree();
     EXPECT_TRUE(has(nodes, {"text", "ページ内を検索"}));
@@ -153,7 +153,7 @@ TEST(AccessibilityOfThePageBar, ItIsANotificationWithNamedButtons) {
     window.add(bar);
     window.show_all();
     bar.show_notice("外部の内容を読み込みませんでした。", "外部の内容を読み込む", [] {});
-    qmtest::drain();
+    ASSERT_TRUE(run_until([&] { return bar.get_mapped(); }));
 
     const std::vector<Node> nodes = read_accessibility_tree();
     EXPECT_TRUE(has(nodes, {"notification", "外部の内容を読み込みませんでした。"}));

@@ -235,22 +235,26 @@ TEST_F(PathFormTest, ColumnNarrowsForTheEleventhEntryAndWidensAtTenAgain) {
     ASSERT_GT(scrollBar, 0);
     // The rule holds when ten rows fit and an eleventh needs the scroll bar, and never a
     // horizontal one.
-    auto scrollBars = [&] {
-        qmtest::drain();
+    auto shown = [&] {
         return std::pair(form.folder_list_frame.get_vscrollbar()->get_child_visible(),
                          form.folder_list_frame.get_hscrollbar()->get_child_visible());
+    };
+    // The scroll bars follow the next layout: what they show once it has what is expected.
+    auto scrollBars = [&](std::pair<bool, bool> expected) {
+        qmtest::run_until([&] { return shown() == expected; });
+        return shown();
     };
     fill(10);
     while_shown([&] {
         EXPECT_EQ(form.column_width(), 445 - 8);
-        EXPECT_EQ(scrollBars(), std::pair(false, false));
+        EXPECT_EQ(scrollBars({false, false}), std::pair(false, false));
         form.add_button.clicked();
         EXPECT_EQ(form.column_width(), 445 - 8 - scrollBar);
-        EXPECT_EQ(scrollBars(), std::pair(true, false));
+        EXPECT_EQ(scrollBars({true, false}), std::pair(true, false));
         select(0);
         form.delete_button.clicked();
         EXPECT_EQ(form.column_width(), 445 - 8);
-        EXPECT_EQ(scrollBars(), std::pair(false, false));
+        EXPECT_EQ(scrollBars({false, false}), std::pair(false, false));
     });
     EXPECT_EQ(form.folder_count(), 10);
 }

@@ -108,7 +108,7 @@ TEST_F(Favorites, ThePickerStartsInTheShownFolder) {
     std::filesystem::create_directory(dir / "shown");
     qm::MainWindow& f = start();
     f.folder_panes().show_folder(dir / "shown");
-    drain();
+    ASSERT_TRUE(run_until([&] { return f.folder_panes().current_folder() == dir / "shown"; }));
     std::string startedIn;
     edit_favorites([&] { startedIn = editor.start_folder(); }, false);
     EXPECT_EQ(startedIn, dir / "shown");

@@ -123,14 +123,17 @@ TEST_F(Navigation, ATypedFolderMovesThePanes) {
     write_file(dir / "typed/page.htm", "");
     qm::MainWindow& f = show();
     for (const std::string& typed : {dir / "typed/page.htm", std::string("http://example.org/")}) {
+        const std::size_t asked = browser().navigations().size();
         f.tool_bar().address_box.get_entry()->set_text(typed);
         f.tool_bar().go_button.clicked();
-        drain();
+        // A folder typed would move the panes before the frame after its load was asked for.
+        EXPECT_TRUE(run_until([&] { return browser().navigations().size() > asked; })) << typed;
+        next_frame();
         EXPECT_NE(f.folder_panes().current_folder(), dir / "typed") << typed;
     }
     for (const std::string& typed : {dir / "typed", "file://" + dir / "typed"}) {
         f.folder_panes().show_folder(dir.path());
-        drain();
+        ASSERT_TRUE(run_until([&] { return f.folder_panes().current_folder() == dir.path(); }));
         browser().clear_calls();
         f.tool_bar().address_box.get_entry()->set_text(typed);
         f.tool_bar().go_button.clicked();

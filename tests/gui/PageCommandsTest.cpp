@@ -34,7 +34,11 @@ protected:
     }
     void close_menus() {
         form->menu().deactivate();
-        drain(std::chrono::milliseconds(20));
+        EXPECT_TRUE(run_until([&] {
+            const auto& menu = form->menu();
+            return !menu.file_menu.get_mapped() && !menu.edit_menu.get_mapped() &&
+                   !menu.view_menu.get_mapped() && !menu.text_size_menu.get_mapped();
+        }));
     }
 
     // The text-size entries marked, by caption.

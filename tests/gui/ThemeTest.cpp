@@ -74,7 +74,7 @@ TEST_F(Theme, MenuAndStatusTextStayReadableUnderALightAndADarkTheme) {
     f.status_bar.set_simple_text("完了");
     for (bool dark : {false, true}) {
         settings->property_gtk_application_prefer_dark_theme() = dark;
-        drain();
+        next_frame();  // styles are looked up again before the frame is drawn
         Gtk::Label* menu = first_label(f.menu().file_menu_item);
         Gtk::Label* status = first_label(f.status_bar);
         ASSERT_TRUE(menu && status);
@@ -122,8 +122,8 @@ TEST_F(Theme, AChangedFontSettingReachesTheOpenWindow) {
     ASSERT_TRUE(menu);
     EXPECT_NEAR(font_pixels(*menu), 12, 0.05);
     settings->property_gtk_font_name() = "Sans 20";
-    drain();
-    EXPECT_NEAR(font_pixels(*menu), 24, 0.05);
+    EXPECT_TRUE(run_until([&] { return std::abs(font_pixels(*menu) - 24) < 0.05; }))
+        << font_pixels(*menu);
 }
 
 }  // namespace
