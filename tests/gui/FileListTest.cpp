@@ -79,7 +79,7 @@ TEST_F(ShellList, HiddenFilesToggleKeepsTheRowsThatStayInView) {
     list.set_folder(dir.path());
     ASSERT_TRUE(wait_loaded());
     list.view().scroll_to_row(Gtk::TreePath("250"), 0.0);
-    drain(std::chrono::milliseconds(200));
+    ASSERT_TRUE(next_frame(list));
     Gtk::TreePath top, bottom;
     ASSERT_TRUE(list.view().get_visible_range(top, bottom));
     const std::string topName = list.shown_name(top.front());
@@ -88,7 +88,7 @@ TEST_F(ShellList, HiddenFilesToggleKeepsTheRowsThatStayInView) {
                                 std::pair{qm::ItemKinds{non_folders}, 400}}) {
         list.set_object_types(types);
         ASSERT_TRUE(wait_loaded());
-        drain(std::chrono::milliseconds(200));
+        ASSERT_TRUE(next_frame(list));
         EXPECT_EQ(list.row_count(), count);
         ASSERT_TRUE(list.view().get_visible_range(top, bottom));
         EXPECT_EQ(list.shown_name(top.front()), topName);
@@ -132,7 +132,7 @@ TEST_F(ShellList, WatchChangesOnlyTheRowsConcernedKeepingSelectionAndScroll) {
     list.select_row(300);
     const std::string chosen = list.item_path(300);
     list.view().scroll_to_row(Gtk::TreePath(std::to_string(250)), 0.0);
-    drain(std::chrono::milliseconds(200));
+    ASSERT_TRUE(next_frame(list));
     Gtk::TreePath top, bottom;
     ASSERT_TRUE(list.view().get_visible_range(top, bottom));
     const std::string topName = list.shown_name(top.front());
@@ -152,7 +152,7 @@ TEST_F(ShellList, WatchChangesOnlyTheRowsConcernedKeepingSelectionAndScroll) {
         int row = 3;  // f1002 after f1, f2, f3
         return list.shown_name(row) == "f1002" && list.item_path(row) == dir / "f1002";
     }));
-    drain(std::chrono::milliseconds(200));
+    ASSERT_TRUE(next_frame(list));
 
     ASSERT_TRUE(list.selected_row());
     EXPECT_EQ(list.item_path(*list.selected_row()), chosen);
@@ -192,6 +192,7 @@ TEST_F(ShellList, TheHiddenListChangingHidesAndShowsItsItemsKeepingTheSelection)
 
     // Called directly, with nothing changed, the check changes nothing.
     list.check_every_item();
+    // The check tells nothing when it finds nothing, so there is no event to wait for.
     drain(std::chrono::milliseconds(300));
     EXPECT_EQ(rows(), (Names{"a", "b", "c", "d", "e", "f"}));
     EXPECT_EQ(list.item_path(*list.selected_row()), dir / "c");
@@ -385,7 +386,7 @@ TEST_F(ShellList, OwnNavigationIsOffADoubleClickOnlyRaisesTheSignal) {
     list.signal_activate().connect([&] { ++doubleClicks; });
 
     for (guint key : {GDK_KEY_BackSpace, GDK_KEY_F5}) send_key(list.view(), key);
-    drain();
+    ASSERT_TRUE(next_frame(list));
     EXPECT_EQ(doubleClicks, 0);
     EXPECT_EQ(list.folder(), dir.path());
     EXPECT_EQ(list.selected_row(), 0);
@@ -425,7 +426,7 @@ TEST_F(ShellList, F2SelectsTheNameWithoutItsExtension) {
         EXPECT_EQ(entry->get_text().substr(start, end - start), selected) << name;
         entry->editing_done();
         entry->remove_widget();
-        drain();
+        ASSERT_TRUE(run_until([&] { return list.view().get_focus_child() == nullptr; })) << name;
     }
     EXPECT_TRUE(reported.empty());
 }
@@ -450,7 +451,7 @@ TEST_F(ShellList, ARefusedRenameSaysWhyAndGivesTheFocusBack) {
         ASSERT_NE(entry, nullptr) << name << ": no rename began";
         entry->set_text(name);
         entry->activate();  // Enter
-        drain();
+        ASSERT_TRUE(run_until([&] { return !reported.empty(); })) << name;
         ASSERT_EQ(reported.size(), 1u) << name;
         EXPECT_EQ(reported[0].rfind(
                       "「a.txt」の名前を「" + name + "」に変更できませんでした。\n" + cause, 0),
@@ -491,7 +492,7 @@ TEST_F(ShellList, ShiftF10AndTheMenuKeyOpenTheMenuAtTheChosenRow) {
         menu->get_toplevel()->get_window()->get_origin(menuX, menuY);
         EXPECT_NEAR(menuY, rowY, 8) << "the menu opens under the chosen row";
         menu->popdown();
-        drain();
+        ASSERT_TRUE(run_until([&] { return !menu->get_mapped(); })) << key;
     }
 }
 

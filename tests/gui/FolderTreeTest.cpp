@@ -248,7 +248,7 @@ TEST_F(ShellTree, RightClickOpensTheMenuWithoutMovingTheSelection) {
     make_folder(dir / "a");
     make_folder(dir / "b");
     reach(dir.path());
-    drain();
+    ASSERT_TRUE(next_frame(tree));  // drawn, so that a click finds its rows
     Gtk::TreePath selected = selected_path(tree);
     Gtk::TreePath child = selected;
     child.push_back(1);  // "b"
@@ -269,7 +269,7 @@ TEST_F(ShellTree, ArrowClickTogglesTheNodeWithoutSelectingIt) {
     make_folder(dir / "a");
     make_folder(dir / "a/inner");
     reach(dir.path());
-    drain();
+    ASSERT_TRUE(next_frame(tree));  // drawn, so that a click finds its rows
     Gtk::TreePath a = selected_path(tree);
     a.push_back(0);
     Gtk::TreeViewColumn& column = *tree.view().get_column(0);
@@ -315,11 +315,11 @@ TEST_F(ShellTree, ExpandingANodeAtTheBottomBringsItsChildrenIntoView) {
     for (int i = 0; i < 60; ++i) make_folder(dir / ("d" + std::to_string(100 + i)));
     for (int i = 0; i < 5; ++i) make_folder(dir / ("d159/sub" + std::to_string(i)));
     reach(dir / "d159");
-    drain();
+    ASSERT_TRUE(next_frame(tree));  // drawn, so that its rows have places to scroll to
     Gtk::TreePath node = selected_path(tree);
     tree.view().collapse_row(node);
     tree.view().scroll_to_row(node, 1.0);  // the last row, at the bottom
-    drain();
+    ASSERT_TRUE(next_frame(tree));
     tree.view().expand_row(node, false);
     Gtk::TreePath last = node;
     last.push_back(4);
@@ -399,8 +399,8 @@ TEST_F(ShellSlowTree, RootReadLaterStillReachesTheFolderAskedForMeanwhile) {
     make_tree(gate);
     EXPECT_EQ(slow->path(), "/") << "the root is there before its folders";
 
-    slow->set_path(dir / "a");  // the start folder, asked for before the root is read
-    drain(std::chrono::milliseconds(50));
+    slow->set_path(dir / "a");       // the start folder, asked for before the root is read
+    ASSERT_TRUE(next_frame(*slow));  // the main loop turns while the root is unread
     EXPECT_TRUE(slow->moving_to_path());
     EXPECT_EQ(slow->path(), "/");
     EXPECT_EQ(slow->destination(), dir / "a") << "what a window closed now remembers";
@@ -422,7 +422,7 @@ TEST_F(ShellSlowTree, HungFolderKeepsTheWindowRunningAndALaterMoveWins) {
     ASSERT_TRUE(run_until([&] { return slow->path() == dir.path() && !slow->reading(); }));
 
     slow->set_path(dir / "hung/inner");
-    drain(std::chrono::milliseconds(50));  // the main loop turns while the folder hangs
+    ASSERT_TRUE(next_frame(*slow));  // the main loop turns while the folder hangs
     ASSERT_TRUE(slow->moving_to_path());
     EXPECT_EQ(slow->path(), dir.path());
 
@@ -431,8 +431,7 @@ TEST_F(ShellSlowTree, HungFolderKeepsTheWindowRunningAndALaterMoveWins) {
     EXPECT_EQ(slow->path(), dir / "other") << "nodes already read are reached at once";
     EXPECT_EQ(slow->destination(), dir / "other");
     gate.open();
-    ASSERT_TRUE(run_until([&] { return !slow->reading(); }));
-    drain(std::chrono::milliseconds(20));
+    ASSERT_TRUE(run_until([&] { return !slow->reading() && list.folder() == dir / "other"; }));
     EXPECT_EQ(slow->path(), dir / "other");
     EXPECT_EQ(list.folder(), dir / "other");
 

@@ -8,6 +8,7 @@
 #include "folders/views/FolderPanes.h"
 #include "folders/views/FolderTree.h"
 
+#include "support/Frames.h"
 #include "support/MainLoop.h"
 #include "support/TempDir.h"
 

@@ -4,6 +4,7 @@
 #include "browser/engine/WebKitBrowser.h"
 #include "mainwindow/MainWindow.h"
 #include "support/FakeBrowser.h"
+#include "support/Frames.h"
 #include "support/MainLoop.h"
 #include "support/TempDir.h"
 
@@ -46,34 +47,12 @@ protected:
 
     // The window as a person first sees it: shown, laid out and drawn once.
     qm::MainWindow& show(const FormOptions& options = {}) {
-        make(options);
-        bool drawn = false;
-        sigc::connection drawing = form->signal_draw().connect(
-            [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
-                drawn = true;
-                return false;
-            },
-            false);
-        form->show();
-        EXPECT_TRUE(run_until([&] { return drawn; })) << "the window was never drawn";
-        drawing.disconnect();
+        make(options).show();
+        EXPECT_TRUE(qmtest::next_frame(*form)) << "the window was never drawn";
         return *form;
     }
 
-    // Waits for the window's next frame. GTK lays a window out before it draws it, and runs
-    // what was queued at a higher priority first, so a change of layout is on screen then.
-    void next_frame() {
-        bool drawn = false;
-        sigc::connection drawing = form->signal_draw().connect(
-            [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
-                drawn = true;
-                return false;
-            },
-            false);
-        form->queue_draw();
-        EXPECT_TRUE(run_until([&] { return drawn; })) << "the window was not drawn again";
-        drawing.disconnect();
-    }
+    void next_frame() { EXPECT_TRUE(qmtest::next_frame(*form)) << "the window was not drawn"; }
 
     // Closes the window as the person does and waits until it is gone (its layout saved).
     void close_window(qm::MainWindow& window) {
