@@ -75,7 +75,7 @@ TEST_F(BigFolders, ManyFilesAreAllListedAndTheWindowKeepsWorkingMeanwhile) {
         run_until([&] { return f.folder_panes().list().loaded(); }, std::chrono::minutes(3)));
     counter.disconnect();
     EXPECT_GT(turns, 1) << "the main loop turned while the folder was read";
-    drain();
+    next_frame();
     ASSERT_EQ(f.folder_panes().list().row_count(), count);
     EXPECT_EQ(selected_item(), last);
     EXPECT_EQ(f.folder_panes().list().shown_name(0), "file-0.txt");

@@ -122,7 +122,11 @@ TEST_P(DamagedSettings, StartUpFallsBackAndTheNextCloseWritesACleanFile) {
     EXPECT_EQ(f.placement().normal_bounds(), c.bounds);
     EXPECT_EQ(menu_captions(), Expected(c.favorites));
     f.placement().set_bounds({30, 40, 720, 530});
-    drain();
+    EXPECT_TRUE(run_until([&] {
+        int width = 0, height = 0;
+        f.get_size(width, height);
+        return width == 720 && height == 530;
+    }));
     close_window();
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     EXPECT_EQ(temp_files_beside(settings_path()), 0);

@@ -43,7 +43,7 @@ protected:
     void choose_favorite(std::size_t index) {
         auto items = form->menu().favorites_menu.get_children();
         dynamic_cast<Gtk::MenuItem*>(items.at(index + 2))->activate();
-        drain();
+        next_frame();
     }
 };
 
@@ -206,6 +206,8 @@ TEST_F(FileNames, AFolderRenamedOrDeletedWhileShown) {
     ASSERT_EQ(selected_item(), shown + "/b.htm");
 
     std::filesystem::rename(shown, moved);
+    // Whether the watch has told the list of the move yet may go either way, and no event marks
+    // the moment: the rows are chosen a short while after, as a person would.
     drain(std::chrono::milliseconds(300));
     for (int row = 0; row < f.folder_panes().list().row_count(); ++row) {
         f.folder_panes().list().select_row(

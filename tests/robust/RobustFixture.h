@@ -113,7 +113,7 @@ protected:
         qm::MainWindow& f = make(options);
         f.set_favorites_editor(&editor);
         f.show();
-        drain(std::chrono::milliseconds(100));
+        next_frame();
         return f;
     }
 
@@ -140,14 +140,11 @@ protected:
     }
 
     // Closes the main window as its close box does.
-    void close_window() {
-        form->close();
-        drain();
-    }
+    void close_window() { MainFormTest::close_window(*form); }
 
     bool wait_list_loaded(std::chrono::milliseconds bound = std::chrono::seconds(20)) {
         bool loaded = run_until([&] { return form->folder_panes().list().loaded(); }, bound);
-        drain(std::chrono::milliseconds(20));
+        next_frame();
         return loaded;
     }
 
