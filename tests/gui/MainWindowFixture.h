@@ -55,9 +55,9 @@ protected:
     void next_frame() { EXPECT_TRUE(qmtest::next_frame(*form)) << "the window was not drawn"; }
 
     // Closes the window as the person does and waits until it is gone (its layout saved).
-    void close_window(qm::MainWindow& window) {
-        window.close();
-        EXPECT_TRUE(run_until([&] { return !window.get_visible(); })) << "the window stayed";
+    void close_window(qm::MainWindow& closing) {
+        closing.close();
+        EXPECT_TRUE(run_until([&] { return !closing.get_visible(); })) << "the window stayed";
     }
 
     void TearDown() override {
