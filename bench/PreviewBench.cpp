@@ -95,33 +95,33 @@ public:
         environment.screen = Gdk::Rectangle(0, 0, 1280, 1024);
         environment.documents_folder = [] { return std::string("/"); };
         environment.make_browser = [] { return std::make_unique<qm::WebKitBrowser>(); };
-        form_ = std::make_unique<qm::MainWindow>(std::move(environment));
-        form_->show();
-        form_->browser->signal_finished().connect([this](const std::string& url) {
+        window_ = std::make_unique<qm::MainWindow>(std::move(environment));
+        window_->show();
+        window_->browser->signal_finished().connect([this](const std::string& url) {
             completed_.push_back(url);
             completed_at_ = Clock::now();
         });
-        form_->browser->signal_committed().connect(
+        window_->browser->signal_committed().connect(
             [this](const std::string&) { committed_at_ = Clock::now(); });
-        if (!qmtest::run_until([&] { return form_->browser->has_document(); }, kLoadBound))
+        if (!qmtest::run_until([&] { return window_->browser->has_document(); }, kLoadBound))
             std::abort();
-        form_->folder_panes().open_location(folder + "/");
-        auto& list = form_->folder_panes().list();
+        window_->folder_panes().open_location(folder + "/");
+        auto& list = window_->folder_panes().list();
         if (!qmtest::run_until([&] { return list.folder() == folder && list.loaded(); }))
             std::abort();
     }
-    Gtk::Widget& pane() { return form_->browser->widget(); }
+    Gtk::Widget& pane() { return window_->browser->widget(); }
 
     // Chooses the file's row and gives the times to its document's commit and completion.
     std::pair<double, double> preview(const std::string& path) {
         // A row chosen again is not loaded again: there is nothing to wait for.
         if (path == shown_) return {0, 0};
         shown_ = path;
-        auto& list = form_->folder_panes().list();
+        auto& list = window_->folder_panes().list();
         int row = 0;
         while (row < list.row_count() && list.item_path(row) != path) ++row;
         if (row == list.row_count()) std::abort();
-        form_->folder_panes().clear_selection();
+        window_->folder_panes().clear_selection();
         completed_.clear();
         auto start = Clock::now();
         list.select_row(row);
@@ -134,11 +134,11 @@ public:
     // for it.
     void show_whole() {
         shown_.clear();
-        dynamic_cast<qm::WebKitBrowser&>(*form_->browser).show_whole_text();
+        dynamic_cast<qm::WebKitBrowser&>(*window_->browser).show_whole_text();
     }
 
 private:
-    std::unique_ptr<qm::MainWindow> form_;
+    std::unique_ptr<qm::MainWindow> window_;
     std::vector<std::string> completed_;
     Clock::time_point completed_at_, committed_at_;
     std::string shown_;

@@ -11,9 +11,9 @@
 int main(int argc, char** argv) {
     std::unique_ptr<qmbench::FirstDocumentReport> report;
     qm::ScopedConnection finished;
-    int code = qm::run_quillmere(argc, argv, [&](qm::MainWindow& form) {
-        report = std::make_unique<qmbench::FirstDocumentReport>(form);
-        finished = form.browser->signal_finished().connect(
+    int code = qm::run_quillmere(argc, argv, [&](qm::MainWindow& window) {
+        report = std::make_unique<qmbench::FirstDocumentReport>(window);
+        finished = window.browser->signal_finished().connect(
             [&](const std::string&) { report->document_finished(); });
     });
     return code;

@@ -64,10 +64,10 @@ void drag_with_the_pointer(Gtk::Widget& from, Gtk::Widget& to) {
     XFlush(display);
 }
 
-class DropE2E : public MainFormTest {
+class DropE2E : public MainWindowTest {
 protected:
     qm::MainWindow& start() {
-        FormOptions options;
+        WindowOptions options;
         options.real_engine = true;
         options.args = {dir / "start"};
         qm::MainWindow& f = show(options);

@@ -15,10 +15,10 @@ using namespace qmtest;
 
 namespace {
 
-class FilePreviewE2E : public MainFormTest {
+class FilePreviewE2E : public MainWindowTest {
 protected:
     qm::MainWindow& show_folder(bool real_engine) {
-        FormOptions options;
+        WindowOptions options;
         options.real_engine = real_engine;
         qm::MainWindow& f = show(options);
         f.browser->signal_finished().connect(
@@ -38,19 +38,19 @@ protected:
         return f;
     }
     int row_of(const std::string& name) {
-        for (int row = 0; row < form->folder_panes().list().row_count(); ++row) {
-            if (form->folder_panes().list().shown_name(row) == name) return row;
+        for (int row = 0; row < window->folder_panes().list().row_count(); ++row) {
+            if (window->folder_panes().list().shown_name(row) == name) return row;
         }
         ADD_FAILURE() << "no row " << name;
         return -1;
     }
     // Chooses the row anew, as a click on it after another does.
     void choose(const std::string& name) {
-        form->folder_panes().clear_selection();
-        form->folder_panes().list().select_row(row_of(name));
+        window->folder_panes().clear_selection();
+        window->folder_panes().list().select_row(row_of(name));
     }
     std::string evaluate(const std::string& script) {
-        return evaluate_script(dynamic_cast<qm::WebKitBrowser&>(*form->browser).view(), script);
+        return evaluate_script(dynamic_cast<qm::WebKitBrowser&>(*window->browser).view(), script);
     }
     std::vector<std::string> done;  // every finished location
 };

@@ -11,10 +11,10 @@ using namespace qmtest;
 
 namespace {
 
-class NavigationE2E : public MainFormTest {
+class NavigationE2E : public MainWindowTest {
 protected:
     qm::MainWindow& start() {
-        FormOptions options;
+        WindowOptions options;
         options.real_engine = true;
         qm::MainWindow& f = show(options);
         f.browser->signal_finished().connect(
@@ -55,7 +55,7 @@ TEST_F(NavigationE2E, TypingAPathAndEnterLoadsItAndTopsTheHistory) {
 }
 
 TEST_F(NavigationE2E, WithoutADocumentTheCommandsDoNothing) {
-    FormOptions options;
+    WindowOptions options;
     options.real_engine = true;
     qm::MainWindow& f = make(options);  // not shown: the blank page has not committed yet
     ASSERT_FALSE(f.browser->has_document());

@@ -113,7 +113,7 @@ struct PrintDialogCloser {
     qm::SourceId poll;
 };
 
-class PageBoxTest : public MainFormTest {
+class PageBoxTest : public MainWindowTest {
 protected:
     void SetUp() override {
         fs::create_directories(dir / "site");
@@ -132,13 +132,13 @@ protected:
     }
     void TearDown() override {
         stop_answering_modal_windows();
-        MainFormTest::TearDown();
+        MainWindowTest::TearDown();
     }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(dir / name, std::ios::binary) << text;
     }
     qm::MainWindow& show_site() {
-        FormOptions options;
+        WindowOptions options;
         options.real_engine = true;
         qm::MainWindow& f = show(options);
         f.browser->signal_finished().connect(
@@ -155,14 +155,14 @@ protected:
         return f;
     }
     void choose(const std::string& name) {
-        auto& list = form->folder_panes().list();
-        form->folder_panes().clear_selection();
+        auto& list = window->folder_panes().list();
+        window->folder_panes().clear_selection();
         for (int row = 0; row < list.row_count(); ++row) {
             if (list.shown_name(row) == name) return list.select_row(row);
         }
         ADD_FAILURE() << "no row " << name;
     }
-    qm::WebKitBrowser& engine() { return dynamic_cast<qm::WebKitBrowser&>(*form->browser); }
+    qm::WebKitBrowser& engine() { return dynamic_cast<qm::WebKitBrowser&>(*window->browser); }
     std::string title() {
         const gchar* title = webkit_web_view_get_title(engine().view());
         return title ? title : "";
@@ -564,7 +564,7 @@ TEST_F(PageBoxTest, WebStorageIsNotWrittenToDisk) {
     auto before = files_of_the_person(true);
     choose("storing.html");
     ASSERT_TRUE(run_until([&] { return title() == "stored:5000"; }, std::chrono::seconds(20)));
-    form.reset();
+    window.reset();
     drain(std::chrono::milliseconds(1000));
     EXPECT_EQ(files_of_the_person(true), before);
 }
@@ -623,7 +623,7 @@ TEST_F(PageBoxTest, APageNamedInAnotherEncodingStaysLocal) {
                "document.title = 'closed') }</script>",
                {{"SERVER", server.root()}}));
     show_site();
-    auto& list = form->folder_panes().list();
+    auto& list = window->folder_panes().list();
     for (int row = 0; row < list.row_count(); ++row) {
         if (list.item_path(row) == dir / "site/sock\xff.html") list.select_row(row);
     }

@@ -84,13 +84,13 @@ bool has(const std::vector<Node>& nodes, const Node& node) {
     return std::find(nodes.begin(), nodes.end(), node) != nodes.end();
 }
 
-class Accessibility : public qmtest::MainFormTest {};
+class Accessibility : public qmtest::MainWindowTest {};
 
 TEST_F(Accessibility, ScreenReadersSeeWhatAPersonSees) {
     std::filesystem::create_directory(dir / "docs");
     std::filesystem::create_directory(dir / "docs/資料");
     qmtest::write_file(dir / "docs/ページ.html", "<p>x</p>");
-    qmtest::FormOptions options;
+    qmtest::WindowOptions options;
     options.args = {dir / "docs"};
     qm::MainWindow& f = show(options);
     ASSERT_TRUE(run_until([&] { return f.folder_panes().list().loaded(); }));

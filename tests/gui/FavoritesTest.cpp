@@ -13,7 +13,7 @@ using namespace qmtest;
 
 namespace {
 
-class Favorites : public MainFormTest {
+class Favorites : public MainWindowTest {
 protected:
     qm::FavoritesEditor editor;
     std::vector<std::string> messages;
@@ -31,14 +31,14 @@ protected:
     }
     void TearDown() override {
         qmtest::stop_answering_modal_windows();
-        MainFormTest::TearDown();
+        MainWindowTest::TearDown();
     }
     std::vector<std::string> menu_captions() {
         std::vector<std::string> captions;
-        for (Gtk::Widget* child : form->menu().favorites_menu.get_children()) {
+        for (Gtk::Widget* child : window->menu().favorites_menu.get_children()) {
             if (auto* item = dynamic_cast<Gtk::MenuItem*>(child);
-                item && item != &form->menu().edit_favorites_item &&
-                item != &form->menu().separator7) {
+                item && item != &window->menu().edit_favorites_item &&
+                item != &window->menu().separator7) {
                 EXPECT_FALSE(item->get_use_underline());
                 captions.push_back(item->get_label());
             }
@@ -51,7 +51,7 @@ protected:
             edit();
             (ok ? editor.ok_button : editor.cancel_button).clicked();
         });
-        form->menu().edit_favorites_item.activate();
+        window->menu().edit_favorites_item.activate();
     }
 };
 
@@ -64,9 +64,9 @@ TEST_F(Favorites, MenuListsTheStoredFoldersAsTheyStand) {
     start();
     EXPECT_EQ(menu_captions(),
               (std::vector<std::string>{"/two", "/twenty", dir / "a&b", "/twenty"}));
-    form->menu().favorites_menu.show();
-    EXPECT_TRUE(form->menu().separator7.get_visible());
-    form->menu().favorites_menu.hide();
+    window->menu().favorites_menu.show();
+    EXPECT_TRUE(window->menu().separator7.get_visible());
+    window->menu().favorites_menu.hide();
 }
 
 TEST_F(Favorites, OkSavesTheEditorsListAndRebuildsTheMenu) {
@@ -98,9 +98,9 @@ TEST_F(Favorites, OkSavesTheEditorsListAndRebuildsTheMenu) {
     edit_favorites([&] { editor.clear_folders(); }, true);
     EXPECT_FALSE(qm::IniFile(settings_path()).section_exists("FavoritesFolders"));
     EXPECT_TRUE(menu_captions().empty());
-    form->menu().favorites_menu.show();
-    EXPECT_FALSE(form->menu().separator7.get_visible());
-    form->menu().favorites_menu.hide();
+    window->menu().favorites_menu.show();
+    EXPECT_FALSE(window->menu().separator7.get_visible());
+    window->menu().favorites_menu.hide();
 }
 
 // The editor's folder picker starts in the folder the window shows.
@@ -149,7 +149,7 @@ TEST_F(Favorites, ARefusedSaveShowsTheErrorBoxAndKeepsTheOldFile) {
 TEST_F(Favorites, AFolderThatIsGoneIsReported) {
     write_file(settings_path(), "[FavoritesFolders]\r\n1=" + (dir / "gone") + "\r\n");
     start();
-    auto items = form->menu().favorites_menu.get_children();
+    auto items = window->menu().favorites_menu.get_children();
     dynamic_cast<Gtk::MenuItem*>(items.back())->activate();
     EXPECT_EQ(messages, std::vector<std::string>{"エラー|フォルダが見つかりません。|dialog-error"});
     EXPECT_EQ(menu_captions().size(), 1u) << "the entry stays";

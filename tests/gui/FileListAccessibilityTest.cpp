@@ -14,7 +14,7 @@
 namespace qmtest {
 namespace {
 
-using ShellListAccessible = ShellViews;
+using FileListAccessibleTest = FolderViewsTest;
 using Names = std::vector<std::string>;
 
 struct Unref {
@@ -47,7 +47,7 @@ bool has_state(AtkObject* object, AtkStateType state) {
     return has;
 }
 
-TEST_F(ShellListAccessible, TheRowsAreATableWhoseCellsSayWhatEachColumnShows) {
+TEST_F(FileListAccessibleTest, TheRowsAreATableWhoseCellsSayWhatEachColumnShows) {
     for (const char* name : {"a.txt", "b.html", "c"}) write_file(dir / name, "xy");
     list.set_folder(dir.path());
     ASSERT_TRUE(wait_loaded());
@@ -65,7 +65,7 @@ TEST_F(ShellListAccessible, TheRowsAreATableWhoseCellsSayWhatEachColumnShows) {
     EXPECT_EQ(name_of(cell_at(list, 0, 1).get()), qm::format_file_size(2));
 }
 
-TEST_F(ShellListAccessible, AScreenReaderHearsTheRowTheCursorMovesToAndTheSelection) {
+TEST_F(FileListAccessibleTest, AScreenReaderHearsTheRowTheCursorMovesToAndTheSelection) {
     for (const char* name : {"a.txt", "b.html", "c"}) write_file(dir / name, "");
     list.set_folder(dir.path());
     ASSERT_TRUE(wait_loaded());
@@ -101,7 +101,7 @@ TEST_F(ShellListAccessible, AScreenReaderHearsTheRowTheCursorMovesToAndTheSelect
 }
 
 // GTK's own tells of every cell of every row added or removed: 10,000 signals here.
-TEST_F(ShellListAccessible, ListingAFolderSendsNoSignalPerRow) {
+TEST_F(FileListAccessibleTest, ListingAFolderSendsNoSignalPerRow) {
     for (int i = 0; i < 2000; ++i) write_file(dir / ("f" + std::to_string(i)), "");
     make_folder(dir / "empty");
     list.set_folder(dir / "empty");
@@ -123,7 +123,7 @@ TEST_F(ShellListAccessible, ListingAFolderSendsNoSignalPerRow) {
 
 // A screen reader keeps the cells it was given; once their rows go, asking them anything must
 // not reach into rows the view has freed.
-TEST_F(ShellListAccessible, CellsOfRowsThatGoAreDefunctAndTheirPlacesNameTheRowsNowThere) {
+TEST_F(FileListAccessibleTest, CellsOfRowsThatGoAreDefunctAndTheirPlacesNameTheRowsNowThere) {
     for (const char* name : {"a", "b", "c"}) write_file(dir / name, "");
     list.set_folder(dir.path());
     ASSERT_TRUE(wait_loaded());

@@ -14,7 +14,7 @@
 namespace qmtest {
 namespace {
 
-using ShellList = ShellViews;
+using FileListTest = FolderViewsTest;
 using Names = std::vector<std::string>;
 using qm::ItemKind::hidden, qm::ItemKind::non_folders;
 
@@ -36,7 +36,7 @@ void send_key(Gtk::Widget& widget, guint keyval) {
     gdk_event_free(key);
 }
 
-TEST_F(ShellList, FollowsTheTreeAndListsFilesOnlyInNameOrder) {
+TEST_F(FileListTest, FollowsTheTreeAndListsFilesOnlyInNameOrder) {
     write_file(dir / "file10.txt", "");
     write_file(dir / "file2.txt", "");
     write_file(dir / "b.htm", "");
@@ -51,7 +51,7 @@ TEST_F(ShellList, FollowsTheTreeAndListsFilesOnlyInNameOrder) {
     EXPECT_FALSE(list.selected_row());
 }
 
-TEST_F(ShellList, HiddenFilesOnAndOffReadTheFolderAgainWithNoSelection) {
+TEST_F(FileListTest, HiddenFilesOnAndOffReadTheFolderAgainWithNoSelection) {
     write_file(dir / "a.txt", "");
     write_file(dir / ".b.txt", "");
     list.set_folder(dir.path());
@@ -73,7 +73,7 @@ TEST_F(ShellList, HiddenFilesOnAndOffReadTheFolderAgainWithNoSelection) {
 
 // Turning hidden files on or off adds or removes only their rows: the rows that stay keep
 // their place on the screen.
-TEST_F(ShellList, HiddenFilesToggleKeepsTheRowsThatStayInView) {
+TEST_F(FileListTest, HiddenFilesToggleKeepsTheRowsThatStayInView) {
     for (int i = 0; i < 400; ++i) write_file(dir / ("f" + std::to_string(1000 + i)), "");
     for (const char* name : {".a", ".f1200", ".z"}) write_file(dir / name, "");
     list.set_folder(dir.path());
@@ -95,7 +95,7 @@ TEST_F(ShellList, HiddenFilesToggleKeepsTheRowsThatStayInView) {
     }
 }
 
-TEST_F(ShellList, SelectionChangesAreReportedPerRowTheLostOneFirst) {
+TEST_F(FileListTest, SelectionChangesAreReportedPerRowTheLostOneFirst) {
     for (const char* name : {"a", "b", "c"}) write_file(dir / name, "");
     list.set_folder(dir.path());
     ASSERT_TRUE(wait_loaded());
@@ -112,7 +112,7 @@ TEST_F(ShellList, SelectionChangesAreReportedPerRowTheLostOneFirst) {
     EXPECT_EQ(seen, (Seen{{1, 1}, {1, std::nullopt}, {2, 2}, {2, std::nullopt}}));
 }
 
-TEST_F(ShellList, WatchSeesFilesCreatedAndDeleted) {
+TEST_F(FileListTest, WatchSeesFilesCreatedAndDeleted) {
     write_file(dir / "old.txt", "");
     list.set_folder(dir.path());
     ASSERT_TRUE(wait_loaded());
@@ -125,7 +125,7 @@ TEST_F(ShellList, WatchSeesFilesCreatedAndDeleted) {
 
 // A change in the folder changes its own row: the selection, the cursor and the scroll position
 // stay, and a burst of changes lands whole.
-TEST_F(ShellList, WatchChangesOnlyTheRowsConcernedKeepingSelectionAndScroll) {
+TEST_F(FileListTest, WatchChangesOnlyTheRowsConcernedKeepingSelectionAndScroll) {
     for (int i = 0; i < 400; ++i) write_file(dir / ("f" + std::to_string(1000 + i * 2)), "");
     list.set_folder(dir.path());
     ASSERT_TRUE(wait_loaded());
@@ -172,7 +172,7 @@ TEST_F(ShellList, WatchChangesOnlyTheRowsConcernedKeepingSelectionAndScroll) {
 // Items named in the folder's ".hidden" file are hidden as it changes, though nothing reports
 // them: the list compares every item with the folder (as after a burst of the watch's reports
 // that may have lost some), and changes only the rows that differ, the chosen one kept.
-TEST_F(ShellList, TheHiddenListChangingHidesAndShowsItsItemsKeepingTheSelection) {
+TEST_F(FileListTest, TheHiddenListChangingHidesAndShowsItsItemsKeepingTheSelection) {
     for (const char* name : {"a", "b", "c", "d", "e"}) write_file(dir / name, "");
     list.set_folder(dir.path());
     ASSERT_TRUE(wait_loaded());
@@ -200,7 +200,7 @@ TEST_F(ShellList, TheHiddenListChangingHidesAndShowsItsItemsKeepingTheSelection)
 
 // A few files made and removed at once change their rows where they stand, each in its place,
 // the chosen row kept.
-TEST_F(ShellList, AFewFilesMadeAndRemovedTogetherLandInTheirPlaces) {
+TEST_F(FileListTest, AFewFilesMadeAndRemovedTogetherLandInTheirPlaces) {
     Names expected;
     for (int i = 10; i <= 40; i += 2) write_file(dir / ("f" + std::to_string(i)), "");
     list.set_folder(dir.path());
@@ -217,7 +217,7 @@ TEST_F(ShellList, AFewFilesMadeAndRemovedTogetherLandInTheirPlaces) {
     EXPECT_EQ(list.item_path(*list.selected_row()), dir / "f20");
 }
 
-TEST_F(ShellList, ReadingAgainMovesTheTreeToTheListsFolder) {
+TEST_F(FileListTest, ReadingAgainMovesTheTreeToTheListsFolder) {
     make_folder(dir / "sub");
     write_file(dir / "sub/page.htm", "");
     reach(dir / "sub");
@@ -229,7 +229,7 @@ TEST_F(ShellList, ReadingAgainMovesTheTreeToTheListsFolder) {
     EXPECT_EQ(list.folder(), dir / "sub");
 }
 
-TEST_F(ShellList, FolderDeletedWhileShownLeavesAnEmptyList) {
+TEST_F(FileListTest, FolderDeletedWhileShownLeavesAnEmptyList) {
     make_folder(dir / "sub");
     write_file(dir / "sub/a.txt", "");
     list.set_folder(dir / "sub");
@@ -241,7 +241,7 @@ TEST_F(ShellList, FolderDeletedWhileShownLeavesAnEmptyList) {
     EXPECT_EQ(list.folder(), dir / "sub");
 }
 
-TEST_F(ShellList, RenameUpdatesTheRowAndARefusalReachesTheErrorHook) {
+TEST_F(FileListTest, RenameUpdatesTheRowAndARefusalReachesTheErrorHook) {
     write_file(dir / "a.txt", "");
     write_file(dir / "b.txt", "");
     list.set_folder(dir.path());
@@ -269,7 +269,7 @@ TEST_F(ShellList, RenameUpdatesTheRowAndARefusalReachesTheErrorHook) {
     EXPECT_EQ(changes, std::vector{qm::FileList::RowChange::text});
 }
 
-TEST_F(ShellList, NameThatIsNotUtf8KeepsItsBytesAsItemPath) {
+TEST_F(FileListTest, NameThatIsNotUtf8KeepsItsBytesAsItemPath) {
     const std::string latin1 = "caf\xE9.txt";
     write_file(dir / latin1, "");
     list.set_folder(dir.path());
@@ -299,7 +299,7 @@ private:
     bool switched_ = false;
 };
 
-TEST_F(ShellList, PermissionDeniedShowsNoRowsAndNoMessage) {
+TEST_F(FileListTest, PermissionDeniedShowsNoRowsAndNoMessage) {
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     make_folder(dir / "locked");
     write_file(dir / "locked/secret.txt", "");
@@ -323,7 +323,7 @@ TEST_F(ShellList, PermissionDeniedShowsNoRowsAndNoMessage) {
         << "the status bar's words for it";
 }
 
-TEST_F(ShellList, WhenLoadedWaitsForEveryRowOfTheCurrentFolder) {
+TEST_F(FileListTest, WhenLoadedWaitsForEveryRowOfTheCurrentFolder) {
     make_folder(dir / "many");
     for (int i = 0; i < 5000; ++i) write_file(dir / ("many/f" + std::to_string(i)), "");
     write_file(dir / "one.txt", "");
@@ -345,7 +345,7 @@ TEST_F(ShellList, WhenLoadedWaitsForEveryRowOfTheCurrentFolder) {
 
 // A folder's rows are let go with a row chosen and without: nothing stays chosen, the row lost
 // is reported, and the folder comes back whole.
-TEST_F(ShellList, LeavingAFolderLeavesNothingChosenAndItsRowsComeBackWhole) {
+TEST_F(FileListTest, LeavingAFolderLeavesNothingChosenAndItsRowsComeBackWhole) {
     make_folder(dir / "many");
     for (int i = 0; i < 3000; ++i) write_file(dir / ("many/f" + std::to_string(i)), "");
     write_file(dir / "one.txt", "");
@@ -376,7 +376,7 @@ TEST_F(ShellList, LeavingAFolderLeavesNothingChosenAndItsRowsComeBackWhole) {
     EXPECT_EQ(list.shown_name(2999), "f2999");
 }
 
-TEST_F(ShellList, OwnNavigationIsOffADoubleClickOnlyRaisesTheSignal) {
+TEST_F(FileListTest, OwnNavigationIsOffADoubleClickOnlyRaisesTheSignal) {
     make_folder(dir / "sub");
     write_file(dir / "a.txt", "");
     list.set_folder(dir.path());
@@ -402,7 +402,7 @@ TEST_F(ShellList, OwnNavigationIsOffADoubleClickOnlyRaisesTheSignal) {
 }
 
 // F2 selects the name up to its extension, so that typing replaces only that.
-TEST_F(ShellList, F2SelectsTheNameWithoutItsExtension) {
+TEST_F(FileListTest, F2SelectsTheNameWithoutItsExtension) {
     const std::pair<std::string, std::string> cases[] = {
         {"a.tar.gz", "a.tar"},
         {"noext", "noext"},
@@ -432,7 +432,7 @@ TEST_F(ShellList, F2SelectsTheNameWithoutItsExtension) {
 }
 
 // A refused rename says in Japanese what failed and why, and the keyboard is back on the list.
-TEST_F(ShellList, ARefusedRenameSaysWhyAndGivesTheFocusBack) {
+TEST_F(FileListTest, ARefusedRenameSaysWhyAndGivesTheFocusBack) {
     write_file(dir / "a.txt", "");
     write_file(dir / "b.txt", "");
     list.set_folder(dir.path());
@@ -463,7 +463,7 @@ TEST_F(ShellList, ARefusedRenameSaysWhyAndGivesTheFocusBack) {
 }
 
 // Shift+F10 and the Menu key open the item menu beside the chosen row, not at the pointer.
-TEST_F(ShellList, ShiftF10AndTheMenuKeyOpenTheMenuAtTheChosenRow) {
+TEST_F(FileListTest, ShiftF10AndTheMenuKeyOpenTheMenuAtTheChosenRow) {
     for (int i = 0; i < 5; ++i) write_file(dir / ("f" + std::to_string(100 + i)), "");
     list.set_folder(dir.path());
     ASSERT_TRUE(wait_loaded());

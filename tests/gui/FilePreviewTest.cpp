@@ -24,7 +24,7 @@ void focus_file_list(qm::MainWindow& f) {
     f.folder_panes().list().view().grab_focus();
 }
 
-class FilePreview : public MainFormTest {
+class FilePreview : public MainWindowTest {
 protected:
     // The main window showing `folder` in its file list, all rows read.
     qm::MainWindow& show_folder(const std::string& folder) {
@@ -36,8 +36,8 @@ protected:
         return f;
     }
     int row_of(const std::string& name) {
-        for (int row = 0; row < form->folder_panes().list().row_count(); ++row) {
-            if (form->folder_panes().list().shown_name(row) == name) return row;
+        for (int row = 0; row < window->folder_panes().list().row_count(); ++row) {
+            if (window->folder_panes().list().shown_name(row) == name) return row;
         }
         ADD_FAILURE() << "no row " << name;
         return -1;
@@ -283,7 +283,7 @@ TEST_F(FilePreview, AFileNamedOnTheCommandLineIsShown) {
     write_file(dir / "start.html", "<p>start");
     for (bool listFirst : {true, false}) {
         SCOPED_TRACE(listFirst ? "list read first" : "start page first");
-        FormOptions options;
+        WindowOptions options;
         options.args = {dir / "start.html"};
         qm::MainWindow& f = make(options);
         f.show();
@@ -297,7 +297,7 @@ TEST_F(FilePreview, AFileNamedOnTheCommandLineIsShown) {
         }
         EXPECT_EQ(browser().navigations(),
                   (std::vector<std::string>{"about:blank", dir / "start.html"}));
-        form.reset();
+        window.reset();
     }
 }
 

@@ -44,7 +44,7 @@ const std::string kOwnPrograms = [] {
     return root;
 }();
 
-class FilesBetweenPrograms : public ShellViews {
+class FilesBetweenPrograms : public FolderViewsTest {
 protected:
     // The list showing `names` in a folder of their own, the first of them selected.
     void show_files(const std::vector<std::string>& names) {

@@ -15,7 +15,7 @@ using namespace qmtest;
 
 namespace {
 
-class FolderPanes : public MainFormTest {
+class FolderPanes : public MainWindowTest {
 protected:
     std::string folder = dir / "docs";
     void SetUp() override {
@@ -25,7 +25,7 @@ protected:
         write_file(folder + "/.hidden", "secret");
     }
     qm::MainWindow& start_on(const std::string& arg) {
-        FormOptions options;
+        WindowOptions options;
         options.args = {arg};
         qm::MainWindow& f = show(options);
         EXPECT_TRUE(run_until([&] { return f.folder_panes().list().loaded(); }));
@@ -34,17 +34,17 @@ protected:
     }
     std::vector<std::string> rows() {
         std::vector<std::string> rows;
-        for (int i = 0; i < form->folder_panes().list().row_count(); ++i) {
-            rows.push_back(form->folder_panes().list().shown_name(i));
+        for (int i = 0; i < window->folder_panes().list().row_count(); ++i) {
+            rows.push_back(window->folder_panes().list().shown_name(i));
         }
         return rows;
     }
     std::string selected() {
-        auto row = form->folder_panes().list().selected_row();
-        return row ? form->folder_panes().list().shown_name(*row) : "";
+        auto row = window->folder_panes().list().selected_row();
+        return row ? window->folder_panes().list().shown_name(*row) : "";
     }
     void wait_loaded() {
-        ASSERT_TRUE(run_until([&] { return form->folder_panes().list().loaded(); }));
+        ASSERT_TRUE(run_until([&] { return window->folder_panes().list().loaded(); }));
         next_frame();
     }
 };

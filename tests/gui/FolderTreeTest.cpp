@@ -11,7 +11,7 @@
 namespace qmtest {
 namespace {
 
-using ShellTree = ShellViews;
+using FolderTreeTest = FolderViewsTest;
 
 Gtk::TreePath selected_path(qm::FolderTree& tree) {
     Gtk::TreeIter node = tree.view().get_selection()->get_selected();
@@ -24,7 +24,7 @@ void finish_editing(qm::FolderTree& tree, const Gtk::TreePath& node, const std::
     g_signal_emit_by_name(cells.back()->gobj(), "edited", node.to_string().c_str(), text.c_str());
 }
 
-TEST_F(ShellTree, BuiltWithTheRootSelectedAndExpandedAndTheListOnIt) {
+TEST_F(FolderTreeTest, BuiltWithTheRootSelectedAndExpandedAndTheListOnIt) {
     EXPECT_EQ(tree.path(), "/");
     EXPECT_TRUE(tree.view().row_expanded(Gtk::TreePath("0")));
     EXPECT_EQ(list.folder(), "/");
@@ -43,9 +43,10 @@ std::string case_name(const ::testing::TestParamInfo<TreePathCase>& info) {
     return info.param.name;
 }
 
-class ShellTreePath : public ShellViews, public ::testing::WithParamInterface<TreePathCase> {};
+class FolderTreePathTest : public FolderViewsTest,
+                           public ::testing::WithParamInterface<TreePathCase> {};
 
-TEST_P(ShellTreePath, SelectsTheFolderOwnNodeOrNone) {
+TEST_P(FolderTreePathTest, SelectsTheFolderOwnNodeOrNone) {
     const TreePathCase& c = GetParam();
     make_folder(dir / "a");
     make_folder(dir / "a/b");
@@ -76,7 +77,7 @@ TEST_P(ShellTreePath, SelectsTheFolderOwnNodeOrNone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ShellTreePath,
+    Table, FolderTreePathTest,
     ::testing::Values(TreePathCase{"DeepBelowCollapsedNodes", "a/b/c", "a/b/c"},
                       TreePathCase{"HiddenFolder", ".hidden", ".hidden"},
                       TreePathCase{"TrailingSlashAndDots", "a/./b/../b/", "a/b"},
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TreePathCase{"EmptyIsTheCurrentFolder", "", ".", true}),
     case_name);
 
-TEST_F(ShellTree, MissingPathThrowsNamingItAndChangesNothing) {
+TEST_F(FolderTreeTest, MissingPathThrowsNamingItAndChangesNothing) {
     reach(dir.path());
     const std::string missing = dir / "missing/folder";
     try {
@@ -98,7 +99,7 @@ TEST_F(ShellTree, MissingPathThrowsNamingItAndChangesNothing) {
     EXPECT_EQ(list.folder(), dir.path());
 }
 
-TEST_F(ShellTree, TheSelectedFolderAgainDoesNothing) {
+TEST_F(FolderTreeTest, TheSelectedFolderAgainDoesNothing) {
     make_folder(dir / "a");
     reach(dir.path());
     tree.view().collapse_row(selected_path(tree));
@@ -109,7 +110,7 @@ TEST_F(ShellTree, TheSelectedFolderAgainDoesNothing) {
     EXPECT_FALSE(tree.view().row_expanded(selected_path(tree)));
 }
 
-TEST_F(ShellTree, ChildrenAreReadOnFirstExpansionAndNeverWatched) {
+TEST_F(FolderTreeTest, ChildrenAreReadOnFirstExpansionAndNeverWatched) {
     make_folder(dir / "a");
     reach(dir.path());  // reads the folder's subfolders, not yet those of "a"
     make_folder(dir / "late");
@@ -146,7 +147,7 @@ std::string arrow_icon(qm::FolderTree& tree, const Gtk::TreePath& node) {
     return name;
 }
 
-TEST_F(ShellTree, ExpandingReadsTheSubfoldersAgainAndNoArrowStaysOpen) {
+TEST_F(FolderTreeTest, ExpandingReadsTheSubfoldersAgainAndNoArrowStaysOpen) {
     for (const char* name : {"a", "a/b", "a/b/c", "a/old", "a/z"}) make_folder(dir / name);
     reach(dir / "a/b");  // "a" and "b" expanded
     Gtk::TreePath b = selected_path(tree), a = b;
@@ -169,7 +170,7 @@ TEST_F(ShellTree, ExpandingReadsTheSubfoldersAgainAndNoArrowStaysOpen) {
     EXPECT_EQ(child_names(tree, bNow), (std::vector<std::string>{"c"})) << "kept its subtree";
 }
 
-TEST_F(ShellTree, ChosenFolderThatVanishedLeavesTheTreeWithAnEmptyListAndAStatus) {
+TEST_F(FolderTreeTest, ChosenFolderThatVanishedLeavesTheTreeWithAnEmptyListAndAStatus) {
     make_folder(dir / "a");
     make_folder(dir / "gone");
     write_file(dir / "gone/page.htm", "");
@@ -194,14 +195,14 @@ TEST_F(ShellTree, ChosenFolderThatVanishedLeavesTheTreeWithAnEmptyListAndAStatus
     EXPECT_EQ(list.row_count(), 0);
 }
 
-TEST_F(ShellTree, SymbolicLinkLoopIsFollowedOnlyAsFarAsAsked) {
+TEST_F(FolderTreeTest, SymbolicLinkLoopIsFollowedOnlyAsFarAsAsked) {
     make_folder(dir / "a");
     ASSERT_EQ(::symlink("..", (dir / "a/up").c_str()), 0);
     reach(dir / "a/up/a/up/a");
     EXPECT_EQ(tree.path(), dir / "a/up/a/up/a");
 }
 
-TEST_F(ShellTree, ExpandSelectedExpandsOneLevel) {
+TEST_F(FolderTreeTest, ExpandSelectedExpandsOneLevel) {
     make_folder(dir / "a");
     make_folder(dir / "a/b");
     make_folder(dir / "a/b/c");
@@ -216,7 +217,7 @@ TEST_F(ShellTree, ExpandSelectedExpandsOneLevel) {
     EXPECT_FALSE(tree.view().row_expanded(child));
 }
 
-TEST_F(ShellTree, CollapsingAnAncestorSelectsIt) {
+TEST_F(FolderTreeTest, CollapsingAnAncestorSelectsIt) {
     make_folder(dir / "a");
     reach(dir / "a");
     tree.view().collapse_row(Gtk::TreePath("0"));
@@ -224,7 +225,7 @@ TEST_F(ShellTree, CollapsingAnAncestorSelectsIt) {
     EXPECT_EQ(list.folder(), "/");
 }
 
-TEST_F(ShellTree, RenameMovesTheListAlongAndARefusalReachesTheErrorHook) {
+TEST_F(FolderTreeTest, RenameMovesTheListAlongAndARefusalReachesTheErrorHook) {
     make_folder(dir / "x");
     make_folder(dir / "y");
     reach(dir / "x");
@@ -244,7 +245,7 @@ TEST_F(ShellTree, RenameMovesTheListAlongAndARefusalReachesTheErrorHook) {
     EXPECT_EQ(renamed[renamed.size() - 1], 1) << "the node moves to its place by name, after \"y\"";
 }
 
-TEST_F(ShellTree, RightClickOpensTheMenuWithoutMovingTheSelection) {
+TEST_F(FolderTreeTest, RightClickOpensTheMenuWithoutMovingTheSelection) {
     make_folder(dir / "a");
     make_folder(dir / "b");
     reach(dir.path());
@@ -265,7 +266,7 @@ TEST_F(ShellTree, RightClickOpensTheMenuWithoutMovingTheSelection) {
     gtk_menu_popdown(GTK_MENU(menus->data));
 }
 
-TEST_F(ShellTree, ArrowClickTogglesTheNodeWithoutSelectingIt) {
+TEST_F(FolderTreeTest, ArrowClickTogglesTheNodeWithoutSelectingIt) {
     make_folder(dir / "a");
     make_folder(dir / "a/inner");
     reach(dir.path());
@@ -290,7 +291,7 @@ TEST_F(ShellTree, ArrowClickTogglesTheNodeWithoutSelectingIt) {
 
 // Once a node's children are in, those found to hold no folder lose their arrow without being
 // opened; the others keep it.
-TEST_F(ShellTree, AFolderWithoutSubfoldersLosesItsArrowOnceThatIsKnown) {
+TEST_F(FolderTreeTest, AFolderWithoutSubfoldersLosesItsArrowOnceThatIsKnown) {
     make_folder(dir / "empty");
     make_folder(dir / "files");
     write_file(dir / "files/only.txt", "");
@@ -311,7 +312,7 @@ TEST_F(ShellTree, AFolderWithoutSubfoldersLosesItsArrowOnceThatIsKnown) {
 }
 
 // A node expanded at the bottom of the tree scrolls its children into sight, the node with them.
-TEST_F(ShellTree, ExpandingANodeAtTheBottomBringsItsChildrenIntoView) {
+TEST_F(FolderTreeTest, ExpandingANodeAtTheBottomBringsItsChildrenIntoView) {
     for (int i = 0; i < 60; ++i) make_folder(dir / ("d" + std::to_string(100 + i)));
     for (int i = 0; i < 5; ++i) make_folder(dir / ("d159/sub" + std::to_string(i)));
     reach(dir / "d159");
@@ -374,7 +375,7 @@ struct ReadingWait {
     std::chrono::milliseconds before;
 };
 
-class ShellSlowTree : public ShellViews {
+class SlowFolderTreeTest : public FolderViewsTest {
 protected:
     // A second tree, reading through `gate`, linked to the list in place of the fixture's.
     void make_tree(const Gate& gate) {
@@ -386,14 +387,14 @@ protected:
     void TearDown() override {
         link.reset();
         slow.reset();
-        ShellViews::TearDown();
+        FolderViewsTest::TearDown();
     }
 
     ReadingWait noWait;
     std::unique_ptr<qm::FolderTree> slow;
 };
 
-TEST_F(ShellSlowTree, RootReadLaterStillReachesTheFolderAskedForMeanwhile) {
+TEST_F(SlowFolderTreeTest, RootReadLaterStillReachesTheFolderAskedForMeanwhile) {
     make_folder(dir / "a");
     Gate gate("/");
     make_tree(gate);
@@ -412,7 +413,7 @@ TEST_F(ShellSlowTree, RootReadLaterStillReachesTheFolderAskedForMeanwhile) {
     EXPECT_EQ(list.folder(), dir / "a");
 }
 
-TEST_F(ShellSlowTree, HungFolderKeepsTheWindowRunningAndALaterMoveWins) {
+TEST_F(SlowFolderTreeTest, HungFolderKeepsTheWindowRunningAndALaterMoveWins) {
     make_folder(dir / "hung");
     make_folder(dir / "hung/inner");
     make_folder(dir / "other");
@@ -439,7 +440,7 @@ TEST_F(ShellSlowTree, HungFolderKeepsTheWindowRunningAndALaterMoveWins) {
     EXPECT_EQ(slow->path(), dir / "hung/inner") << "the late reading filled the node";
 }
 
-TEST_F(ShellSlowTree, ManySubfoldersGoInASliceAtATimeInNameOrder) {
+TEST_F(SlowFolderTreeTest, ManySubfoldersGoInASliceAtATimeInNameOrder) {
     const int count = 1500;  // several slices
     make_folder(dir / "big");
     for (int i = 0; i < count; ++i) make_folder(dir / ("big/f" + std::to_string(i)));
@@ -456,7 +457,7 @@ TEST_F(ShellSlowTree, ManySubfoldersGoInASliceAtATimeInNameOrder) {
     EXPECT_EQ(names.back(), "f1499");
 }
 
-TEST_F(ShellSlowTree, MoveThroughAFolderOfManySubfoldersGoesOnAtOnce) {
+TEST_F(SlowFolderTreeTest, MoveThroughAFolderOfManySubfoldersGoesOnAtOnce) {
     make_folder(dir / "big");
     for (int i = 0; i < 1500; ++i) make_folder(dir / ("big/f" + std::to_string(i)));
     make_folder(dir / "big/f700/inner");

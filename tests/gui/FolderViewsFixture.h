@@ -22,7 +22,7 @@
 
 namespace qmtest {
 
-class ShellViews : public ::testing::Test {
+class FolderViewsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         qm::set_application_error_handler(

@@ -11,7 +11,7 @@ using Method = qm::FakeBrowser::Method;
 
 namespace {
 
-class Keys : public MainFormTest {
+class Keys : public MainWindowTest {
 protected:
     qm::MainWindow& start() {
         qm::MainWindow& f = show();

@@ -14,21 +14,21 @@
 
 namespace qmtest {
 
-struct FormOptions {
+struct WindowOptions {
     Gdk::Rectangle screen{0, 0, 1280, 1024};
     std::vector<std::string> args;
     std::string documents = "/";
     bool real_engine = false;  // WebKit instead of the fake browser
 };
 
-class MainFormTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
 protected:
     TempDir dir;
-    std::unique_ptr<qm::MainWindow> form;
+    std::unique_ptr<qm::MainWindow> window;
 
     std::string settings_path() const { return dir / "Quillmere.ini"; }
 
-    qm::MainWindow& make(const FormOptions& options = {}) {
+    qm::MainWindow& make(const WindowOptions& options = {}) {
         qm::Environment environment;
         environment.args = options.args;
         environment.settings_path = settings_path();
@@ -39,20 +39,20 @@ protected:
         } else {
             environment.make_browser = [] { return std::make_unique<qm::FakeBrowser>(); };
         }
-        form = std::make_unique<qm::MainWindow>(std::move(environment));
-        return *form;
+        window = std::make_unique<qm::MainWindow>(std::move(environment));
+        return *window;
     }
 
-    qm::FakeBrowser& browser() { return dynamic_cast<qm::FakeBrowser&>(*form->browser); }
+    qm::FakeBrowser& browser() { return dynamic_cast<qm::FakeBrowser&>(*window->browser); }
 
     // The window as a person first sees it: shown, laid out and drawn once.
-    qm::MainWindow& show(const FormOptions& options = {}) {
+    qm::MainWindow& show(const WindowOptions& options = {}) {
         make(options).show();
-        EXPECT_TRUE(qmtest::next_frame(*form)) << "the window was never drawn";
-        return *form;
+        EXPECT_TRUE(qmtest::next_frame(*window)) << "the window was never drawn";
+        return *window;
     }
 
-    void next_frame() { EXPECT_TRUE(qmtest::next_frame(*form)) << "the window was not drawn"; }
+    void next_frame() { EXPECT_TRUE(qmtest::next_frame(*window)) << "the window was not drawn"; }
 
     // Closes the window as the person does and waits until it is gone (its layout saved).
     void close_window(qm::MainWindow& closing) {
@@ -62,7 +62,7 @@ protected:
 
     void TearDown() override {
         qm::set_application_error_handler({});
-        form.reset();
+        window.reset();
         run_pending();  // what the window left queued runs before the next test's window
     }
 };

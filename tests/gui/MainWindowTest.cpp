@@ -24,7 +24,7 @@ std::vector<std::string> captions(Gtk::MenuShell& menu) {
     return captions;
 }
 
-using MainWindow = MainFormTest;
+using MainWindow = MainWindowTest;
 
 TEST_F(MainWindow, MenuHasEveryEntryInOrderWithItsAccessKey) {
     qm::MainWindow& f = make();
@@ -229,7 +229,7 @@ TEST_F(MainWindow, QuietErrorsGoToTheStatusBarOthersToTheErrorBox) {
                             std::to_string(Gtk::MESSAGE_ERROR));
 }
 
-class AboutBox : public MainFormTest {};
+class AboutBox : public MainWindowTest {};
 
 TEST_F(AboutBox, OpensCentredFirstThenWhereItStood) {
     qm::MainWindow& f = show();

@@ -11,11 +11,11 @@ using Method = qm::FakeBrowser::Method;
 
 namespace {
 
-class Navigation : public MainFormTest {
+class Navigation : public MainWindowTest {
 protected:
     std::vector<std::string> history() {
         std::vector<std::string> items;
-        auto model = form->tool_bar().address_box.get_model();
+        auto model = window->tool_bar().address_box.get_model();
         for (const auto& row : model->children()) {
             Glib::ustring text;
             row.get_value(0, text);
@@ -84,7 +84,7 @@ TEST_F(Navigation, HistoryKeepsTenDistinctLocationsMostRecentFirst) {
     ASSERT_EQ(entries.size(), 10u);
     EXPECT_EQ(entries.front(), "http://example.org/9");
     EXPECT_EQ(entries.back(), "http://example.org/0") << "new ones drop the oldest";
-    EXPECT_EQ(form->tool_bar().address_box.get_entry_text(), "http://example.org/9");
+    EXPECT_EQ(window->tool_bar().address_box.get_entry_text(), "http://example.org/9");
     EXPECT_TRUE(browser().navigations().empty()) << "the program's own pick loads nothing";
 }
 

@@ -10,7 +10,7 @@ using qm::MainWindow;
 
 namespace {
 
-class PageCommands : public MainFormTest {
+class PageCommands : public MainWindowTest {
 protected:
     void SetUp() override {
         show();
@@ -20,7 +20,7 @@ protected:
     // Opens a menu of the menu bar, or the text-size submenu inside the view menu, from the
     // keyboard; the entries' states are read while it is open.
     void open(Gtk::MenuItem& title) {
-        MainWindow& f = *form;
+        MainWindow& f = *window;
         bool opened = false;
         if (&title == &f.menu().file_menu_item) {
             opened = open_from_menu_bar(f, f.menu(), GDK_KEY_f, f.menu().file_menu);
@@ -33,9 +33,9 @@ protected:
         EXPECT_TRUE(opened) << title.get_label() << " did not open";
     }
     void close_menus() {
-        form->menu().deactivate();
+        window->menu().deactivate();
         EXPECT_TRUE(run_until([&] {
-            const auto& menu = form->menu();
+            const auto& menu = window->menu();
             return !menu.file_menu.get_mapped() && !menu.edit_menu.get_mapped() &&
                    !menu.view_menu.get_mapped() && !menu.text_size_menu.get_mapped();
         }));
@@ -45,9 +45,9 @@ protected:
     std::vector<std::string> marked_sizes() {
         std::vector<std::string> marked;
         for (qm::CheckMenuItem* font :
-             {&form->menu().text_size_largest_item, &form->menu().text_size_larger_item,
-              &form->menu().text_size_medium_item, &form->menu().text_size_smaller_item,
-              &form->menu().text_size_smallest_item}) {
+             {&window->menu().text_size_largest_item, &window->menu().text_size_larger_item,
+              &window->menu().text_size_medium_item, &window->menu().text_size_smaller_item,
+              &window->menu().text_size_smallest_item}) {
             if (font->checked()) marked.push_back(font->get_label());
         }
         return marked;
@@ -77,14 +77,14 @@ TEST_F(PageCommands, FileEntriesFollowTheDocumentEachTimeTheMenuOpens) {
         {"名前を付けて保存(_A)...", true}, {"ページ設定(_U)...", true}, {"印刷(_P)...", true},
         {"印刷プレビュー(_V)...", true},   {"プロパティ(_R)", true},    {"終了(_X)", true}};
     browser().clear_calls();
-    open(form->menu().file_menu_item);
-    EXPECT_EQ(states(form->menu().file_menu), without);
+    open(window->menu().file_menu_item);
+    EXPECT_EQ(states(window->menu().file_menu), without);
     browser().set_has_document(true);
-    open(form->menu().file_menu_item);
-    EXPECT_EQ(states(form->menu().file_menu), with);
+    open(window->menu().file_menu_item);
+    EXPECT_EQ(states(window->menu().file_menu), with);
     browser().set_has_document(false);
-    open(form->menu().file_menu_item);
-    EXPECT_EQ(states(form->menu().file_menu), without);
+    open(window->menu().file_menu_item);
+    EXPECT_EQ(states(window->menu().file_menu), without);
     close_menus();
     EXPECT_TRUE(browser().calls().empty()) << "opening the File menu asks the engine nothing more";
 }
@@ -93,21 +93,21 @@ TEST_F(PageCommands, WithoutADocumentEditIsDisabledAndTheSizeIsSmall) {
     browser().set_has_document(true);
     browser().set_editing_state({true, true, true});
     browser().set_text_size_answer(4);
-    open(form->menu().edit_menu_item);
-    open(form->menu().text_size_item);
+    open(window->menu().edit_menu_item);
+    open(window->menu().text_size_item);
     ASSERT_EQ(marked_sizes(), std::vector<std::string>{"最大(_G)"});
     close_menus();
 
     browser().set_has_document(false);
     browser().clear_calls();
-    open(form->menu().edit_menu_item);
-    EXPECT_EQ(states(form->menu().edit_menu), (Entries{{"切り取り(_T)", false},
-                                                       {"コピー(_C)", false},
-                                                       {"貼り付け(_P)", false},
-                                                       {"すべて選択(_A)", false}}));
-    open(form->menu().text_size_item);
+    open(window->menu().edit_menu_item);
+    EXPECT_EQ(states(window->menu().edit_menu), (Entries{{"切り取り(_T)", false},
+                                                         {"コピー(_C)", false},
+                                                         {"貼り付け(_P)", false},
+                                                         {"すべて選択(_A)", false}}));
+    open(window->menu().text_size_item);
     EXPECT_EQ(marked_sizes(), std::vector<std::string>{"小(_S)"});
-    EXPECT_TRUE(press_in_menu(form->menu().text_size_menu, GDK_KEY_g));
+    EXPECT_TRUE(press_in_menu(window->menu().text_size_menu, GDK_KEY_g));
     EXPECT_EQ(marked_sizes(), std::vector<std::string>{"小(_S)"});
     EXPECT_TRUE(browser().calls().empty()) << "nothing is asked or sent without a document";
 }
@@ -126,11 +126,11 @@ TEST_P(EditMenu, EachClipboardEntryFollowsItsOwnStateAndSelectAllTheDocument) {
     browser().set_has_document(true);
     browser().set_editing_state(c.engine);
     browser().clear_calls();
-    open(form->menu().edit_menu_item);
-    EXPECT_EQ(states(form->menu().edit_menu), (Entries{{"切り取り(_T)", c.engine.cut},
-                                                       {"コピー(_C)", c.engine.copy},
-                                                       {"貼り付け(_P)", c.engine.paste},
-                                                       {"すべて選択(_A)", true}}));
+    open(window->menu().edit_menu_item);
+    EXPECT_EQ(states(window->menu().edit_menu), (Entries{{"切り取り(_T)", c.engine.cut},
+                                                         {"コピー(_C)", c.engine.copy},
+                                                         {"貼り付け(_P)", c.engine.paste},
+                                                         {"すべて選択(_A)", true}}));
     EXPECT_EQ(browser().methods(), std::vector<Method>{Method::editing_state})
         << "the engine is asked once";
     close_menus();
@@ -150,16 +150,16 @@ TEST_F(PageCommands, AFailingEditQueryLeavesTheEntriesNotYetSet) {
     browser().set_has_document(true);
     browser().set_editing_state({true, true, true});
     browser().fail(Method::editing_state);
-    form->menu().cut_item.set_sensitive(true);
-    form->menu().copy_item.set_sensitive(false);
-    form->menu().paste_item.set_sensitive(true);
-    form->menu().select_all_item.set_sensitive(false);
+    window->menu().cut_item.set_sensitive(true);
+    window->menu().copy_item.set_sensitive(false);
+    window->menu().paste_item.set_sensitive(true);
+    window->menu().select_all_item.set_sensitive(false);
     browser().clear_calls();
-    open(form->menu().edit_menu_item);
-    EXPECT_EQ(states(form->menu().edit_menu), (Entries{{"切り取り(_T)", true},
-                                                       {"コピー(_C)", false},
-                                                       {"貼り付け(_P)", true},
-                                                       {"すべて選択(_A)", false}}));
+    open(window->menu().edit_menu_item);
+    EXPECT_EQ(states(window->menu().edit_menu), (Entries{{"切り取り(_T)", true},
+                                                         {"コピー(_C)", false},
+                                                         {"貼り付け(_P)", true},
+                                                         {"すべて選択(_A)", false}}));
     EXPECT_EQ(browser().calls_of(Method::editing_state).size(), 1u);
     EXPECT_EQ(escapedErrors, 0);
     close_menus();
@@ -183,13 +183,13 @@ TEST_P(TextSizeMenu, MarksTheEnginesSizeAlone) {
         browser().fail(Method::text_size);
     }
     for (qm::CheckMenuItem* font :
-         {&form->menu().text_size_largest_item, &form->menu().text_size_larger_item,
-          &form->menu().text_size_medium_item, &form->menu().text_size_smaller_item,
-          &form->menu().text_size_smallest_item}) {
+         {&window->menu().text_size_largest_item, &window->menu().text_size_larger_item,
+          &window->menu().text_size_medium_item, &window->menu().text_size_smaller_item,
+          &window->menu().text_size_smallest_item}) {
         font->set_checked(true);
     }
     browser().clear_calls();
-    open(form->menu().text_size_item);
+    open(window->menu().text_size_item);
     EXPECT_EQ(marked_sizes(), std::vector<std::string>{c.marked});
     EXPECT_EQ(browser().methods(), std::vector<Method>{Method::text_size})
         << "opening asks the size once and sets nothing";
@@ -209,17 +209,17 @@ INSTANTIATE_TEST_SUITE_P(Answers, TextSizeMenu,
 TEST_F(PageCommands, ChoosingLargestSendsFourAndTheMarkFollowsOnTheNextOpening) {
     browser().set_has_document(true);
     browser().set_text_size_answer(2);
-    open(form->menu().text_size_item);
+    open(window->menu().text_size_item);
     ASSERT_EQ(marked_sizes(), std::vector<std::string>{"中(_M)"});
     browser().clear_calls();
-    ASSERT_TRUE(press_in_menu(form->menu().text_size_menu, GDK_KEY_g));
+    ASSERT_TRUE(press_in_menu(window->menu().text_size_menu, GDK_KEY_g));
     auto sent = browser().calls_of(Method::set_text_size);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].size, 4);
     EXPECT_EQ(marked_sizes(), std::vector<std::string>{"中(_M)"}) << "choosing marks nothing";
 
     browser().set_text_size_answer(4);
-    open(form->menu().text_size_item);
+    open(window->menu().text_size_item);
     EXPECT_EQ(marked_sizes(), std::vector<std::string>{"最大(_G)"});
     close_menus();
 }
@@ -227,12 +227,12 @@ TEST_F(PageCommands, ChoosingLargestSendsFourAndTheMarkFollowsOnTheNextOpening) 
 TEST_F(PageCommands, EachSizeEntrySendsItsOwnSize) {
     browser().set_has_document(true);
     for (qm::CheckMenuItem* font :
-         {&form->menu().text_size_smallest_item, &form->menu().text_size_smaller_item,
-          &form->menu().text_size_medium_item, &form->menu().text_size_larger_item,
-          &form->menu().text_size_largest_item}) {
+         {&window->menu().text_size_smallest_item, &window->menu().text_size_smaller_item,
+          &window->menu().text_size_medium_item, &window->menu().text_size_larger_item,
+          &window->menu().text_size_largest_item}) {
         font->activate();
     }
-    form->page_commands().on_text_size_item_activate(&form->menu().save_as_item);
+    window->page_commands().on_text_size_item_activate(&window->menu().save_as_item);
     std::vector<int> sent;
     for (const auto& call : browser().calls_of(Method::set_text_size)) sent.push_back(call.size);
     EXPECT_EQ(sent, (std::vector<int>{0, 1, 2, 3, 4, 1})) << "any other sender sends 1";
@@ -254,17 +254,17 @@ class PageCommand : public PageCommands, public ::testing::WithParamInterface<Co
 TEST_P(PageCommand, GoesToTheEngine) {
     const CommandCase& c = GetParam();
     browser().clear_calls();
-    c.choose(*form);
+    c.choose(*window);
     EXPECT_EQ(browser().calls_of(c.method).size(), c.needsDocument ? 0u : 1u)
         << "without a document";
 
     browser().set_has_document(true);
     browser().clear_calls();
-    c.choose(*form);
+    c.choose(*window);
     EXPECT_EQ(browser().methods(), std::vector<Method>{c.method});
 
     browser().fail(c.method);
-    c.choose(*form);
+    c.choose(*window);
     EXPECT_EQ(escapedErrors, 0) << "a failing command ends quietly";
 }
 

@@ -8,7 +8,7 @@ using namespace qmtest;
 
 namespace {
 
-class Settings : public MainFormTest {
+class Settings : public MainWindowTest {
 protected:
     void store(const std::string& content) { write_file(settings_path(), content); }
     // Waits until the window has taken the size it was given.
@@ -19,8 +19,8 @@ protected:
             return w == width && h == height;
         });
     }
-    FormOptions Screen(int width, int height) {
-        FormOptions options;
+    WindowOptions Screen(int width, int height) {
+        WindowOptions options;
         options.screen = Gdk::Rectangle(0, 0, width, height);
         return options;
     }

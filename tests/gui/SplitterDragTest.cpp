@@ -14,11 +14,11 @@
 
 namespace {
 
-using qmtest::MainFormTest;
+using qmtest::MainWindowTest;
 using qmtest::run_until;
 using qmtest::screen_point;
 
-class SplitterDrag : public MainFormTest {};
+class SplitterDrag : public MainWindowTest {};
 
 // Each splitter dragged past the window's edge holds its pane at 30 pixels while the button is
 // still down, and 30 is what the window saves.
@@ -76,7 +76,7 @@ TEST_F(SplitterDrag, APaneDraggedToTheEdgeKeepsThirtyPixels) {
 
         qmtest::send_close(f);
         EXPECT_EQ(qm::IniFile(settings_path()).read_integer("Window", c.key, 0), 30);
-        form.reset();
+        window.reset();
         std::filesystem::remove(settings_path());
     }
 }

@@ -58,11 +58,11 @@ Gtk::Label* first_label(Gtk::Widget& widget) {
     return nullptr;
 }
 
-class Theme : public MainFormTest {
+class Theme : public MainWindowTest {
 protected:
     Glib::RefPtr<Gtk::Settings> settings = Gtk::Settings::get_default();
     void TearDown() override {
-        MainFormTest::TearDown();
+        MainWindowTest::TearDown();
         settings->property_gtk_application_prefer_dark_theme() = false;
         settings->reset_property("gtk-font-name");
         settings->reset_property("gtk-xft-dpi");

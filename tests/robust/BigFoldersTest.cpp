@@ -27,7 +27,7 @@ void touch(const std::string& path) {
 class BigFolders : public RobustTest {
 protected:
     qm::MainWindow& start_on(const std::string& arg) {
-        FormOptions options;
+        WindowOptions options;
         options.args = {arg};
         options.documents = dir.path();
         qm::MainWindow& f = start(options);
@@ -36,8 +36,8 @@ protected:
     }
     std::set<std::string> listed_names() const {
         std::set<std::string> names;
-        for (int row = 0; row < form->folder_panes().list().row_count(); ++row)
-            names.insert(std::filesystem::path(form->folder_panes().list().item_path(row))
+        for (int row = 0; row < window->folder_panes().list().row_count(); ++row)
+            names.insert(std::filesystem::path(window->folder_panes().list().item_path(row))
                              .filename()
                              .string());
         return names;
@@ -64,8 +64,8 @@ TEST_F(BigFolders, ManyFilesAreAllListedAndTheWindowKeepsWorkingMeanwhile) {
     int turns = 0;
     sigc::connection counter = Glib::signal_timeout().connect(
         [&] {
-            if (form && form->folder_panes().list().folder() == many &&
-                !form->folder_panes().list().loaded())
+            if (window && window->folder_panes().list().folder() == many &&
+                !window->folder_panes().list().loaded())
                 ++turns;
             return true;
         },

@@ -145,7 +145,7 @@ TEST_P(DamagedSettings, StartUpFallsBackAndTheNextCloseWritesACleanFile) {
             << "a favourite's line was lost: " << line.substr(0, 80);
 
     start();
-    EXPECT_EQ(form->placement().normal_bounds(), (qm::Bounds{30, 40, 720, 530}));
+    EXPECT_EQ(window->placement().normal_bounds(), (qm::Bounds{30, 40, 720, 530}));
     EXPECT_EQ(menu_captions(), Expected(c.favorites));
     EXPECT_TRUE(boxes.empty());
 }
@@ -161,7 +161,7 @@ TEST_F(UnreachableSettings, AFolderWhereTheFileShouldBeStaysUntouched) {
     std::filesystem::create_directory(settings_path());
     write_file(settings_path() + "/inside", "kept");
 
-    FormOptions options;
+    WindowOptions options;
     options.screen = Gdk::Rectangle(0, 0, 1024, 768);
     qm::MainWindow& f = start(options);
     EXPECT_EQ(f.placement().normal_bounds(), (qm::Bounds{112, 84, 800, 600}))

@@ -27,7 +27,7 @@ protected:
         write_file(docs + "/other.htm", "<p>other</p>");
     }
     qm::MainWindow& start_on_docs() {
-        FormOptions options;
+        WindowOptions options;
         options.args = {docs};
         qm::MainWindow& f = start(options);
         EXPECT_TRUE(wait_list_loaded());
@@ -37,7 +37,7 @@ protected:
     }
     // Drops `uris` on the main window as an X drop would give them.
     void drop(const std::vector<std::string>& uris) {
-        ASSERT_TRUE(qmtest::drop_uris(*form, 10, 10, uris));
+        ASSERT_TRUE(qmtest::drop_uris(*window, 10, 10, uris));
         ASSERT_TRUE(wait_list_loaded());
     }
 };

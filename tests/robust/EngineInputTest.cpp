@@ -13,7 +13,7 @@ protected:
     std::vector<std::string> done;  // every finished location, in order
 
     qm::MainWindow& start_real() {
-        FormOptions options;
+        WindowOptions options;
         options.real_engine = true;
         options.args = {dir.path()};
         qm::MainWindow& f = start(options);
@@ -24,9 +24,9 @@ protected:
         return f;
     }
     void type(const std::string& text) {
-        form->tool_bar().address_box.get_entry()->set_text(text);
-        form->tool_bar().address_box.get_entry()->grab_focus();
-        send_key(*form, GDK_KEY_Return);
+        window->tool_bar().address_box.get_entry()->set_text(text);
+        window->tool_bar().address_box.get_entry()->grab_focus();
+        send_key(*window, GDK_KEY_Return);
     }
     bool wait_for(const std::string& url) {
         return run_until([&] { return std::find(done.begin(), done.end(), url) != done.end(); },
@@ -67,7 +67,7 @@ TEST_F(EngineInput, TypedAddressesOfAnySizeOrBytes) {
     done.clear();
     type("javascript:setTimeout(function() { location.href = 'a.htm'; }, 0); void 0");
     EXPECT_TRUE(wait_for(a));
-    EXPECT_EQ(form->last_completed_location_, a);
+    EXPECT_EQ(window->last_completed_location_, a);
     EXPECT_TRUE(boxes.empty());
 }
 

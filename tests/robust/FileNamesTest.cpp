@@ -16,7 +16,7 @@ namespace {
 class FileNames : public RobustTest {
 protected:
     qm::MainWindow& start_on(const std::string& arg) {
-        FormOptions options;
+        WindowOptions options;
         options.args = {arg};
         options.documents = dir.path();
         qm::MainWindow& f = start(options);
@@ -26,8 +26,8 @@ protected:
     }
     std::vector<std::string> rows() const {
         std::vector<std::string> rows;
-        for (int row = 0; row < form->folder_panes().list().row_count(); ++row)
-            rows.push_back(form->folder_panes().list().shown_name(row));
+        for (int row = 0; row < window->folder_panes().list().row_count(); ++row)
+            rows.push_back(window->folder_panes().list().shown_name(row));
         return rows;
     }
     std::string last_navigation() {
@@ -41,7 +41,7 @@ protected:
         write_file(settings_path(), text);
     }
     void choose_favorite(std::size_t index) {
-        auto items = form->menu().favorites_menu.get_children();
+        auto items = window->menu().favorites_menu.get_children();
         dynamic_cast<Gtk::MenuItem*>(items.at(index + 2))->activate();
         next_frame();
     }
@@ -113,7 +113,7 @@ TEST_F(FileNames, OddNamesAreListedPreviewedAndRemembered) {
     EXPECT_FALSE(again.get_visible());
 
     start_on(dir / "nothing here");
-    EXPECT_EQ(form->folder_panes().current_folder(), folders[1])
+    EXPECT_EQ(window->folder_panes().current_folder(), folders[1])
         << "the remembered folder, not UTF-8";
 }
 
@@ -156,7 +156,7 @@ TEST_F(FileNames, PathsOf4000BytesAndLongerThanTheSystemTakes) {
 
     // A read gives back 2047 bytes of it, which name no folder: the Documents folder instead.
     start_on(dir / "nothing here");
-    EXPECT_EQ(form->folder_panes().current_folder(), dir.path());
+    EXPECT_EQ(window->folder_panes().current_folder(), dir.path());
     EXPECT_EQ(menu_captions().size(), 1u);
 }
 
@@ -233,7 +233,7 @@ TEST_F(FileNames, AFolderRenamedOrDeletedWhileShown) {
     EXPECT_EQ(qm::IniFile(settings_path()).read_string("Path", "Last", ""), gone);
 
     start_on(dir / "nothing here");
-    EXPECT_EQ(form->folder_panes().current_folder(), dir.path())
+    EXPECT_EQ(window->folder_panes().current_folder(), dir.path())
         << "a remembered folder that is gone is passed over";
     EXPECT_TRUE(boxes.empty());
 }

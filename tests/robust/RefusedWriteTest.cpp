@@ -126,11 +126,11 @@ TEST_P(RefusedWrite, FavouritesShowTheErrorBoxClosingShowsNothingAndTheFileStays
     EXPECT_EQ(boxes, std::vector<std::string>{refused_write_box(settings_path())});
     EXPECT_EQ(menu_captions(), std::vector<std::string>{dir / "kept"}) << "the menu is not rebuilt";
     boxes.clear();
-    form->placement().set_bounds({10, 10, 650, 490});
-    form->toggle_tool_bar();
+    window->placement().set_bounds({10, 10, 650, 490});
+    window->toggle_tool_bar();
     close_window();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_FALSE(form->get_visible());
+    EXPECT_FALSE(window->get_visible());
     EXPECT_EQ(temp_files_beside(settings_path()), 0);
 
     refusal->lift();

@@ -86,7 +86,7 @@ private:
     bool active_ = false;
 };
 
-class RobustTest : public MainFormTest {
+class RobustTest : public MainWindowTest {
 protected:
     qm::FavoritesEditor editor;
     std::vector<std::string> boxes;  // the text of every box shown, in order
@@ -106,10 +106,10 @@ protected:
     }
     void TearDown() override {
         qmtest::stop_answering_modal_windows();
-        MainFormTest::TearDown();
+        MainWindowTest::TearDown();
     }
 
-    qm::MainWindow& start(const FormOptions& options = {}) {
+    qm::MainWindow& start(const WindowOptions& options = {}) {
         qm::MainWindow& f = make(options);
         f.set_favorites_editor(&editor);
         f.show();
@@ -124,33 +124,33 @@ protected:
             edit();
             (ok ? editor.ok_button : editor.cancel_button).clicked();
         });
-        form->menu().edit_favorites_item.activate();
+        window->menu().edit_favorites_item.activate();
     }
 
     // The favourite folders' menu entries, by caption.
     std::vector<std::string> menu_captions() const {
         std::vector<std::string> captions;
-        for (Gtk::Widget* child : form->menu().favorites_menu.get_children()) {
+        for (Gtk::Widget* child : window->menu().favorites_menu.get_children()) {
             auto* item = dynamic_cast<Gtk::MenuItem*>(child);
-            if (item && item != &form->menu().edit_favorites_item &&
-                item != &form->menu().separator7)
+            if (item && item != &window->menu().edit_favorites_item &&
+                item != &window->menu().separator7)
                 captions.push_back(item->get_label());
         }
         return captions;
     }
 
     // Closes the main window as its close box does.
-    void close_window() { MainFormTest::close_window(*form); }
+    void close_window() { MainWindowTest::close_window(*window); }
 
     bool wait_list_loaded(std::chrono::milliseconds bound = std::chrono::seconds(20)) {
-        bool loaded = run_until([&] { return form->folder_panes().list().loaded(); }, bound);
+        bool loaded = run_until([&] { return window->folder_panes().list().loaded(); }, bound);
         next_frame();
         return loaded;
     }
 
     std::string selected_item() const {
-        auto row = form->folder_panes().list().selected_row();
-        return row ? form->folder_panes().list().item_path(*row) : std::string();
+        auto row = window->folder_panes().list().selected_row();
+        return row ? window->folder_panes().list().item_path(*row) : std::string();
     }
 };
 

@@ -41,20 +41,20 @@ int main(int argc, char** argv) {
     environment.screen = Gdk::Rectangle(0, 0, 1280, 1024);
     environment.documents_folder = [documents = std::string(argv[2])] { return documents; };
     environment.make_browser = [] { return std::make_unique<qm::FakeBrowser>(); };
-    qm::MainWindow form(std::move(environment));
+    qm::MainWindow window(std::move(environment));
     qm::FavoritesEditor editor;
-    form.set_favorites_editor(&editor);
+    window.set_favorites_editor(&editor);
 
     for (long cycle = 0; cycles < 0 || cycle < cycles; ++cycle) {
         const bool second = cycle % 2 == 1;
-        form.menu().tool_bar_item.set_checked(second);
-        form.save_layout();
+        window.menu().tool_bar_item.set_checked(second);
+        window.save_layout();
         if (cycles >= 0) record(settings, argv[4], static_cast<int>(2 * cycle));
         editor.clear_folders();
         for (int i = 1; i <= 20; ++i)
             editor.append_folder(std::string(second ? "/second/" : "/first/") + std::to_string(i) +
                                  std::string(40, 'f'));
-        form.favorites().save(editor.folders());
+        window.favorites().save(editor.folders());
         if (cycles >= 0) record(settings, argv[4], static_cast<int>(2 * cycle + 1));
         if (cycle == 0 && cycles < 0) {
             std::puts("ready");

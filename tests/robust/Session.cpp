@@ -29,12 +29,12 @@ using Clock = std::chrono::steady_clock;
 // The steps, each run from the main loop once the one before it is done.
 class Session {
 public:
-    Session(qm::MainWindow& form, int files) : form_(form), files_(files) {
-        form_.browser->signal_finished().connect(
+    Session(qm::MainWindow& window, int files) : window_(window), files_(files) {
+        window_.browser->signal_finished().connect(
             [this](const std::string& url) { completed_ = url; });
-        form_.browser->signal_committed().connect(
+        window_.browser->signal_committed().connect(
             [this](const std::string& url) { committed_ = url; });
-        form_.browser->signal_status_text().connect(
+        window_.browser->signal_status_text().connect(
             [this](const std::string& text) { status_ = text; });
         qmtest::answer_modal_windows(
             [this](qm::MessageDialog& box) {
@@ -47,7 +47,7 @@ public:
             });
         wait(
             [this] {
-                return form_.browser->has_document() && form_.folder_panes().list().loaded();
+                return window_.browser->has_document() && window_.folder_panes().list().loaded();
             },
             [this] { preview_next(); });
     }
@@ -74,9 +74,9 @@ private:
                                  "qm_session: a step timed out after %d previews; the pane "
                                  "completed %s last, committed %s last, is at %s and says %s\n",
                                  previewed_, completed_.c_str(), committed_.c_str(),
-                                 form_.browser->location().c_str(), status_.c_str());
+                                 window_.browser->location().c_str(), status_.c_str());
                     failed_ = true;
-                    form_.close();
+                    window_.close();
                     return false;
                 }
                 return true;
@@ -85,10 +85,10 @@ private:
     }
 
     void preview_next() {
-        const int rows = form_.folder_panes().list().row_count();
+        const int rows = window_.folder_panes().list().row_count();
         if (previewed_ >= rows || previewed_ >= files_) return open_dialogs();
-        const std::string path = form_.folder_panes().list().item_path(previewed_);
-        form_.folder_panes().list().select_row(previewed_);
+        const std::string path = window_.folder_panes().list().item_path(previewed_);
+        window_.folder_panes().list().select_row(previewed_);
         wait([this, path] { return completed_ == path || is_shortcut(path); },
              [this] {
                  ++previewed_;
@@ -104,12 +104,12 @@ private:
     }
 
     void open_dialogs() {
-        form_.show_about();
+        window_.show_about();
         // A favourite folder that is gone gives the message box.
-        for (Gtk::Widget* child : form_.menu().favorites_menu.get_children())
+        for (Gtk::Widget* child : window_.menu().favorites_menu.get_children())
             if (auto* item = dynamic_cast<Gtk::MenuItem*>(child);
-                item && item != &form_.menu().edit_favorites_item &&
-                item != &form_.menu().separator7)
+                item && item != &window_.menu().edit_favorites_item &&
+                item != &window_.menu().separator7)
                 item->activate();
         if (qm::FavoritesEditor* editor = open_editor()) {
             editor->set_folder_picker([](Gtk::Window&) { return std::optional<std::string>("/"); });
@@ -121,18 +121,18 @@ private:
                 editor->delete_button.clicked();
                 editor->ok_button.clicked();
             });
-            form_.favorites().edit();
+            window_.favorites().edit();
         }
         qm::report_error(std::make_exception_ptr(std::runtime_error("a session's own error")));
-        form_.toggle_hidden_files();
-        form_.toggle_tool_bar();
-        form_.toggle_tool_bar();
-        form_.tool_bar().address_box.get_entry()->set_text("about:blank");
-        form_.browser_pane().go_to_address();
-        wait([this] { return completed_ == "about:blank"; }, [this] { form_.close(); });
+        window_.toggle_hidden_files();
+        window_.toggle_tool_bar();
+        window_.toggle_tool_bar();
+        window_.tool_bar().address_box.get_entry()->set_text("about:blank");
+        window_.browser_pane().go_to_address();
+        wait([this] { return completed_ == "about:blank"; }, [this] { window_.close(); });
     }
 
-    qm::MainWindow& form_;
+    qm::MainWindow& window_;
     int files_;
     std::string completed_;
     std::string committed_;
@@ -151,8 +151,8 @@ int main(int argc, char** argv) {
     }
     const int files = argc == 3 ? std::atoi(argv[2]) : 1 << 30;
     std::unique_ptr<Session> session;
-    int exitCode = qm::run_quillmere(2, argv, [&](qm::MainWindow& form) {
-        session = std::make_unique<Session>(form, files);
+    int exitCode = qm::run_quillmere(2, argv, [&](qm::MainWindow& window) {
+        session = std::make_unique<Session>(window, files);
     });
     const bool failed = !session || session->failed();
     std::printf("session: %d files previewed, %d dialogs answered, %s\n",

@@ -58,7 +58,7 @@ const ShortcutCase kCases[] = {
 class ShortcutFiles : public RobustTest, public ::testing::WithParamInterface<ShortcutCase> {
 protected:
     void preview(const std::string& file) {
-        FormOptions options;
+        WindowOptions options;
         options.args = {dir.path()};
         qm::MainWindow& f = start(options);
         ASSERT_TRUE(wait_list_loaded());
@@ -91,18 +91,18 @@ using UnreadableShortcut = RobustTest;
 TEST_F(UnreadableShortcut, APipeOrADeviceIsShownItselfWithoutWaiting) {
     ASSERT_EQ(::mkfifo((dir / "pipe.url").c_str(), 0644), 0);
     ASSERT_EQ(::symlink("/dev/zero", (dir / "zero.url").c_str()), 0);
-    FormOptions options;
+    WindowOptions options;
     options.args = {dir.path()};
     start(options);
     ASSERT_TRUE(wait_list_loaded());
     browser().set_has_document(true);
     // Neither is a file to the existence test, so each is chosen by hand in the list.
-    ASSERT_EQ(form->folder_panes().list().row_count(), 2);
+    ASSERT_EQ(window->folder_panes().list().row_count(), 2);
     for (int row : {0, 1}) {
         browser().clear_calls();
-        form->folder_panes().list().select_row(row);
+        window->folder_panes().list().select_row(row);
         EXPECT_EQ(browser().navigations(),
-                  std::vector<std::string>{form->folder_panes().list().item_path(row)});
+                  std::vector<std::string>{window->folder_panes().list().item_path(row)});
     }
 }
 
@@ -113,14 +113,14 @@ TEST_F(UnreadableShortcut, ShowsTheFileItself) {
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     AsNobody nobody;
     if (!nobody.active()) GTEST_SKIP() << AsNobody::skip_reason();
-    FormOptions options;
+    WindowOptions options;
     options.args = {file};
     start(options);
     ASSERT_TRUE(wait_list_loaded());
     ASSERT_EQ(selected_item(), file);
     browser().set_has_document(true);
-    form->folder_panes().list().clear_selection();
-    form->folder_panes().list().select_row(0);
+    window->folder_panes().list().clear_selection();
+    window->folder_panes().list().select_row(0);
     EXPECT_EQ(browser().navigations(), (std::vector<std::string>{"about:blank", file}));
     EXPECT_TRUE(boxes.empty());
 }
