@@ -11,11 +11,8 @@
 
 namespace qm {
 
-Favorites::Favorites(Gtk::Window& owner, Gtk::Menu& menu, Gtk::MenuItem& edit_item,
-                     std::string settings_path)
-    : owner_(owner), menu_(menu), settings_path_(std::move(settings_path)) {
-    edit_item.signal_activate().connect(sigc::mem_fun(*this, &Favorites::edit));
-}
+Favorites::Favorites(Gtk::Window& owner, Gtk::Menu& menu, std::string settings_path)
+    : owner_(owner), menu_(menu), settings_path_(std::move(settings_path)) {}
 
 void Favorites::load_menu() {
     if (!file_exists(settings_path_)) return;

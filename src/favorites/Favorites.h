@@ -18,9 +18,8 @@ class IniFile;
 
 class Favorites {
 public:
-    // `menu` receives one entry per folder after its own entries; `edit_item` opens the editor.
-    Favorites(Gtk::Window& owner, Gtk::Menu& menu, Gtk::MenuItem& edit_item,
-              std::string settings_path);
+    // `menu` receives one entry per folder after its own entries.
+    Favorites(Gtk::Window& owner, Gtk::Menu& menu, std::string settings_path);
     Favorites(const Favorites&) = delete;
     Favorites& operator=(const Favorites&) = delete;
 

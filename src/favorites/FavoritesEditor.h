@@ -2,7 +2,7 @@
 // The favourite-folders editor. It owns no storage: the main window fills its list before
 // showing it and reads the list back after OK.
 
-#include "widgets/BevelPanel.h"
+#include "favorites/BevelPanel.h"
 
 #include <glibmm/main.h>
 #include <gtkmm/button.h>

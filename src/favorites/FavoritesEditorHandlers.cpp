@@ -5,8 +5,8 @@
 #include "base/Text.h"
 #include "favorites/FavoritesRules.h"
 #include "favorites/FavoritesStore.h"
+#include "favorites/ScrollBarMetrics.h"
 #include "widgets/MessageDialog.h"
-#include "widgets/ScrollBarMetrics.h"
 
 namespace qm {
 namespace {

@@ -10,10 +10,11 @@
 #include "browser/PageCommands.h"
 #include "favorites/Favorites.h"
 #include "folders/views/FolderPanes.h"
-#include "mainwindow/MainMenu.h"
-#include "mainwindow/ToolBar.h"
 #include "mainwindow/WindowPlacement.h"
+#include "mainwindow/commands/MainMenu.h"
+#include "mainwindow/commands/ToolBar.h"
 #include "settings/Layout.h"
+#include "widgets/Commands.h"
 #include "widgets/HeldHeightBox.h"
 #include "widgets/MenuRules.h"
 #include "widgets/ShrinkableFixed.h"
@@ -56,6 +57,8 @@ public:
     MainWindow& operator=(const MainWindow&) = delete;
 
     // --- The window's own controls --------------------------------------------------------
+    // Every command of the menu, the tool bar and the keys, by name.
+    Commands& commands() { return commands_; }
     MainMenu& menu() { return menu_; }
     ToolBar& tool_bar() { return tool_bar_; }
     StatusBar status_bar;
@@ -103,13 +106,6 @@ public:
     BrowserPane& browser_pane() { return *browser_pane_; }
     PageCommands& page_commands() { return *page_commands_; }
 
-    // A key the window answers before the widget with the focus does.
-    struct KeyBinding {
-        guint key;
-        Gdk::ModifierType modifiers;
-        std::function<void()> command;
-    };
-
     // --- The parts ---------------------------------------------------------------------------
     FolderPanes& folder_panes() { return folder_panes_; }
     Favorites& favorites() { return favorites_; }
@@ -123,8 +119,9 @@ private:
     // Whether a point of the window lies on the file list.
     bool is_over_file_list(int x, int y);
 
+    // Each command's caption, keys, tool tip, handler and state as built.
+    std::vector<Command> command_table();
     void build_controls();
-    void build_menu();
     void bind_keys();
     void apply_style();
     void designed_layout();
@@ -135,19 +132,18 @@ private:
 
     Environment environment_;
     Gtk::Box root_box_{Gtk::ORIENTATION_VERTICAL};
-    MainMenu menu_;
-    ToolBar tool_bar_;
+    Commands commands_{command_table()};
+    MainMenu menu_{commands_};
+    ToolBar tool_bar_{commands_};
     WindowPlacement placement_{*this};
     std::function<AboutDialog*()> about_dialog_;
     FolderPanes folder_panes_;
-    Favorites favorites_{*this, menu_.favorites_menu, menu_.edit_favorites_item,
-                         environment_.settings_path};
+    Favorites favorites_{*this, menu_.favorites_menu, environment_.settings_path};
     bool closed_ = false;
     bool start_page_loading_ = false;
     // Made once the widgets and the browser are; gone before them.
     std::unique_ptr<BrowserPane> browser_pane_;
     std::unique_ptr<PageCommands> page_commands_;
-    std::vector<KeyBinding> keys_;
     // The last Tab presses. The page moves the focus out itself when its own Tab order is done,
     // and then hands the press back to the window as well, later, when the focus has moved on;
     // a press seen a second time is dropped.

@@ -1,4 +1,4 @@
-#include "mainwindow/ToolBar.h"
+#include "mainwindow/commands/ToolBar.h"
 
 #include "resources/Pictures.h"
 #include "widgets/DesignedLook.h"
@@ -18,7 +18,7 @@ void set_panel(Gtk::Frame& frame, const char* look) {
 
 }  // namespace
 
-ToolBar::ToolBar() {
+ToolBar::ToolBar(Commands& commands) {
     set_panel(*this, "qm-lowered");
     set_size_request(-1, designed_size(30));
     add(box);
@@ -48,18 +48,17 @@ ToolBar::ToolBar() {
     struct ButtonDef {
         Gtk::Button& button;
         int picture;
-        const char* hint;
-        bool enabled;
+        const char* command;
         Gtk::Box& bar;
     };
     const ButtonDef buttons[] = {
-        {back_button, picBack, "戻る", false, navigation_bar},
-        {forward_button, picForward, "進む", false, navigation_bar},
-        {stop_button, picStop, "中止", true, navigation_bar},
-        {refresh_button, picRefresh, "更新", true, navigation_bar},
-        {home_button, picHome, "ホーム", true, navigation_bar},
-        {go_button, picGo, "検索", true, go_bar},
-        {print_button, picPrint, "印刷...", true, go_bar},
+        {back_button, picBack, "back", navigation_bar},
+        {forward_button, picForward, "forward", navigation_bar},
+        {stop_button, picStop, "stop", navigation_bar},
+        {refresh_button, picRefresh, "refresh", navigation_bar},
+        {home_button, picHome, "home", navigation_bar},
+        {go_button, picGo, "go", go_bar},
+        {print_button, picPrint, "print", go_bar},
     };
     for (const ButtonDef& def : buttons) {
         def.button.set_image(*Gtk::manage(new Gtk::Image(tool_picture_pixbuf(def.picture))));
@@ -67,9 +66,7 @@ ToolBar::ToolBar() {
         def.button.set_can_focus(false);
         def.button.set_size_request(designed_size(23), designed_size(22));
         def.button.get_style_context()->add_class("qm-tool");
-        def.button.set_tooltip_text(def.hint);
-        def.button.get_accessible()->set_name(def.hint);  // a picture alone says nothing
-        def.button.set_sensitive(def.enabled);
+        commands.bind(def.command, def.button);
         def.bar.pack_start(def.button, Gtk::PACK_SHRINK);
     }
     signal_size_allocate().connect([this](Gtk::Allocation&) { on_size_allocated(); }, true);
