@@ -26,7 +26,7 @@ void Favorites::load_menu(const IniFile& ini) {
     for (const std::string& folder : read_favorite_folders(ini)) {
         // The caption shows the stored bytes as text; the entry keeps the bytes themselves.
         auto entry = std::make_unique<Gtk::MenuItem>(display_text(folder), false);
-        entry->signal_activate().connect([this, folder] { on_entry_activate(folder); });
+        entry->signal_activate().connect([this, folder] { on_favorite_entry_activate(folder); });
         menu_.append(*entry);
         entry->show();
         entries_.push_back(std::move(entry));
@@ -53,10 +53,11 @@ void Favorites::save(const std::vector<std::string>& folders) {
     ini.update_file();
 }
 
-void Favorites::on_entry_activate(const std::string& folder) {
+void Favorites::on_favorite_entry_activate(const std::string& folder) {
     quietly([&] {
         if (!directory_exists(folder)) {
-            message_dlg(&owner_, "フォルダが見つかりません。", MsgKind::Error, MsgButtons::OK);
+            run_message_dialog(&owner_, "フォルダが見つかりません。", MessageKind::error,
+                               MessageButtons::ok);
             return;
         }
         folder_chosen_.emit(folder);

@@ -24,9 +24,6 @@ public:
     Favorites& operator=(const Favorites&) = delete;
 
     // The editor window, made by whoever makes the main window.
-    void set_editor(FavoritesEditor* editor) {
-        editor_ = [editor] { return editor; };
-    }
     void set_editor(std::function<FavoritesEditor*()> make) { editor_ = std::move(make); }
 
     // The folder the window shows, where the editor's folder picker starts.
@@ -43,7 +40,7 @@ public:
     sigc::signal<void(const std::string&)> signal_folder_chosen() { return folder_chosen_; }
 
 private:
-    void on_entry_activate(const std::string& folder);
+    void on_favorite_entry_activate(const std::string& folder);
 
     Gtk::Window& owner_;
     Gtk::Menu& menu_;

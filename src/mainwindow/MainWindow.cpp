@@ -98,7 +98,8 @@ void MainWindow::connect_browser_parts() {
 }
 
 void MainWindow::connect_parts() {
-    folder_panes_.signal_item_chosen().connect(sigc::mem_fun(*this, &MainWindow::on_item_chosen));
+    folder_panes_.signal_item_chosen().connect(
+        sigc::mem_fun(*this, &MainWindow::on_folder_panes_item_chosen));
     folder_panes_.signal_message().connect(
         [this](const std::string& text) { status_bar.set_simple_text(text); });
     favorites_.signal_folder_chosen().connect(
@@ -127,7 +128,7 @@ bool MainWindow::is_over_file_list(int x, int y) {
            list_y < list.get_allocated_height();
 }
 
-void MainWindow::on_item_chosen(const std::string& path) {
+void MainWindow::on_folder_panes_item_chosen(const std::string& path) {
     quietly([&] {
         // Without a document the pane is not ready. What it completed last is not loaded again,
         // unless another load has started since: the pane must end on the chosen file.

@@ -83,10 +83,6 @@ public:
     std::string settings_file_path() const { return environment_.settings_path; }
     Gdk::Rectangle screen_size();
     WindowPlacement& placement() { return placement_; }
-    void set_about_dialog(AboutDialog* form) {
-        about_dialog_ = [form] { return form; };
-    }
-    void set_favorites_editor(FavoritesEditor* editor) { favorites_.set_editor(editor); }
     // Dialogs made when first opened, so that none is built while the window starts.
     void set_about_dialog(std::function<AboutDialog*()> make) { about_dialog_ = std::move(make); }
     void set_favorites_editor(std::function<FavoritesEditor*()> make) {
@@ -104,7 +100,6 @@ public:
     std::unique_ptr<Browser> browser;
     std::string last_completed_location_;
     BrowserPane& browser_pane() { return *browser_pane_; }
-    PageCommands& page_commands() { return *page_commands_; }
 
     // --- The parts ---------------------------------------------------------------------------
     FolderPanes& folder_panes() { return folder_panes_; }
@@ -115,7 +110,7 @@ private:
     void connect_browser_parts();
     void connect_parts();
     // A file or folder chosen in the list is shown in the browser pane.
-    void on_item_chosen(const std::string& path);
+    void on_folder_panes_item_chosen(const std::string& path);
     // Whether a point of the window lies on the file list.
     bool is_over_file_list(int x, int y);
 

@@ -34,7 +34,7 @@ ToolBar::ToolBar(Commands& commands) {
     go_panel.add(go_bar);
     address_panel.add(address_area);
     address_area.put(address_box, designed_size(3), designed_size(3));
-    address_box.set_name("cmbAddr");
+    address_box.set_name("address-box");
     address_box.get_style_context()->add_class("qm-address");
     // A combo box is otherwise told by the text it shows, the address itself.
     address_box.get_accessible()->set_name("アドレス");
@@ -69,10 +69,10 @@ ToolBar::ToolBar(Commands& commands) {
         commands.bind(def.command, def.button);
         def.bar.pack_start(def.button, Gtk::PACK_SHRINK);
     }
-    signal_size_allocate().connect([this](Gtk::Allocation&) { on_size_allocated(); }, true);
+    signal_size_allocate().connect([this](Gtk::Allocation&) { on_tool_bar_size_allocate(); }, true);
 }
 
-void ToolBar::on_size_allocated() {
+void ToolBar::on_tool_bar_size_allocate() {
     // Runs after the bar's panels are laid out; the box is then given its width directly, as
     // its panel places it without sizing it.
     int width = std::max(0, address_panel.get_allocated_width() - 2 * designed_size(3) - 2);

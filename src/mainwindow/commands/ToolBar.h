@@ -27,7 +27,7 @@ public:
     ShrinkableFixed address_area;
 
 private:
-    void on_size_allocated();
+    void on_tool_bar_size_allocate();
 };
 
 }  // namespace qm
