@@ -10,19 +10,19 @@ std::vector<Command> MainWindow::command_table() {
     constexpr auto kNone = Gdk::ModifierType(0);
     constexpr auto kCtrl = Gdk::CONTROL_MASK;
     constexpr auto kAlt = Gdk::MOD1_MASK;
-    // The parts are made after the table; the commands reach them once run. The commands check
-    // for a document themselves.
+    // The parts are made after the table, which they are given; a command reaches its part when
+    // run. The commands check for a document themselves.
     auto pane = [this](void (BrowserPane::*command)()) {
-        return [this, command] { (browser_pane_.get()->*command)(); };
+        return [this, command] { (browser_pane_.*command)(); };
     };
     auto page = [this](void (PageCommands::*command)()) {
-        return [this, command] { (page_commands_.get()->*command)(); };
+        return [this, command] { (page_commands_.*command)(); };
     };
     auto text_size = [this](int size) {
-        return [this, size] { page_commands_->choose_text_size(size); };
+        return [this, size] { page_commands_.choose_text_size(size); };
     };
     auto text_step = [this](int step) {
-        return [this, step] { page_commands_->step_text_size(step); };
+        return [this, step] { page_commands_.step_text_size(step); };
     };
     return {
         {"save_as", "名前を付けて保存(&A)...", {{GDK_KEY_s, kCtrl}}, page(&PageCommands::save_as)},

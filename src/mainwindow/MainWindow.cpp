@@ -10,11 +10,11 @@
 
 namespace qm {
 
-MainWindow::MainWindow(Environment environment) : environment_(std::move(environment)) {
+MainWindow::MainWindow(Environment environment)
+    : browser(environment.make_browser()), environment_(std::move(environment)) {
     set_title("Quillmere");
     set_icon(app_icon_pixbuf(48));
     apply_style();
-    browser = environment_.make_browser();
     build_controls();
     connect_browser_parts();
     connect_parts();
@@ -78,19 +78,16 @@ void MainWindow::build_controls() {
 }
 
 void MainWindow::connect_browser_parts() {
-    browser_pane_ =
-        std::make_unique<BrowserPane>(tool_bar_.address_box, status_bar, commands_, *browser);
-    page_commands_ = std::make_unique<PageCommands>(commands_, *browser);
-    PageCommands& page = *page_commands_;
+    PageCommands& page = page_commands_;
     menu_.file_menu.signal_show().connect([&page] { page.on_file_menu_show(); });
     menu_.edit_menu.signal_show().connect([&page] { page.on_edit_menu_show(); });
     menu_.text_size_menu.signal_show().connect([&page] { page.on_text_size_menu_show(); });
     // Whatever the browser shows now, the file list's selection no longer names it.
-    browser_pane_->signal_going_to_address().connect([this] { folder_panes_.clear_selection(); });
-    browser_pane_->signal_folder_asked().connect(
+    browser_pane_.signal_going_to_address().connect([this] { folder_panes_.clear_selection(); });
+    browser_pane_.signal_folder_asked().connect(
         [this](const std::string& folder) { folder_panes_.show_folder(folder); });
-    browser_pane_->signal_web_page_committed().connect([this] { folder_panes_.clear_selection(); });
-    browser_pane_->signal_finished().connect([this](const std::string& location) {
+    browser_pane_.signal_web_page_committed().connect([this] { folder_panes_.clear_selection(); });
+    browser_pane_.signal_finished().connect([this](const std::string& location) {
         last_completed_location_ = location;
         // A file named on the command line was chosen before the pane could show it.
         if (std::exchange(start_page_loading_, false)) folder_panes_.announce_chosen_item();

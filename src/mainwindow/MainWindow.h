@@ -99,7 +99,7 @@ public:
     // --- browser pane ------------------------------------------------------------------------
     std::unique_ptr<Browser> browser;
     std::string last_completed_location_;
-    BrowserPane& browser_pane() { return *browser_pane_; }
+    BrowserPane& browser_pane() { return browser_pane_; }
 
     // --- The parts ---------------------------------------------------------------------------
     FolderPanes& folder_panes() { return folder_panes_; }
@@ -130,15 +130,15 @@ private:
     Commands commands_{command_table()};
     MainMenu menu_{commands_};
     ToolBar tool_bar_{commands_};
+    // The browser's parts, made once the bars and the browser are, and gone before them.
+    BrowserPane browser_pane_{tool_bar_.address_box, status_bar, commands_, *browser};
+    PageCommands page_commands_{commands_, *browser};
     WindowPlacement placement_{*this};
     std::function<AboutDialog*()> about_dialog_;
     FolderPanes folder_panes_;
     Favorites favorites_{*this, menu_.favorites_menu, environment_.settings_path};
     bool closed_ = false;
     bool start_page_loading_ = false;
-    // Made once the widgets and the browser are; gone before them.
-    std::unique_ptr<BrowserPane> browser_pane_;
-    std::unique_ptr<PageCommands> page_commands_;
     // The last Tab presses. The page moves the focus out itself when its own Tab order is done,
     // and then hands the press back to the window as well, later, when the focus has moved on;
     // a press seen a second time is dropped.
