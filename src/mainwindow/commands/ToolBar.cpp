@@ -47,18 +47,18 @@ ToolBar::ToolBar(Commands& commands) {
 
     struct ButtonDef {
         Gtk::Button& button;
-        int picture;
+        ToolPicture picture;
         const char* command;
         Gtk::Box& bar;
     };
     const ButtonDef buttons[] = {
-        {back_button, picBack, "back", navigation_bar},
-        {forward_button, picForward, "forward", navigation_bar},
-        {stop_button, picStop, "stop", navigation_bar},
-        {refresh_button, picRefresh, "refresh", navigation_bar},
-        {home_button, picHome, "home", navigation_bar},
-        {go_button, picGo, "go", go_bar},
-        {print_button, picPrint, "print", go_bar},
+        {back_button, ToolPicture::back, "back", navigation_bar},
+        {forward_button, ToolPicture::forward, "forward", navigation_bar},
+        {stop_button, ToolPicture::stop, "stop", navigation_bar},
+        {refresh_button, ToolPicture::refresh, "refresh", navigation_bar},
+        {home_button, ToolPicture::home, "home", navigation_bar},
+        {go_button, ToolPicture::go, "go", go_bar},
+        {print_button, ToolPicture::print, "print", go_bar},
     };
     for (const ButtonDef& def : buttons) {
         def.button.set_image(*Gtk::manage(new Gtk::Image(tool_picture_pixbuf(def.picture))));
