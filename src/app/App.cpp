@@ -169,7 +169,7 @@ private:
         Glib::RefPtr<Gio::File> file = Gio::File::create_for_uri(uri);
         // GTK's own operation asks for a password or a choice in a dialog on this window.
         Glib::RefPtr<Gio::MountOperation> operation =
-            Glib::wrap(G_MOUNT_OPERATION(gtk_mount_operation_new(window.gobj())));
+            Glib::wrap(G_MOUNT_OPERATION(gtk_mount_operation_new(GTK_WINDOW(window.gobj()))));
         std::weak_ptr<Window> alive = windows_.back();
         file->mount_enclosing_volume(
             operation, [file, alive, uri, operation](Glib::RefPtr<Gio::AsyncResult>& result) {

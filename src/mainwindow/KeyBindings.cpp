@@ -53,7 +53,7 @@ bool MainWindow::on_window_key_press(GdkEventKey* event) {
 // comes before the page, its buttons one by one.
 bool MainWindow::on_focus(Gtk::DirectionType direction) {
     if (direction != Gtk::DIR_TAB_FORWARD && direction != Gtk::DIR_TAB_BACKWARD)
-        return Gtk::Window::on_focus(direction);
+        return Gtk::ApplicationWindow::on_focus(direction);
     Gtk::Widget* bar = browser->page_bar_widget();
     Gtk::Widget* stops[] = {&folder_panes_.tree().view(), &folder_panes_.list().view(),
                             tool_bar_.address_box.get_entry(), bar, &browser->widget()};
@@ -67,7 +67,7 @@ bool MainWindow::on_focus(Gtk::DirectionType direction) {
         if (at < 0 || stops[i]->is_ancestor(*stops[at])) at = i;
     }
     // Elsewhere (nothing focused yet, a tool button clicked) GTK's own order starts the round.
-    if (at < 0) return Gtk::Window::on_focus(direction);
+    if (at < 0) return Gtk::ApplicationWindow::on_focus(direction);
     if (stops[at] == bar && bar->child_focus(direction)) return true;
     const int step = direction == Gtk::DIR_TAB_FORWARD ? 1 : count - 1;
     int next = (at + step) % count;
@@ -91,7 +91,7 @@ bool MainWindow::on_focus(Gtk::DirectionType direction) {
             return true;
         }
     }
-    return Gtk::Window::on_focus(direction);
+    return Gtk::ApplicationWindow::on_focus(direction);
 }
 
 }  // namespace qm

@@ -39,7 +39,8 @@ void MainWindow::apply_style() {
 
 void MainWindow::build_controls() {
     add(root_box_);
-    insert_action_group("win", commands_.actions());
+    for (const Glib::ustring& name : commands_.actions()->list_actions())
+        add_action(commands_.actions()->lookup_action(name));
     add_accel_group(commands_.accelerators());
     root_box_.pack_start(menu_, Gtk::PACK_SHRINK);
     root_box_.pack_start(tool_bar_, Gtk::PACK_SHRINK);

@@ -49,7 +49,9 @@ Environment default_environment(const std::vector<std::string>& args);
 // Installs the application's error hook so that an error escaping any gtkmm handler reaches it.
 void install_exception_hook();
 
-class MainWindow : public Gtk::Window {
+// An application window, so that the application publishes the window's commands as its
+// actions ("win.print") wherever the window is shown.
+class MainWindow : public Gtk::ApplicationWindow {
 public:
     explicit MainWindow(Environment environment);
     ~MainWindow() override;

@@ -1,8 +1,8 @@
 #pragma once
 // The window's commands, each declared once with its menu caption, its keys, its tool tip, what
 // it does and whether it can be chosen: the menu entries, tool buttons and keys bound to a
-// command take all of these from it. Each command is also an action of the window's group, so
-// that GTK and the desktop reach it by name.
+// command take all of these from it. Each command is also an action of that name, which the
+// window adds to its own ("win.print"), so that GTK and the desktop reach it by name.
 
 #include "widgets/MenuRules.h"
 

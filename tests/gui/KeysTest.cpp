@@ -136,6 +136,8 @@ TEST_F(Keys, KeysAreShownBesideTheirMenuEntries) {
 TEST_F(Keys, EachCommandIsAnActionOfTheWindowInTheSameState) {
     qm::MainWindow& f = start();
     Glib::RefPtr<Gio::SimpleActionGroup> actions = f.commands().actions();
+    for (const Glib::ustring& name : actions->list_actions())
+        EXPECT_EQ(f.lookup_action(name), actions->lookup_action(name)) << "win." << name;
     browser().set_text_size_answer(2);
     actions->activate_action("print");
     actions->activate_action("larger_text");
