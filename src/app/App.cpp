@@ -48,8 +48,8 @@ bool open_display() {
     const bool opened = gtk_init_check(nullptr, nullptr);
     if (!gl_chosen) {
         g_unsetenv("GDK_GL");
-        static std::once_flag writerSet;  // GLib takes one writer per process
-        std::call_once(writerSet,
+        static std::once_flag writer_set;  // GLib takes one writer per process
+        std::call_once(writer_set,
                        [] { g_log_set_writer_func(drop_the_engines_gl_notice, nullptr, nullptr); });
     }
     return opened;
@@ -169,7 +169,7 @@ private:
         Glib::RefPtr<Gio::File> file = Gio::File::create_for_uri(uri);
         // GTK's own operation asks for a password or a choice in a dialog on this window.
         Glib::RefPtr<Gio::MountOperation> operation =
-            Glib::wrap(G_MOUNT_OPERATION(gtk_mount_operation_new(window.gobj())));
+            Glib::wrap(G_MOUNT_OPERATION(gtk_mount_operation_new(GTK_WINDOW(window.gobj()))));
         std::weak_ptr<Window> alive = windows_.back();
         file->mount_enclosing_volume(
             operation, [file, alive, uri, operation](Glib::RefPtr<Gio::AsyncResult>& result) {
@@ -232,7 +232,7 @@ int run_quillmere(int argc, char** argv, const std::function<void(MainWindow&)>&
     if (!runtime.problem().empty()) {
         // The engine would end the program at its first page, with no word to the person.
         Gtk::Main::init_gtkmm_internals();
-        message_dlg(nullptr, runtime.problem(), MsgKind::Error, MsgButtons::OK);
+        run_message_dialog(nullptr, runtime.problem(), MessageKind::error, MessageButtons::ok);
         return 1;
     }
     Glib::RefPtr<Application> application(new Application(started));

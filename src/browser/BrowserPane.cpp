@@ -13,31 +13,15 @@
 
 namespace qm {
 
-BrowserPane::BrowserPane(const BrowserPaneWidgets& widgets, Browser& browser)
-    : widgets_(widgets), browser_(browser) {
-    Gtk::ComboBoxText& box = widgets_.address_box;
-    widgets_.go_button.signal_clicked().connect(sigc::mem_fun(*this, &BrowserPane::go_to_address));
-    box.signal_changed().connect(sigc::mem_fun(*this, &BrowserPane::on_address_box_changed));
-    box.get_entry()->signal_key_press_event().connect(
+BrowserPane::BrowserPane(Gtk::ComboBoxText& address_box, StatusBar& status_bar, Commands& commands,
+                         Browser& browser)
+    : address_box_(address_box), status_bar_(status_bar), commands_(commands), browser_(browser) {
+    address_box_.signal_changed().connect(
+        sigc::mem_fun(*this, &BrowserPane::on_address_box_changed));
+    address_box_.get_entry()->signal_key_press_event().connect(
         sigc::mem_fun(*this, &BrowserPane::on_address_entry_key_press), false);
     browser_.widget().signal_key_press_event().connect(
         sigc::mem_fun(*this, &BrowserPane::on_page_key_press), false);
-
-    // A tool button and its menu entry run the same command.
-    const std::pair<Gtk::Button&, Gtk::MenuItem&> controls[] = {
-        {widgets_.back_button, widgets_.back_item},
-        {widgets_.forward_button, widgets_.forward_item},
-        {widgets_.stop_button, widgets_.stop_item},
-        {widgets_.refresh_button, widgets_.refresh_item},
-        {widgets_.home_button, widgets_.home_item},
-    };
-    void (BrowserPane::*const commands[])() = {&BrowserPane::go_back, &BrowserPane::go_forward,
-                                               &BrowserPane::stop, &BrowserPane::refresh,
-                                               &BrowserPane::go_home};
-    for (std::size_t i = 0; i < std::size(commands); ++i) {
-        controls[i].first.signal_clicked().connect(sigc::mem_fun(*this, commands[i]));
-        controls[i].second.signal_activate().connect(sigc::mem_fun(*this, commands[i]));
-    }
 
     // A page's own new window is the engine's to open; the pane has nothing to do for it.
     browser_.signal_status_text().connect(
@@ -51,8 +35,8 @@ BrowserPane::BrowserPane(const BrowserPaneWidgets& widgets, Browser& browser)
 void BrowserPane::go_to_address() {
     quietly([&] {
         going_to_address_.emit();
-        const std::string address = with_home_folder(
-            address_to_go(widgets_.address_box.get_entry_text()), Glib::get_home_dir());
+        const std::string address =
+            with_home_folder(address_to_go(address_box_.get_entry_text()), Glib::get_home_dir());
         browser_.navigate(sent_address(address));
         browser_.grab_focus();
         const std::string folder = uri_to_location(address);
@@ -64,7 +48,7 @@ void BrowserPane::go_to_address() {
 
 void BrowserPane::on_address_box_changed() {
     // Only a pick from the drop-down list goes; typing leaves no entry active.
-    if (selecting_history_ || widgets_.address_box.get_active_row_number() < 0) return;
+    if (selecting_history_ || address_box_.get_active_row_number() < 0) return;
     go_to_address();
 }
 
@@ -85,7 +69,7 @@ bool BrowserPane::on_page_key_press(GdkEventKey* event) {
 }
 
 void BrowserPane::focus_address_box() {
-    Gtk::Entry* entry = widgets_.address_box.get_entry();
+    Gtk::Entry* entry = address_box_.get_entry();
     if (!entry->is_visible()) return;
     entry->grab_focus();
     entry->select_region(0, -1);
@@ -120,27 +104,24 @@ void BrowserPane::go_home() {
 }
 
 void BrowserPane::on_browser_status_text(const std::string& text) {
-    widgets_.status_bar.set_simple_text(has_uri_scheme(text) ? shown_address(text) : text);
+    status_bar_.set_simple_text(has_uri_scheme(text) ? shown_address(text) : text);
 }
 
 // The button and the menu entry of a command are enabled together.
-void BrowserPane::on_browser_history_changed(bool canGoBack, bool canGoForward) {
-    widgets_.back_button.set_sensitive(canGoBack);
-    widgets_.back_item.set_sensitive(canGoBack);
-    widgets_.forward_button.set_sensitive(canGoForward);
-    widgets_.forward_item.set_sensitive(canGoForward);
+void BrowserPane::on_browser_history_changed(bool can_go_back, bool can_go_forward) {
+    commands_.set_enabled("back", can_go_back);
+    commands_.set_enabled("forward", can_go_forward);
 }
 
 void BrowserPane::on_browser_committed(const std::string&) {
-    Gtk::ComboBoxText& box = widgets_.address_box;
     add_to_history(address_history_, browser_.location());
     selecting_history_ = true;
-    box.remove_all();
+    address_box_.remove_all();
     for (const std::string& entry : address_history_)
-        box.append(display_text(has_uri_scheme(entry) ? shown_address(entry) : entry));
-    box.set_active(0);
+        address_box_.append(display_text(has_uri_scheme(entry) ? shown_address(entry) : entry));
+    address_box_.set_active(0);
     selecting_history_ = false;
-    if (begins_with_http(box.get_entry_text())) web_page_committed_.emit();
+    if (begins_with_http(address_box_.get_entry_text())) web_page_committed_.emit();
 }
 
 void BrowserPane::on_browser_finished(const std::string& location) { finished_.emit(location); }

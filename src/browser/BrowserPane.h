@@ -1,40 +1,24 @@
 #pragma once
-// The browser pane's controls: the address box and its history, the navigation commands that a
-// tool button and a menu entry share, and the status text. The window owns and lays out the
-// widgets; this part acts on them and tells the window what happened through its signals.
+// The browser pane's controls: the address box and its history, the navigation commands (run
+// by the window's commands, whose back and forward states follow the page's history), and the
+// status text. The window owns and lays out the widgets; this part acts on them and tells the
+// window what happened through its signals.
 
 #include "browser/Browser.h"
+#include "widgets/Commands.h"
 #include "widgets/StatusBar.h"
 
-#include <gtkmm/button.h>
 #include <gtkmm/comboboxtext.h>
-#include <gtkmm/menuitem.h>
 
 #include <string>
 #include <vector>
 
 namespace qm {
 
-// The widgets the pane acts on.
-struct BrowserPaneWidgets {
-    Gtk::ComboBoxText& address_box;
-    Gtk::Button& go_button;
-    Gtk::Button& back_button;
-    Gtk::Button& forward_button;
-    Gtk::Button& stop_button;
-    Gtk::Button& refresh_button;
-    Gtk::Button& home_button;
-    Gtk::MenuItem& back_item;
-    Gtk::MenuItem& forward_item;
-    Gtk::MenuItem& stop_item;
-    Gtk::MenuItem& refresh_item;
-    Gtk::MenuItem& home_item;
-    StatusBar& status_bar;
-};
-
 class BrowserPane : public sigc::trackable {
 public:
-    BrowserPane(const BrowserPaneWidgets& widgets, Browser& browser);
+    BrowserPane(Gtk::ComboBoxText& address_box, StatusBar& status_bar, Commands& commands,
+                Browser& browser);
     BrowserPane(const BrowserPane&) = delete;
     BrowserPane& operator=(const BrowserPane&) = delete;
 
@@ -63,11 +47,13 @@ private:
     bool on_address_entry_key_press(GdkEventKey* event);
     bool on_page_key_press(GdkEventKey* event);
     void on_browser_status_text(const std::string& text);
-    void on_browser_history_changed(bool canGoBack, bool canGoForward);
+    void on_browser_history_changed(bool can_go_back, bool can_go_forward);
     void on_browser_committed(const std::string& location);
     void on_browser_finished(const std::string& location);
 
-    BrowserPaneWidgets widgets_;
+    Gtk::ComboBoxText& address_box_;
+    StatusBar& status_bar_;
+    Commands& commands_;
     Browser& browser_;
     std::vector<std::string> address_history_;
     bool selecting_history_ = false;  // the pane's own choice of the top history entry

@@ -9,45 +9,21 @@
 
 namespace qm {
 
-PageCommands::PageCommands(const PageCommandsWidgets& widgets, Browser& browser)
-    : widgets_(widgets), browser_(browser) {
-    widgets_.file_menu.signal_show().connect(
-        sigc::mem_fun(*this, &PageCommands::on_file_menu_show));
-    widgets_.edit_menu.signal_show().connect(
-        sigc::mem_fun(*this, &PageCommands::on_edit_menu_show));
-    widgets_.text_size_menu.signal_show().connect(
-        sigc::mem_fun(*this, &PageCommands::on_text_size_menu_show));
+const char* const PageCommands::kTextSizeCommands[] = {"text_size_smallest", "text_size_smaller",
+                                                       "text_size_medium", "text_size_larger",
+                                                       "text_size_largest"};
 
-    const std::pair<Gtk::MenuItem&, void (PageCommands::*)()> commands[] = {
-        {widgets_.save_as_item, &PageCommands::save_as},
-        {widgets_.page_setup_item, &PageCommands::page_setup},
-        {widgets_.print_item, &PageCommands::print},
-        {widgets_.print_preview_item, &PageCommands::print_preview},
-        {widgets_.properties_item, &PageCommands::show_properties},
-        {widgets_.cut_item, &PageCommands::cut},
-        {widgets_.copy_item, &PageCommands::copy},
-        {widgets_.paste_item, &PageCommands::paste},
-        {widgets_.select_all_item, &PageCommands::select_all},
-    };
-    for (auto& [item, command] : commands) {
-        item.signal_activate().connect(sigc::mem_fun(*this, command));
-    }
-    widgets_.print_button.signal_clicked().connect(sigc::mem_fun(*this, &PageCommands::print));
-
+PageCommands::PageCommands(Commands& commands, Browser& browser)
+    : commands_(commands), browser_(browser) {
     browser_.widget().add_events(Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK);
     browser_.widget().signal_scroll_event().connect(
         sigc::mem_fun(*this, &PageCommands::on_page_scroll), false);
-
-    for (CheckMenuItem* entry : widgets_.text_size_items) {
-        entry->Click.connect(
-            sigc::bind(sigc::mem_fun(*this, &PageCommands::on_text_size_item_activate), entry));
-    }
 }
 
 // The engine carries the command out, with its own dialog where it has one.
-void PageCommands::run(void (Browser::*command)(), bool needsDocument) {
+void PageCommands::run(void (Browser::*command)(), bool needs_document) {
     quietly([&] {
-        if (needsDocument && !browser_.has_document()) return;
+        if (needs_document && !browser_.has_document()) return;
         (browser_.*command)();
     });
 }
@@ -73,10 +49,8 @@ void PageCommands::select_all() { run(&Browser::select_all, false); }
 void PageCommands::on_file_menu_show() {
     quietly([&] {
         bool present = browser_.has_document();
-        for (Gtk::MenuItem* item : {&widgets_.save_as_item, &widgets_.page_setup_item,
-                                    &widgets_.print_item, &widgets_.properties_item}) {
-            item->set_sensitive(present);
-        }
+        for (const char* command : {"save_as", "page_setup", "print", "properties"})
+            commands_.set_entry_enabled(command, present);
     });
 }
 
@@ -85,22 +59,23 @@ void PageCommands::on_edit_menu_show() {
     quietly([&] {
         bool present = browser_.has_document();
         EditingState state = present ? browser_.editing_state() : EditingState{};
-        widgets_.cut_item.set_sensitive(state.cut);
-        widgets_.copy_item.set_sensitive(state.copy);
-        widgets_.paste_item.set_sensitive(state.paste);
-        widgets_.select_all_item.set_sensitive(present);
+        commands_.set_entry_enabled("cut", state.cut);
+        commands_.set_entry_enabled("copy", state.copy);
+        commands_.set_entry_enabled("paste", state.paste);
+        commands_.set_entry_enabled("select_all", present);
     });
 }
 
 void PageCommands::on_text_size_menu_show() {
-    std::optional<int> engineSize;
+    std::optional<int> engine_size;
     quietly([&] {
-        if (browser_.has_document()) engineSize = browser_.text_size();
+        if (browser_.has_document()) engine_size = browser_.text_size();
     });
     // Marked here, not by GTK: the group starts with no entry marked, which a radio group
     // cannot do.
-    CheckMenuItem* marked = widgets_.text_size_items[text_size_to_mark(engineSize)];
-    for (CheckMenuItem* entry : widgets_.text_size_items) entry->set_checked(entry == marked);
+    const int marked = text_size_to_mark(engine_size);
+    for (int size = 0; size < kTextSizeCount; ++size)
+        commands_.set_checked(kTextSizeCommands[size], size == marked);
 }
 
 void PageCommands::step_text_size(int step) {
@@ -136,14 +111,9 @@ bool PageCommands::on_page_scroll(GdkEventScroll* event) {
     return true;
 }
 
-void PageCommands::on_text_size_item_activate(Gtk::MenuItem* sender) {
+void PageCommands::choose_text_size(int size) {
     quietly([&] {
-        if (!browser_.has_document()) return;
-        int size = kFallbackTextSize;
-        for (std::size_t i = 0; i < widgets_.text_size_items.size(); ++i) {
-            if (widgets_.text_size_items[i] == sender) size = static_cast<int>(i);
-        }
-        browser_.set_text_size(size);
+        if (browser_.has_document()) browser_.set_text_size(size);
     });
 }
 

@@ -11,11 +11,8 @@
 
 namespace qm {
 
-Favorites::Favorites(Gtk::Window& owner, Gtk::Menu& menu, Gtk::MenuItem& edit_item,
-                     std::string settings_path)
-    : owner_(owner), menu_(menu), settings_path_(std::move(settings_path)) {
-    edit_item.signal_activate().connect(sigc::mem_fun(*this, &Favorites::edit));
-}
+Favorites::Favorites(Gtk::Window& owner, Gtk::Menu& menu, std::string settings_path)
+    : owner_(owner), menu_(menu), settings_path_(std::move(settings_path)) {}
 
 void Favorites::load_menu() {
     if (!file_exists(settings_path_)) return;
@@ -29,7 +26,7 @@ void Favorites::load_menu(const IniFile& ini) {
     for (const std::string& folder : read_favorite_folders(ini)) {
         // The caption shows the stored bytes as text; the entry keeps the bytes themselves.
         auto entry = std::make_unique<Gtk::MenuItem>(display_text(folder), false);
-        entry->signal_activate().connect([this, folder] { on_entry_activate(folder); });
+        entry->signal_activate().connect([this, folder] { on_favorite_entry_activate(folder); });
         menu_.append(*entry);
         entry->show();
         entries_.push_back(std::move(entry));
@@ -56,10 +53,11 @@ void Favorites::save(const std::vector<std::string>& folders) {
     ini.update_file();
 }
 
-void Favorites::on_entry_activate(const std::string& folder) {
+void Favorites::on_favorite_entry_activate(const std::string& folder) {
     quietly([&] {
         if (!directory_exists(folder)) {
-            message_dlg(&owner_, "フォルダが見つかりません。", MsgKind::Error, MsgButtons::OK);
+            run_message_dialog(&owner_, "フォルダが見つかりません。", MessageKind::error,
+                               MessageButtons::ok);
             return;
         }
         folder_chosen_.emit(folder);

@@ -18,16 +18,12 @@ class IniFile;
 
 class Favorites {
 public:
-    // `menu` receives one entry per folder after its own entries; `edit_item` opens the editor.
-    Favorites(Gtk::Window& owner, Gtk::Menu& menu, Gtk::MenuItem& edit_item,
-              std::string settings_path);
+    // `menu` receives one entry per folder after its own entries.
+    Favorites(Gtk::Window& owner, Gtk::Menu& menu, std::string settings_path);
     Favorites(const Favorites&) = delete;
     Favorites& operator=(const Favorites&) = delete;
 
     // The editor window, made by whoever makes the main window.
-    void set_editor(FavoritesEditor* editor) {
-        editor_ = [editor] { return editor; };
-    }
     void set_editor(std::function<FavoritesEditor*()> make) { editor_ = std::move(make); }
 
     // The folder the window shows, where the editor's folder picker starts.
@@ -44,7 +40,7 @@ public:
     sigc::signal<void(const std::string&)> signal_folder_chosen() { return folder_chosen_; }
 
 private:
-    void on_entry_activate(const std::string& folder);
+    void on_favorite_entry_activate(const std::string& folder);
 
     Gtk::Window& owner_;
     Gtk::Menu& menu_;

@@ -118,7 +118,7 @@ void FavoritesEditor::build_list() {
 }
 
 void FavoritesEditor::connect_handlers() {
-    signal_show().connect(sigc::mem_fun(*this, &FavoritesEditor::on_show_window));
+    signal_show().connect(sigc::mem_fun(*this, &FavoritesEditor::on_editor_show));
     add_button.signal_clicked().connect(sigc::mem_fun(*this, &FavoritesEditor::add_folder));
     delete_button.signal_clicked().connect(sigc::mem_fun(*this, &FavoritesEditor::delete_folder));
     up_button.signal_clicked().connect(sigc::mem_fun(*this, &FavoritesEditor::move_folder_up));
@@ -128,7 +128,7 @@ void FavoritesEditor::connect_handlers() {
     folder_list.signal_grab_focus().connect(
         sigc::mem_fun(*this, &FavoritesEditor::focus_without_selecting), false);
     folder_list.get_selection()->signal_changed().connect(
-        sigc::mem_fun(*this, &FavoritesEditor::selection_changed));
+        sigc::mem_fun(*this, &FavoritesEditor::on_folder_list_selection_changed));
 }
 
 void FavoritesEditor::clear_folders() {

@@ -2,7 +2,7 @@
 // The favourite-folders editor. It owns no storage: the main window fills its list before
 // showing it and reads the list back after OK.
 
-#include "widgets/BevelPanel.h"
+#include "favorites/BevelPanel.h"
 
 #include <glibmm/main.h>
 #include <gtkmm/button.h>
@@ -78,16 +78,17 @@ private:
     void build_list();
     void connect_handlers();
 
-    // Event handlers.
-    void on_show_window();
+    // Event handlers, and the commands of the buttons.
+    void on_editor_show();
+    void on_folder_list_selection_changed();
     void add_folder();
     void delete_folder();
     void move_folder_up();
     void move_folder_down();
-    void on_folder_list_change(int entry);
+    // The move buttons follow `entry`.
+    void follow_selected_entry(int entry);
 
-    void selection_changed();
-    // Runs `change` and leaves nothing selected, unseen by on_folder_list_change. GTK selects rows
+    // Runs `change` and leaves nothing selected, unseen by the selection handler. GTK selects rows
     // by itself (a neighbour of a deleted cursor row, the first row when a list without a cursor
     // takes the focus); those are no choices of the user's.
     void without_selection(const std::function<void()>& change);

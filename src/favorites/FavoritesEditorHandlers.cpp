@@ -5,8 +5,8 @@
 #include "base/Text.h"
 #include "favorites/FavoritesRules.h"
 #include "favorites/FavoritesStore.h"
+#include "favorites/ScrollBarMetrics.h"
 #include "widgets/MessageDialog.h"
-#include "widgets/ScrollBarMetrics.h"
 
 namespace qm {
 namespace {
@@ -15,18 +15,19 @@ constexpr int kEntriesWithoutScrolling = 10;
 
 }  // namespace
 
-void FavoritesEditor::on_show_window() { set_column_width_for(folder_count()); }
+void FavoritesEditor::on_editor_show() { set_column_width_for(folder_count()); }
 
 void FavoritesEditor::add_folder() {
     if (folder_count() >= kMaxFavoriteFolders) {
-        message_dlg(this, kFolderLimitMessage, MsgKind::Warning, MsgButtons::OK);
+        run_message_dialog(this, kFolderLimitMessage, MessageKind::warning, MessageButtons::ok);
         return;
     }
     std::optional<std::string> chosen = pick_folder_(*this);
     if (!chosen) return;
     for (const std::string& folder : folders()) {
         if (same_text_ignoring_case(*chosen, folder)) {
-            message_dlg(this, duplicate_folder_message(*chosen), MsgKind::Warning, MsgButtons::OK);
+            run_message_dialog(this, duplicate_folder_message(*chosen), MessageKind::warning,
+                               MessageButtons::ok);
             return;
         }
     }
@@ -39,8 +40,8 @@ void FavoritesEditor::delete_folder() {
     auto selected = folder_list.get_selection()->get_selected();
     if (!selected) return;
     std::string path = selected->get_value(columns_.path);
-    if (message_dlg(this, delete_folder_question(path), MsgKind::Confirmation, MsgButtons::YesNo) !=
-        MsgResult::Yes) {
+    if (run_message_dialog(this, delete_folder_question(path), MessageKind::confirmation,
+                           MessageButtons::yes_no) != MessageAnswer::yes) {
         return;
     }
     selected = folder_list.get_selection()->get_selected();
@@ -73,21 +74,21 @@ void FavoritesEditor::move_folder_down() {
 
 // The move buttons follow the entry whose selection changed: when the selection is cleared,
 // that is the entry that lost it.
-void FavoritesEditor::on_folder_list_change(int entry) {
+void FavoritesEditor::follow_selected_entry(int entry) {
     up_button.set_sensitive(entry > 0);
     down_button.set_sensitive(entry < folder_count() - 1);
 }
 
-void FavoritesEditor::selection_changed() {
+void FavoritesEditor::on_folder_list_selection_changed() {
     if (quiet_selection_) return;
     if (auto selected = folder_list.get_selection()->get_selected()) {
         Gtk::TreeModel::Path path = store_->get_path(selected);
         last_selected_ = Gtk::TreeRowReference(store_, path);
-        on_folder_list_change(path[0]);
+        follow_selected_entry(path[0]);
     } else if (last_selected_ && last_selected_.is_valid()) {
         int entry = last_selected_.get_path()[0];
         last_selected_ = Gtk::TreeRowReference();
-        on_folder_list_change(entry);
+        follow_selected_entry(entry);
     }
 }
 

@@ -10,11 +10,11 @@ std::string delete_folder_question(const std::string& path) {
     return path + "\r" + "を削除します。よろしいですか？";
 }
 
-int path_column_width(int listOuterWidth, int entries, int scrollBarWidth) {
+int path_column_width(int list_outer_width, int entries, int scroll_bar_width) {
     constexpr int kFrame = 8;
     constexpr int kRowsWithoutScrolling = 10;
-    int width = listOuterWidth - kFrame;
-    if (entries > kRowsWithoutScrolling) width -= scrollBarWidth;
+    int width = list_outer_width - kFrame;
+    if (entries > kRowsWithoutScrolling) width -= scroll_bar_width;
     return width;
 }
 

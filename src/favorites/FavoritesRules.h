@@ -16,6 +16,6 @@ std::string delete_folder_question(const std::string& path);
 
 // The list shows its entries without a horizontal scroll bar: the column is the list's outer
 // width less its frame, less a vertical scroll bar once more than ten entries are listed.
-int path_column_width(int listOuterWidth, int entries, int scrollBarWidth);
+int path_column_width(int list_outer_width, int entries, int scroll_bar_width);
 
 }  // namespace qm

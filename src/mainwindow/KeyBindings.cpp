@@ -1,5 +1,5 @@
-// The keys a desktop user expects, and the mouse's back and forward buttons. A key that stands
-// for a menu entry is shown beside it; the entry's command is the one the key runs.
+// The window's keys (the commands' own, see CommandTable.cpp), the mouse's back and forward
+// buttons, and the Tab order.
 #include "mainwindow/MainWindow.h"
 
 #include "base/Errors.h"
@@ -7,56 +7,12 @@
 #include <algorithm>
 
 namespace qm {
-namespace {
-
-constexpr auto kNone = Gdk::ModifierType(0);
-
-// Shows `key` beside the entry, without binding it there: the window's own key handler runs
-// the command whatever state the entry was left in when its menu last opened.
-void show_key(Gtk::MenuItem& item, const MainWindow::KeyBinding& key) {
-    if (auto* label = dynamic_cast<Gtk::AccelLabel*>(item.get_child()))
-        label->set_accel(key.key, key.modifiers);
-}
-
-}  // namespace
 
 void MainWindow::bind_keys() {
-    BrowserPane& pane = *browser_pane_;
-    PageCommands& page = *page_commands_;
-    // The commands check for a document themselves.
-    auto bind = [&](std::initializer_list<KeyBinding> keys, Gtk::MenuItem* shownOn = nullptr) {
-        for (const KeyBinding& key : keys) keys_.push_back(key);
-        if (shownOn) show_key(*shownOn, *keys.begin());
-    };
-    const std::function<void()> back = [&pane] { pane.go_back(); },
-                                forward = [&pane] { pane.go_forward(); },
-                                address = [&pane] { pane.focus_address_box(); },
-                                larger = [&page] { page.step_text_size(+1); },
-                                smaller = [&page] { page.step_text_size(-1); },
-                                medium = [&page] { page.reset_text_size(); };
-    bind({{GDK_KEY_Left, Gdk::MOD1_MASK, back}}, &menu_.back_item);
-    bind({{GDK_KEY_Right, Gdk::MOD1_MASK, forward}}, &menu_.forward_item);
-    bind({{GDK_KEY_Home, Gdk::MOD1_MASK, [&pane] { pane.go_home(); }}}, &menu_.home_item);
-    bind({{GDK_KEY_l, Gdk::CONTROL_MASK, address}, {GDK_KEY_F6, kNone, address}});
-    bind({{GDK_KEY_p, Gdk::CONTROL_MASK, [&page] { page.print(); }}}, &menu_.print_item);
-    bind({{GDK_KEY_s, Gdk::CONTROL_MASK, [&page] { page.save_as(); }}}, &menu_.save_as_item);
-    bind({{GDK_KEY_plus, Gdk::CONTROL_MASK, larger},
-          {GDK_KEY_equal, Gdk::CONTROL_MASK, larger},
-          {GDK_KEY_KP_Add, Gdk::CONTROL_MASK, larger}});
-    bind({{GDK_KEY_minus, Gdk::CONTROL_MASK, smaller},
-          {GDK_KEY_KP_Subtract, Gdk::CONTROL_MASK, smaller}});
-    bind({{GDK_KEY_0, Gdk::CONTROL_MASK, medium}, {GDK_KEY_KP_0, Gdk::CONTROL_MASK, medium}},
-         &menu_.text_size_medium_item);
-    // Escape belongs to whatever has the focus (a rename, the address box's list): the browser
-    // pane takes it only while the page has the focus.
-    show_key(menu_.stop_item, {GDK_KEY_Escape, kNone, {}});
     signal_key_press_event().connect(sigc::mem_fun(*this, &MainWindow::on_window_key_press), false);
 
     // The mouse's back and forward buttons, wherever in the window they are pressed.
-    const std::pair<guint, void (BrowserPane::*)()> buttons[] = {
-        {8, &BrowserPane::go_back},
-        {9, &BrowserPane::go_forward},
-    };
+    const std::pair<guint, const char*> buttons[] = {{8, "back"}, {9, "forward"}};
     for (auto [button, command] : buttons) {
         auto gesture = Gtk::GestureMultiPress::create(*this);
         gesture->set_button(button);
@@ -64,7 +20,7 @@ void MainWindow::bind_keys() {
         gesture->signal_pressed().connect(
             [this, gesture = gesture.get(), command = command](int, double, double) {
                 gesture->set_state(Gtk::EVENT_SEQUENCE_CLAIMED);
-                guarded([&] { (browser_pane_.get()->*command)(); });
+                guarded([&] { commands_.run(command); });
             });
         button_gestures_.push_back(gesture);
     }
@@ -89,15 +45,7 @@ bool MainWindow::on_window_key_press(GdkEventKey* event) {
     }
     const guint held =
         event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_SHIFT_MASK);
-    const guint keyval = gdk_keyval_to_lower(event->keyval);
-    for (const KeyBinding& binding : keys_) {
-        guint compared = held;
-        if (gdk_keyval_to_unicode(binding.key) != 0) compared &= ~GDK_SHIFT_MASK;
-        if (binding.key != keyval || compared != static_cast<guint>(binding.modifiers)) continue;
-        guarded(binding.command);
-        return true;
-    }
-    return false;
+    return commands_.answer_key(gdk_keyval_to_lower(event->keyval), held);
 }
 
 // Tab and Shift+Tab go round the tree, the list, the address box and the page, in that order,
@@ -105,7 +53,7 @@ bool MainWindow::on_window_key_press(GdkEventKey* event) {
 // comes before the page, its buttons one by one.
 bool MainWindow::on_focus(Gtk::DirectionType direction) {
     if (direction != Gtk::DIR_TAB_FORWARD && direction != Gtk::DIR_TAB_BACKWARD)
-        return Gtk::Window::on_focus(direction);
+        return Gtk::ApplicationWindow::on_focus(direction);
     Gtk::Widget* bar = browser->page_bar_widget();
     Gtk::Widget* stops[] = {&folder_panes_.tree().view(), &folder_panes_.list().view(),
                             tool_bar_.address_box.get_entry(), bar, &browser->widget()};
@@ -119,7 +67,7 @@ bool MainWindow::on_focus(Gtk::DirectionType direction) {
         if (at < 0 || stops[i]->is_ancestor(*stops[at])) at = i;
     }
     // Elsewhere (nothing focused yet, a tool button clicked) GTK's own order starts the round.
-    if (at < 0) return Gtk::Window::on_focus(direction);
+    if (at < 0) return Gtk::ApplicationWindow::on_focus(direction);
     if (stops[at] == bar && bar->child_focus(direction)) return true;
     const int step = direction == Gtk::DIR_TAB_FORWARD ? 1 : count - 1;
     int next = (at + step) % count;
@@ -143,7 +91,7 @@ bool MainWindow::on_focus(Gtk::DirectionType direction) {
             return true;
         }
     }
-    return Gtk::Window::on_focus(direction);
+    return Gtk::ApplicationWindow::on_focus(direction);
 }
 
 }  // namespace qm

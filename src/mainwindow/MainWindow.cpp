@@ -9,15 +9,13 @@
 #include <utility>
 
 namespace qm {
-namespace {}  // namespace
 
-MainWindow::MainWindow(Environment environment) : environment_(std::move(environment)) {
+MainWindow::MainWindow(Environment environment)
+    : browser(environment.make_browser()), environment_(std::move(environment)) {
     set_title("Quillmere");
     set_icon(app_icon_pixbuf(48));
     apply_style();
-    browser = environment_.make_browser();
     build_controls();
-    build_menu();
     connect_browser_parts();
     connect_parts();
     bind_keys();
@@ -41,6 +39,9 @@ void MainWindow::apply_style() {
 
 void MainWindow::build_controls() {
     add(root_box_);
+    for (const Glib::ustring& name : commands_.actions()->list_actions())
+        add_action(commands_.actions()->lookup_action(name));
+    add_accel_group(commands_.accelerators());
     root_box_.pack_start(menu_, Gtk::PACK_SHRINK);
     root_box_.pack_start(tool_bar_, Gtk::PACK_SHRINK);
     root_box_.pack_start(main_paned, Gtk::PACK_EXPAND_WIDGET);
@@ -78,37 +79,16 @@ void MainWindow::build_controls() {
 }
 
 void MainWindow::connect_browser_parts() {
-    browser_pane_ = std::make_unique<BrowserPane>(
-        BrowserPaneWidgets{tool_bar_.address_box, tool_bar_.go_button, tool_bar_.back_button,
-                           tool_bar_.forward_button, tool_bar_.stop_button,
-                           tool_bar_.refresh_button, tool_bar_.home_button, menu_.back_item,
-                           menu_.forward_item, menu_.stop_item, menu_.refresh_item, menu_.home_item,
-                           status_bar},
-        *browser);
-    page_commands_ = std::make_unique<PageCommands>(
-        PageCommandsWidgets{menu_.file_menu,
-                            menu_.save_as_item,
-                            menu_.page_setup_item,
-                            menu_.print_item,
-                            menu_.print_preview_item,
-                            menu_.properties_item,
-                            tool_bar_.print_button,
-                            menu_.edit_menu,
-                            menu_.cut_item,
-                            menu_.copy_item,
-                            menu_.paste_item,
-                            menu_.select_all_item,
-                            menu_.text_size_menu,
-                            {&menu_.text_size_smallest_item, &menu_.text_size_smaller_item,
-                             &menu_.text_size_medium_item, &menu_.text_size_larger_item,
-                             &menu_.text_size_largest_item}},
-        *browser);
+    PageCommands& page = page_commands_;
+    menu_.file_menu.signal_show().connect([&page] { page.on_file_menu_show(); });
+    menu_.edit_menu.signal_show().connect([&page] { page.on_edit_menu_show(); });
+    menu_.text_size_menu.signal_show().connect([&page] { page.on_text_size_menu_show(); });
     // Whatever the browser shows now, the file list's selection no longer names it.
-    browser_pane_->signal_going_to_address().connect([this] { folder_panes_.clear_selection(); });
-    browser_pane_->signal_folder_asked().connect(
+    browser_pane_.signal_going_to_address().connect([this] { folder_panes_.clear_selection(); });
+    browser_pane_.signal_folder_asked().connect(
         [this](const std::string& folder) { folder_panes_.show_folder(folder); });
-    browser_pane_->signal_web_page_committed().connect([this] { folder_panes_.clear_selection(); });
-    browser_pane_->signal_finished().connect([this](const std::string& location) {
+    browser_pane_.signal_web_page_committed().connect([this] { folder_panes_.clear_selection(); });
+    browser_pane_.signal_finished().connect([this](const std::string& location) {
         last_completed_location_ = location;
         // A file named on the command line was chosen before the pane could show it.
         if (std::exchange(start_page_loading_, false)) folder_panes_.announce_chosen_item();
@@ -116,7 +96,8 @@ void MainWindow::connect_browser_parts() {
 }
 
 void MainWindow::connect_parts() {
-    folder_panes_.signal_item_chosen().connect(sigc::mem_fun(*this, &MainWindow::on_item_chosen));
+    folder_panes_.signal_item_chosen().connect(
+        sigc::mem_fun(*this, &MainWindow::on_folder_panes_item_chosen));
     folder_panes_.signal_message().connect(
         [this](const std::string& text) { status_bar.set_simple_text(text); });
     favorites_.signal_folder_chosen().connect(
@@ -139,13 +120,13 @@ void MainWindow::connect_parts() {
 
 bool MainWindow::is_over_file_list(int x, int y) {
     Gtk::Widget& list = folder_panes_.list();
-    int listX = 0, listY = 0;
-    if (!list.get_mapped() || !translate_coordinates(list, x, y, listX, listY)) return false;
-    return listX >= 0 && listY >= 0 && listX < list.get_allocated_width() &&
-           listY < list.get_allocated_height();
+    int list_x = 0, list_y = 0;
+    if (!list.get_mapped() || !translate_coordinates(list, x, y, list_x, list_y)) return false;
+    return list_x >= 0 && list_y >= 0 && list_x < list.get_allocated_width() &&
+           list_y < list.get_allocated_height();
 }
 
-void MainWindow::on_item_chosen(const std::string& path) {
+void MainWindow::on_folder_panes_item_chosen(const std::string& path) {
     quietly([&] {
         // Without a document the pane is not ready. What it completed last is not loaded again,
         // unless another load has started since: the pane must end on the chosen file.

@@ -10,10 +10,11 @@
 #include "browser/PageCommands.h"
 #include "favorites/Favorites.h"
 #include "folders/views/FolderPanes.h"
-#include "mainwindow/MainMenu.h"
-#include "mainwindow/ToolBar.h"
 #include "mainwindow/WindowPlacement.h"
+#include "mainwindow/commands/MainMenu.h"
+#include "mainwindow/commands/ToolBar.h"
 #include "settings/Layout.h"
+#include "widgets/Commands.h"
 #include "widgets/HeldHeightBox.h"
 #include "widgets/MenuRules.h"
 #include "widgets/ShrinkableFixed.h"
@@ -48,7 +49,9 @@ Environment default_environment(const std::vector<std::string>& args);
 // Installs the application's error hook so that an error escaping any gtkmm handler reaches it.
 void install_exception_hook();
 
-class MainWindow : public Gtk::Window {
+// An application window, so that the application publishes the window's commands as its
+// actions ("win.print") wherever the window is shown.
+class MainWindow : public Gtk::ApplicationWindow {
 public:
     explicit MainWindow(Environment environment);
     ~MainWindow() override;
@@ -56,6 +59,8 @@ public:
     MainWindow& operator=(const MainWindow&) = delete;
 
     // --- The window's own controls --------------------------------------------------------
+    // Every command of the menu, the tool bar and the keys, by name.
+    Commands& commands() { return commands_; }
     MainMenu& menu() { return menu_; }
     ToolBar& tool_bar() { return tool_bar_; }
     StatusBar status_bar;
@@ -80,10 +85,6 @@ public:
     std::string settings_file_path() const { return environment_.settings_path; }
     Gdk::Rectangle screen_size();
     WindowPlacement& placement() { return placement_; }
-    void set_about_dialog(AboutDialog* form) {
-        about_dialog_ = [form] { return form; };
-    }
-    void set_favorites_editor(FavoritesEditor* editor) { favorites_.set_editor(editor); }
     // Dialogs made when first opened, so that none is built while the window starts.
     void set_about_dialog(std::function<AboutDialog*()> make) { about_dialog_ = std::move(make); }
     void set_favorites_editor(std::function<FavoritesEditor*()> make) {
@@ -100,15 +101,7 @@ public:
     // --- browser pane ------------------------------------------------------------------------
     std::unique_ptr<Browser> browser;
     std::string last_completed_location_;
-    BrowserPane& browser_pane() { return *browser_pane_; }
-    PageCommands& page_commands() { return *page_commands_; }
-
-    // A key the window answers before the widget with the focus does.
-    struct KeyBinding {
-        guint key;
-        Gdk::ModifierType modifiers;
-        std::function<void()> command;
-    };
+    BrowserPane& browser_pane() { return browser_pane_; }
 
     // --- The parts ---------------------------------------------------------------------------
     FolderPanes& folder_panes() { return folder_panes_; }
@@ -119,12 +112,13 @@ private:
     void connect_browser_parts();
     void connect_parts();
     // A file or folder chosen in the list is shown in the browser pane.
-    void on_item_chosen(const std::string& path);
+    void on_folder_panes_item_chosen(const std::string& path);
     // Whether a point of the window lies on the file list.
     bool is_over_file_list(int x, int y);
 
+    // Each command's caption, keys, tool tip, handler and state as built.
+    std::vector<Command> command_table();
     void build_controls();
-    void build_menu();
     void bind_keys();
     void apply_style();
     void designed_layout();
@@ -135,19 +129,18 @@ private:
 
     Environment environment_;
     Gtk::Box root_box_{Gtk::ORIENTATION_VERTICAL};
-    MainMenu menu_;
-    ToolBar tool_bar_;
+    Commands commands_{command_table()};
+    MainMenu menu_{commands_};
+    ToolBar tool_bar_{commands_};
+    // The browser's parts, made once the bars and the browser are, and gone before them.
+    BrowserPane browser_pane_{tool_bar_.address_box, status_bar, commands_, *browser};
+    PageCommands page_commands_{commands_, *browser};
     WindowPlacement placement_{*this};
     std::function<AboutDialog*()> about_dialog_;
     FolderPanes folder_panes_;
-    Favorites favorites_{*this, menu_.favorites_menu, menu_.edit_favorites_item,
-                         environment_.settings_path};
+    Favorites favorites_{*this, menu_.favorites_menu, environment_.settings_path};
     bool closed_ = false;
     bool start_page_loading_ = false;
-    // Made once the widgets and the browser are; gone before them.
-    std::unique_ptr<BrowserPane> browser_pane_;
-    std::unique_ptr<PageCommands> page_commands_;
-    std::vector<KeyBinding> keys_;
     // The last Tab presses. The page moves the focus out itself when its own Tab order is done,
     // and then hands the press back to the window as well, later, when the focus has moved on;
     // a press seen a second time is dropped.

@@ -7,18 +7,18 @@
 namespace qm {
 
 StartLocation resolve_start_location(const std::vector<std::string>& args,
-                                     const std::string& rememberedFolder,
+                                     const std::string& remembered_folder,
                                      const std::function<std::string()>& documents_folder,
-                                     const std::string& homeFolder) {
+                                     const std::string& home) {
     if (!args.empty()) {
         const std::string& arg = args.front();
         if (directory_exists(arg)) return {arg, false};
         if (file_exists(arg)) return {arg, true};
     }
-    if (!rememberedFolder.empty()) return {rememberedFolder, false};
+    if (!remembered_folder.empty()) return {remembered_folder, false};
     std::string documents = documents_folder();
     if (!documents.empty() && directory_exists(documents)) return {documents, false};
-    if (!homeFolder.empty() && directory_exists(homeFolder)) return {homeFolder, false};
+    if (!home.empty() && directory_exists(home)) return {home, false};
     return {"/", false};
 }
 

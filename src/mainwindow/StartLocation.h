@@ -15,9 +15,9 @@ struct StartLocation {
 // else the remembered folder, else the Documents folder, else the home folder, else "/". The
 // argument is used exactly as written; a relative one is tested against the current directory.
 StartLocation resolve_start_location(const std::vector<std::string>& args,
-                                     const std::string& rememberedFolder,
+                                     const std::string& remembered_folder,
                                      const std::function<std::string()>& documents_folder,
-                                     const std::string& homeFolder);
+                                     const std::string& home);
 
 // The user's Documents folder, or "" when the system names none.
 std::string documents_folder();

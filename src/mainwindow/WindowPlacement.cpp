@@ -10,10 +10,10 @@
 namespace qm {
 
 WindowPlacement::WindowPlacement(Gtk::Window& window) : window_(window) {
-    window_.signal_configure_event().connect(sigc::mem_fun(*this, &WindowPlacement::on_configure),
-                                             false);
+    window_.signal_configure_event().connect(
+        sigc::mem_fun(*this, &WindowPlacement::on_window_configure_event), false);
     window_.signal_window_state_event().connect(
-        sigc::mem_fun(*this, &WindowPlacement::on_window_state), false);
+        sigc::mem_fun(*this, &WindowPlacement::on_window_state_event), false);
 }
 
 void WindowPlacement::set_bounds(const Bounds& bounds) {
@@ -23,13 +23,6 @@ void WindowPlacement::set_bounds(const Bounds& bounds) {
     requested_at_ = g_get_monotonic_time();
     window_.move(bounds.left, bounds.top);
     window_.resize(bounds.width, bounds.height);
-}
-
-Bounds WindowPlacement::current_bounds() const {
-    Bounds b;
-    window_.get_position(b.left, b.top);
-    window_.get_size(b.width, b.height);
-    return b;
 }
 
 bool WindowPlacement::manager_maximizes() const {
@@ -67,7 +60,7 @@ void WindowPlacement::restore() {
     }
 }
 
-bool WindowPlacement::on_configure(GdkEventConfigure* event) {
+bool WindowPlacement::on_window_configure_event(GdkEventConfigure* event) {
     constexpr gint64 kSettleMicroseconds = 1'000'000;
     if (requested_) {
         const bool reached =
@@ -84,7 +77,7 @@ bool WindowPlacement::on_configure(GdkEventConfigure* event) {
     return false;
 }
 
-bool WindowPlacement::on_window_state(GdkEventWindowState* event) {
+bool WindowPlacement::on_window_state_event(GdkEventWindowState* event) {
     if (!emulated_ && (event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED)) {
         maximized_ = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
     }

@@ -18,16 +18,14 @@ public:
     // Sets the normal bounds; a maximized window keeps them for when it is restored.
     void set_bounds(const Bounds& bounds);
     const Bounds& normal_bounds() const { return normal_; }
-    // The window's current outer size and position.
-    Bounds current_bounds() const;
 
     void maximize();
     void restore();
     bool is_maximized() const { return maximized_; }
 
 private:
-    bool on_configure(GdkEventConfigure* event);
-    bool on_window_state(GdkEventWindowState* event);
+    bool on_window_configure_event(GdkEventConfigure* event);
+    bool on_window_state_event(GdkEventWindowState* event);
     bool manager_maximizes() const;
 
     Gtk::Window& window_;

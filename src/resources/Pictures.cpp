@@ -12,6 +12,7 @@ extern "C" GResource* qm_pictures_get_resource(void);
 namespace qm {
 namespace {
 
+// By ToolPicture.
 constexpr std::array<const char*, 8> kTools{"back", "forward",     "stop", "refresh",
                                             "home", "open-folder", "go",   "print"};
 
@@ -33,11 +34,12 @@ Glib::RefPtr<Gdk::Pixbuf> load(const std::string& name) {
 
 }  // namespace
 
-Glib::RefPtr<Gdk::Pixbuf> tool_picture_pixbuf(int index) {
-    static std::array<Glib::RefPtr<Gdk::Pixbuf>, 8> cache;
-    auto& picture = cache.at(static_cast<std::size_t>(index));
-    if (!picture) picture = load(kTools[static_cast<std::size_t>(index)]);
-    return picture;
+Glib::RefPtr<Gdk::Pixbuf> tool_picture_pixbuf(ToolPicture picture) {
+    static std::array<Glib::RefPtr<Gdk::Pixbuf>, kTools.size()> cache;
+    const auto index = static_cast<std::size_t>(picture);
+    auto& pixbuf = cache.at(index);
+    if (!pixbuf) pixbuf = load(kTools.at(index));
+    return pixbuf;
 }
 
 Glib::RefPtr<Gdk::Pixbuf> logo_pixbuf() {

@@ -6,18 +6,9 @@
 
 namespace qm {
 
-enum ToolPicture {
-    picBack,
-    picForward,
-    picStop,
-    picRefresh,
-    picHome,
-    picOpenFolder,
-    picGo,
-    picPrint
-};
+enum class ToolPicture { back, forward, stop, refresh, home, open_folder, go, print };
 
-Glib::RefPtr<Gdk::Pixbuf> tool_picture_pixbuf(int index);
+Glib::RefPtr<Gdk::Pixbuf> tool_picture_pixbuf(ToolPicture picture);
 Glib::RefPtr<Gdk::Pixbuf> logo_pixbuf();
 Glib::RefPtr<Gdk::Pixbuf> app_icon_pixbuf(int size);
 

@@ -24,20 +24,20 @@ std::string mnemonic_caption(const std::string& caption) {
 
 void apply_separator_rule(Gtk::Menu& menu) {
     std::vector<Gtk::Widget*> items = menu.get_children();
-    auto isSeparator = [](Gtk::Widget* w) { return dynamic_cast<Gtk::SeparatorMenuItem*>(w); };
-    bool entryBefore = false;  // a shown entry since the last shown separator
+    auto is_separator = [](Gtk::Widget* w) { return dynamic_cast<Gtk::SeparatorMenuItem*>(w); };
+    bool entry_before = false;  // a shown entry since the last shown separator
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (!isSeparator(items[i])) {
-            entryBefore = entryBefore || items[i]->get_visible();
+        if (!is_separator(items[i])) {
+            entry_before = entry_before || items[i]->get_visible();
             continue;
         }
-        bool entryAfter = false;
-        for (std::size_t j = i + 1; j < items.size() && !entryAfter; ++j) {
-            entryAfter = !isSeparator(items[j]) && items[j]->get_visible();
+        bool entry_after = false;
+        for (std::size_t j = i + 1; j < items.size() && !entry_after; ++j) {
+            entry_after = !is_separator(items[j]) && items[j]->get_visible();
         }
-        bool show = entryBefore && entryAfter;
+        bool show = entry_before && entry_after;
         items[i]->set_visible(show);
-        if (show) entryBefore = false;
+        if (show) entry_before = false;
     }
 }
 

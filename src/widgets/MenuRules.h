@@ -18,8 +18,8 @@ void apply_separator_rule(Gtk::Menu& menu);
 
 namespace qm {
 
-// A menu entry with a check mark that only the program sets: choosing it raises Click and
-// does not toggle the mark by itself, and setting the mark raises nothing.
+// A menu entry with a check mark that only the program sets: choosing it raises
+// signal_chosen() and does not toggle the mark by itself, and setting the mark raises nothing.
 class CheckMenuItem : public Gtk::CheckMenuItem {
 public:
     bool checked() const { return get_active(); }
@@ -28,19 +28,20 @@ public:
         set_active(checked);  // GTK changes the mark only by activating the entry
         setting_ = false;
     }
-    sigc::signal<void()> Click;
+    sigc::signal<void()>& signal_chosen() { return chosen_; }
 
 protected:
     void on_activate() override {
         if (setting_) {
             Gtk::CheckMenuItem::on_activate();
         } else {
-            Click.emit();
+            chosen_.emit();
         }
     }
 
 private:
     bool setting_ = false;
+    sigc::signal<void()> chosen_;
 };
 
 }  // namespace qm

@@ -9,20 +9,20 @@
 namespace qm {
 namespace {
 
-const char* title_for(MsgKind kind) {
+const char* title_for(MessageKind kind) {
     switch (kind) {
-    case MsgKind::Warning: return "警告";
-    case MsgKind::Error: return "エラー";
-    case MsgKind::Confirmation: return "確認";
+    case MessageKind::warning: return "警告";
+    case MessageKind::error: return "エラー";
+    case MessageKind::confirmation: return "確認";
     }
     return "";
 }
 
-const char* icon_for(MsgKind kind) {
+const char* icon_for(MessageKind kind) {
     switch (kind) {
-    case MsgKind::Warning: return "dialog-warning";
-    case MsgKind::Error: return "dialog-error";
-    case MsgKind::Confirmation: return "dialog-question";
+    case MessageKind::warning: return "dialog-warning";
+    case MessageKind::error: return "dialog-error";
+    case MessageKind::confirmation: return "dialog-question";
     }
     return "";
 }
@@ -44,8 +44,8 @@ Glib::ustring shown_text(std::string_view text) {
 
 }  // namespace
 
-MessageDialog::MessageDialog(Gtk::Window* parent, std::string_view text, MsgKind kind,
-                             MsgButtons buttons)
+MessageDialog::MessageDialog(Gtk::Window* parent, std::string_view text, MessageKind kind,
+                             MessageButtons buttons)
     : Gtk::Dialog(title_for(kind), true),
       kind_(kind),
       button_set_(buttons),
@@ -67,7 +67,7 @@ MessageDialog::MessageDialog(Gtk::Window* parent, std::string_view text, MsgKind
     get_content_area()->pack_start(row_, Gtk::PACK_EXPAND_WIDGET);
     row_.show_all();
 
-    if (buttons == MsgButtons::OK) {
+    if (buttons == MessageButtons::ok) {
         buttons_.push_back(add_button("OK", Gtk::RESPONSE_OK));
         set_default_response(Gtk::RESPONSE_OK);
     } else {
@@ -77,17 +77,17 @@ MessageDialog::MessageDialog(Gtk::Window* parent, std::string_view text, MsgKind
     }
 }
 
-MsgResult MessageDialog::ask() {
+MessageAnswer MessageDialog::ask() {
     switch (run_modal(*this, get_transient_for())) {
-    case Gtk::RESPONSE_OK: return MsgResult::OK;
-    case Gtk::RESPONSE_YES: return MsgResult::Yes;
-    case Gtk::RESPONSE_NO: return MsgResult::No;
-    default: return button_set_ == MsgButtons::OK ? MsgResult::OK : MsgResult::No;
+    case Gtk::RESPONSE_OK: return MessageAnswer::ok;
+    case Gtk::RESPONSE_YES: return MessageAnswer::yes;
+    case Gtk::RESPONSE_NO: return MessageAnswer::no;
+    default: return button_set_ == MessageButtons::ok ? MessageAnswer::ok : MessageAnswer::no;
     }
 }
 
-MsgResult message_dlg(Gtk::Window* parent, std::string_view text, MsgKind kind,
-                      MsgButtons buttons) {
+MessageAnswer run_message_dialog(Gtk::Window* parent, std::string_view text, MessageKind kind,
+                                 MessageButtons buttons) {
     MessageDialog dialog(parent, text, kind, buttons);
     return dialog.ask();
 }

@@ -13,28 +13,29 @@
 
 namespace qm {
 
-enum class MsgKind { Warning, Error, Confirmation };
-enum class MsgButtons { OK, YesNo };
-enum class MsgResult { OK, Yes, No };
+enum class MessageKind { warning, error, confirmation };
+enum class MessageButtons { ok, yes_no };
+enum class MessageAnswer { ok, yes, no };
 
 class MessageDialog : public Gtk::Dialog {
 public:
     // A lone carriage return in `text` is a line break. `parent` may be null.
-    MessageDialog(Gtk::Window* parent, std::string_view text, MsgKind kind, MsgButtons buttons);
+    MessageDialog(Gtk::Window* parent, std::string_view text, MessageKind kind,
+                  MessageButtons buttons);
 
     // Shows the box centred on its parent and waits for an answer. Escape and the title bar's
     // close give the last button (No, or the lone OK).
-    MsgResult ask();
+    MessageAnswer ask();
 
-    MsgKind Kind() const { return kind_; }
+    MessageKind kind() const { return kind_; }
     Glib::ustring text() const { return text_.get_text(); }
     const std::string& icon_name() const { return icon_name_; }
     // left to right.
     const std::vector<Gtk::Button*>& buttons() const { return buttons_; }
 
 private:
-    MsgKind kind_;
-    MsgButtons button_set_;
+    MessageKind kind_;
+    MessageButtons button_set_;
     std::string icon_name_;
     Gtk::Box row_{Gtk::ORIENTATION_HORIZONTAL, 12};
     Gtk::Image symbol_;
@@ -43,6 +44,7 @@ private:
 };
 
 // Shows a message box and returns the button that answered it.
-MsgResult message_dlg(Gtk::Window* parent, std::string_view text, MsgKind kind, MsgButtons buttons);
+MessageAnswer run_message_dialog(Gtk::Window* parent, std::string_view text, MessageKind kind,
+                                 MessageButtons buttons);
 
 }  // namespace qm

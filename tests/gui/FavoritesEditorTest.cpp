@@ -1,10 +1,10 @@
 #include "base/GHandles.h"
 #include "favorites/FavoritesEditor.h"
+#include "favorites/ScrollBarMetrics.h"
 #include "support/GuiEvents.h"
 #include "support/MainLoop.h"
 #include "support/ModalAnswers.h"
 #include "widgets/MessageDialog.h"
-#include "widgets/ScrollBarMetrics.h"
 
 #include <gtest/gtest.h>
 #include <gtkmm.h>

@@ -25,7 +25,7 @@ protected:
 
     qm::MainWindow& start() {
         qm::MainWindow& f = show();
-        f.set_favorites_editor(&editor);
+        f.set_favorites_editor([&] { return &editor; });
         qmtest::answer_modal_windows([this](qm::MessageDialog& box) { record_and_close(box); });
         return f;
     }

@@ -131,6 +131,30 @@ TEST_F(Keys, KeysAreShownBesideTheirMenuEntries) {
 
 // Escape stops a load only where the page has the focus: elsewhere it is the widget's own
 // (the address box's list, a rename).
+// The window's actions are its commands: activated by name they do what the entry does, and
+// they are disabled with the entry and the button.
+TEST_F(Keys, EachCommandIsAnActionOfTheWindowInTheSameState) {
+    qm::MainWindow& f = start();
+    Glib::RefPtr<Gio::SimpleActionGroup> actions = f.commands().actions();
+    for (const Glib::ustring& name : actions->list_actions())
+        EXPECT_EQ(f.lookup_action(name), actions->lookup_action(name)) << "win." << name;
+    browser().set_text_size_answer(2);
+    actions->activate_action("print");
+    actions->activate_action("larger_text");
+    actions->activate_action("text_size_smallest");
+    EXPECT_EQ(browser().calls_of(Method::print).size(), 1u);
+    EXPECT_EQ(sizes_sent(), (std::vector<int>{3, 0}));
+
+    browser().raise_history_changed(false, true);
+    EXPECT_FALSE(actions->get_action_enabled("back"));
+    EXPECT_FALSE(f.menu().back_item.get_sensitive());
+    EXPECT_FALSE(f.tool_bar().back_button.get_sensitive());
+    EXPECT_TRUE(actions->get_action_enabled("forward"));
+    browser().clear_calls();
+    actions->activate_action("back");
+    EXPECT_TRUE(browser().calls_of(Method::go_back).empty());
+}
+
 TEST_F(Keys, EscapeStopsTheLoadInThePageOnly) {
     qm::MainWindow& f = start();
     f.tool_bar().address_box.get_entry()->grab_focus();

@@ -236,7 +236,7 @@ TEST_F(AboutBox, OpensCentredFirstThenWhereItStood) {
     f.placement().set_bounds({100, 50, 800, 600});
     next_frame();
     qm::AboutDialog about;
-    f.set_about_dialog(&about);
+    f.set_about_dialog([&] { return &about; });
     std::vector<std::pair<int, int>> seen;
     qmtest::answer_modal_windows(nullptr, [&](Gtk::Dialog& dialog) {
         int x = 0, y = 0;

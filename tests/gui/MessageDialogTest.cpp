@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+using qm::MessageAnswer;
+using qm::MessageButtons;
 using qm::MessageDialog;
-using qm::MsgButtons;
-using qm::MsgKind;
-using qm::MsgResult;
+using qm::MessageKind;
 
 namespace {
 
@@ -41,8 +41,8 @@ protected:
     }
 
     // Shows a box over `owner`; the hook records what it shows and then `answer`s it.
-    MsgResult ask(std::string_view text, MsgKind kind, MsgButtons buttons,
-                  std::function<void(MessageDialog&)> answer, Gtk::Window* owner) {
+    MessageAnswer ask(std::string_view text, MessageKind kind, MessageButtons buttons,
+                      std::function<void(MessageDialog&)> answer, Gtk::Window* owner) {
         qmtest::answer_modal_windows([&](MessageDialog& box) {
             ASSERT_TRUE(box.get_mapped());
             seen.title = box.get_title();
@@ -54,10 +54,10 @@ protected:
             box.get_window()->get_frame_extents(seen.bounds);
             answer(box);
         });
-        return qm::message_dlg(owner, text, kind, buttons);
+        return qm::run_message_dialog(owner, text, kind, buttons);
     }
-    MsgResult ask(std::string_view text, MsgKind kind, MsgButtons buttons,
-                  std::function<void(MessageDialog&)> answer) {
+    MessageAnswer ask(std::string_view text, MessageKind kind, MessageButtons buttons,
+                      std::function<void(MessageDialog&)> answer) {
         return ask(text, kind, buttons, std::move(answer), &parent);
     }
 
@@ -80,20 +80,20 @@ void give(MessageDialog& box, Answer answer) {
 
 struct KindCase {
     const char* name;
-    MsgKind kind;
-    MsgButtons buttons;
+    MessageKind kind;
+    MessageButtons buttons;
     Answer answer;
     const char* title;
     const char* icon;
     std::vector<std::string> labels;
-    MsgResult result;
+    MessageAnswer result;
 };
 
 class MessageDlgKindTest : public MessageDlgTest, public ::testing::WithParamInterface<KindCase> {};
 
 TEST_P(MessageDlgKindTest, ShowsTitleSymbolAndButtonsOfItsKind) {
     const KindCase& c = GetParam();
-    MsgResult result =
+    MessageAnswer result =
         ask("text", c.kind, c.buttons, [&](MessageDialog& box) { give(box, c.answer); });
     EXPECT_EQ(seen.title, c.title);
     EXPECT_EQ(seen.icon, c.icon);
@@ -106,40 +106,41 @@ const std::vector<std::string> kYesNo{"はい(_Y)", "いいえ(_N)"};
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, MessageDlgKindTest,
-    ::testing::Values(KindCase{"WarningOK", MsgKind::Warning, MsgButtons::OK, Answer::First, "警告",
-                               "dialog-warning", kOk, MsgResult::OK},
-                      KindCase{"ErrorOK", MsgKind::Error, MsgButtons::OK, Answer::First, "エラー",
-                               "dialog-error", kOk, MsgResult::OK},
-                      KindCase{"ErrorEscape", MsgKind::Error, MsgButtons::OK, Answer::Escape,
-                               "エラー", "dialog-error", kOk, MsgResult::OK},
-                      KindCase{"ConfirmYes", MsgKind::Confirmation, MsgButtons::YesNo,
-                               Answer::First, "確認", "dialog-question", kYesNo, MsgResult::Yes},
-                      KindCase{"ConfirmNo", MsgKind::Confirmation, MsgButtons::YesNo,
-                               Answer::Second, "確認", "dialog-question", kYesNo, MsgResult::No},
-                      KindCase{"ConfirmAccessKeyY", MsgKind::Confirmation, MsgButtons::YesNo,
-                               Answer::AltY, "確認", "dialog-question", kYesNo, MsgResult::Yes},
-                      KindCase{"ConfirmAccessKeyN", MsgKind::Confirmation, MsgButtons::YesNo,
-                               Answer::AltN, "確認", "dialog-question", kYesNo, MsgResult::No},
-                      KindCase{"ConfirmEscape", MsgKind::Confirmation, MsgButtons::YesNo,
-                               Answer::Escape, "確認", "dialog-question", kYesNo, MsgResult::No},
-                      KindCase{"ConfirmClosed", MsgKind::Confirmation, MsgButtons::YesNo,
-                               Answer::close, "確認", "dialog-question", kYesNo, MsgResult::No}),
+    ::testing::Values(
+        KindCase{"WarningOK", MessageKind::warning, MessageButtons::ok, Answer::First, "警告",
+                 "dialog-warning", kOk, MessageAnswer::ok},
+        KindCase{"ErrorOK", MessageKind::error, MessageButtons::ok, Answer::First, "エラー",
+                 "dialog-error", kOk, MessageAnswer::ok},
+        KindCase{"ErrorEscape", MessageKind::error, MessageButtons::ok, Answer::Escape, "エラー",
+                 "dialog-error", kOk, MessageAnswer::ok},
+        KindCase{"ConfirmYes", MessageKind::confirmation, MessageButtons::yes_no, Answer::First,
+                 "確認", "dialog-question", kYesNo, MessageAnswer::yes},
+        KindCase{"ConfirmNo", MessageKind::confirmation, MessageButtons::yes_no, Answer::Second,
+                 "確認", "dialog-question", kYesNo, MessageAnswer::no},
+        KindCase{"ConfirmAccessKeyY", MessageKind::confirmation, MessageButtons::yes_no,
+                 Answer::AltY, "確認", "dialog-question", kYesNo, MessageAnswer::yes},
+        KindCase{"ConfirmAccessKeyN", MessageKind::confirmation, MessageButtons::yes_no,
+                 Answer::AltN, "確認", "dialog-question", kYesNo, MessageAnswer::no},
+        KindCase{"ConfirmEscape", MessageKind::confirmation, MessageButtons::yes_no, Answer::Escape,
+                 "確認", "dialog-question", kYesNo, MessageAnswer::no},
+        KindCase{"ConfirmClosed", MessageKind::confirmation, MessageButtons::yes_no, Answer::close,
+                 "確認", "dialog-question", kYesNo, MessageAnswer::no}),
     [](const ::testing::TestParamInfo<KindCase>& p) { return p.param.name; });
 
 TEST_F(MessageDlgTest, ALoneCarriageReturnBreaksTheLine) {
-    ask("/data/Ärger は\rすでに登録されています。\r\nend", MsgKind::Warning, MsgButtons::OK,
+    ask("/data/Ärger は\rすでに登録されています。\r\nend", MessageKind::warning, MessageButtons::ok,
         [](MessageDialog& box) { give(box, Answer::First); });
     EXPECT_EQ(seen.text, "/data/Ärger は\nすでに登録されています。\nend");
 }
 
 TEST_F(MessageDlgTest, TextInAnotherCharsetIsShownNotDropped) {
-    ask("/caf\xE9\rを削除します。", MsgKind::Confirmation, MsgButtons::YesNo,
+    ask("/caf\xE9\rを削除します。", MessageKind::confirmation, MessageButtons::yes_no,
         [](MessageDialog& box) { give(box, Answer::Second); });
     EXPECT_EQ(seen.text, "/caf\xEF\xBF\xBD\nを削除します。");
 }
 
 TEST_F(MessageDlgTest, ModalAndCentredOnItsParent) {
-    ask("text", MsgKind::Warning, MsgButtons::OK,
+    ask("text", MessageKind::warning, MessageButtons::ok,
         [](MessageDialog& box) { give(box, Answer::First); });
     EXPECT_TRUE(seen.modal);
     EXPECT_EQ(seen.owner, &parent);
@@ -150,7 +151,7 @@ TEST_F(MessageDlgTest, ModalAndCentredOnItsParent) {
 TEST_F(MessageDlgTest, NeverPlacedAboveOrLeftOfTheScreen) {
     parent.hide();
     show_parent_at(-500, -380);
-    ask("text", MsgKind::Warning, MsgButtons::OK,
+    ask("text", MessageKind::warning, MessageButtons::ok,
         [](MessageDialog& box) { give(box, Answer::First); });
     EXPECT_EQ(seen.bounds.get_x(), 0);
     EXPECT_EQ(seen.bounds.get_y(), 0);
@@ -158,7 +159,7 @@ TEST_F(MessageDlgTest, NeverPlacedAboveOrLeftOfTheScreen) {
 
 TEST_F(MessageDlgTest, WithoutAParentCentredOnTheMonitor) {
     ask(
-        "text", MsgKind::Warning, MsgButtons::OK,
+        "text", MessageKind::warning, MessageButtons::ok,
         [](MessageDialog& box) { give(box, Answer::First); }, nullptr);
     EXPECT_EQ(seen.owner, nullptr);
     const std::optional<Gdk::Rectangle> screen = qm::monitor_area(Gdk::Display::get_default());

@@ -111,7 +111,7 @@ protected:
 
     qm::MainWindow& start(const WindowOptions& options = {}) {
         qm::MainWindow& f = make(options);
-        f.set_favorites_editor(&editor);
+        f.set_favorites_editor([&] { return &editor; });
         f.show();
         next_frame();
         return f;

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     environment.make_browser = [] { return std::make_unique<qm::FakeBrowser>(); };
     qm::MainWindow window(std::move(environment));
     qm::FavoritesEditor editor;
-    window.set_favorites_editor(&editor);
+    window.set_favorites_editor([&] { return &editor; });
 
     for (long cycle = 0; cycles < 0 || cycle < cycles; ++cycle) {
         const bool second = cycle % 2 == 1;

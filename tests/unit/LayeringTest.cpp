@@ -34,12 +34,14 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"browser", {"previews", "ini", "widgets", "base"}},
     {"browser/engine", {"browser", "previews", "previews/render", "ini", "widgets", "base"}},
     {"favorites", {"ini", "widgets", "base"}},
+    {"mainwindow/commands", {"widgets", "resources", "base"}},
     {"mainwindow",
-     {"settings", "folders", "folders/views", "previews", "browser", "favorites", "widgets",
-      "resources", "ini", "base"}},
+     {"mainwindow/commands", "settings", "folders", "folders/views", "previews", "browser",
+      "favorites", "widgets", "resources", "ini", "base"}},
     {"app",
-     {"mainwindow", "settings", "folders", "folders/views", "previews", "previews/render",
-      "browser", "browser/engine", "favorites", "widgets", "resources", "ini", "base"}},
+     {"mainwindow", "mainwindow/commands", "settings", "folders", "folders/views", "previews",
+      "previews/render", "browser", "browser/engine", "favorites", "widgets", "resources", "ini",
+      "base"}},
 };
 
 // Headers of the toolkit and the engine, by the folder they are included from.

@@ -1,7 +1,8 @@
 #pragma once
-// The main window's menu bar and its entries. The entries are public so that the window can
-// hand each part the ones it serves; their captions and order are set here.
+// The main window's menu bar: the order of its entries, each bound to its command. The entries
+// are public so that their menus can be opened and looked at.
 
+#include "widgets/Commands.h"
 #include "widgets/MenuRules.h"
 
 #include <gtkmm/menu.h>
@@ -13,7 +14,7 @@ namespace qm {
 
 class MainMenu : public Gtk::MenuBar {
 public:
-    MainMenu();
+    explicit MainMenu(Commands& commands);
 
     Gtk::MenuItem file_menu_item, save_as_item, page_setup_item, print_item, print_preview_item,
         properties_item, exit_item;

@@ -1,4 +1,4 @@
-#include "widgets/BevelPanel.h"
+#include "favorites/BevelPanel.h"
 
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/stylecontext.h>

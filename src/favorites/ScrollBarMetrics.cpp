@@ -1,4 +1,4 @@
-#include "widgets/ScrollBarMetrics.h"
+#include "favorites/ScrollBarMetrics.h"
 
 #include <gtkmm/adjustment.h>
 #include <gtkmm/scrollbar.h>

@@ -1,4 +1,4 @@
-#include "mainwindow/ToolBar.h"
+#include "mainwindow/commands/ToolBar.h"
 
 #include "resources/Pictures.h"
 #include "widgets/DesignedLook.h"
@@ -18,7 +18,7 @@ void set_panel(Gtk::Frame& frame, const char* look) {
 
 }  // namespace
 
-ToolBar::ToolBar() {
+ToolBar::ToolBar(Commands& commands) {
     set_panel(*this, "qm-lowered");
     set_size_request(-1, designed_size(30));
     add(box);
@@ -34,7 +34,7 @@ ToolBar::ToolBar() {
     go_panel.add(go_bar);
     address_panel.add(address_area);
     address_area.put(address_box, designed_size(3), designed_size(3));
-    address_box.set_name("cmbAddr");
+    address_box.set_name("address-box");
     address_box.get_style_context()->add_class("qm-address");
     // A combo box is otherwise told by the text it shows, the address itself.
     address_box.get_accessible()->set_name("アドレス");
@@ -47,19 +47,18 @@ ToolBar::ToolBar() {
 
     struct ButtonDef {
         Gtk::Button& button;
-        int picture;
-        const char* hint;
-        bool enabled;
+        ToolPicture picture;
+        const char* command;
         Gtk::Box& bar;
     };
     const ButtonDef buttons[] = {
-        {back_button, picBack, "戻る", false, navigation_bar},
-        {forward_button, picForward, "進む", false, navigation_bar},
-        {stop_button, picStop, "中止", true, navigation_bar},
-        {refresh_button, picRefresh, "更新", true, navigation_bar},
-        {home_button, picHome, "ホーム", true, navigation_bar},
-        {go_button, picGo, "検索", true, go_bar},
-        {print_button, picPrint, "印刷...", true, go_bar},
+        {back_button, ToolPicture::back, "back", navigation_bar},
+        {forward_button, ToolPicture::forward, "forward", navigation_bar},
+        {stop_button, ToolPicture::stop, "stop", navigation_bar},
+        {refresh_button, ToolPicture::refresh, "refresh", navigation_bar},
+        {home_button, ToolPicture::home, "home", navigation_bar},
+        {go_button, ToolPicture::go, "go", go_bar},
+        {print_button, ToolPicture::print, "print", go_bar},
     };
     for (const ButtonDef& def : buttons) {
         def.button.set_image(*Gtk::manage(new Gtk::Image(tool_picture_pixbuf(def.picture))));
@@ -67,15 +66,13 @@ ToolBar::ToolBar() {
         def.button.set_can_focus(false);
         def.button.set_size_request(designed_size(23), designed_size(22));
         def.button.get_style_context()->add_class("qm-tool");
-        def.button.set_tooltip_text(def.hint);
-        def.button.get_accessible()->set_name(def.hint);  // a picture alone says nothing
-        def.button.set_sensitive(def.enabled);
+        commands.bind(def.command, def.button);
         def.bar.pack_start(def.button, Gtk::PACK_SHRINK);
     }
-    signal_size_allocate().connect([this](Gtk::Allocation&) { on_size_allocated(); }, true);
+    signal_size_allocate().connect([this](Gtk::Allocation&) { on_tool_bar_size_allocate(); }, true);
 }
 
-void ToolBar::on_size_allocated() {
+void ToolBar::on_tool_bar_size_allocate() {
     // Runs after the bar's panels are laid out; the box is then given its width directly, as
     // its panel places it without sizing it.
     int width = std::max(0, address_panel.get_allocated_width() - 2 * designed_size(3) - 2);

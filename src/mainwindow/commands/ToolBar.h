@@ -1,7 +1,9 @@
 #pragma once
 // The bar under the menu: the navigation buttons, the address box and the go and print
-// buttons, at their fixed sizes. The address box takes the width between the button groups.
+// buttons, at their fixed sizes, each bound to its command. The address box takes the width between
+// the button groups.
 
+#include "widgets/Commands.h"
 #include "widgets/ShrinkableFixed.h"
 
 #include <gtkmm/box.h>
@@ -13,7 +15,7 @@ namespace qm {
 
 class ToolBar : public Gtk::Frame {
 public:
-    ToolBar();
+    explicit ToolBar(Commands& commands);
 
     Gtk::Button back_button, forward_button, stop_button, refresh_button, home_button;
     Gtk::Button go_button, print_button;
@@ -25,7 +27,7 @@ public:
     ShrinkableFixed address_area;
 
 private:
-    void on_size_allocated();
+    void on_tool_bar_size_allocate();
 };
 
 }  // namespace qm
