@@ -316,8 +316,8 @@ bool phases(qm::FileList& list, const std::string& folder, const std::string& em
     for (bool on : {true, false}) {
         meter->reset();
         auto start = Clock::now();
-        list.set_object_types(on ? qm::ItemKinds{qm::ItemKind::non_folders, qm::ItemKind::hidden}
-                                 : qm::ItemKinds{qm::ItemKind::non_folders});
+        list.set_shown_kinds(on ? qm::ItemKinds{qm::ItemKind::non_folders, qm::ItemKind::hidden}
+                                : qm::ItemKinds{qm::ItemKind::non_folders});
         qmtest::run_until([&] { return list.loaded(); }, std::chrono::minutes(5));
         double took = seconds(Clock::now() - start);
         qmtest::drain(std::chrono::milliseconds(300));

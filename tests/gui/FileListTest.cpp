@@ -58,14 +58,14 @@ TEST_F(FileListTest, HiddenFilesOnAndOffReadTheFolderAgainWithNoSelection) {
     ASSERT_TRUE(wait_loaded());
     list.select_row(0);
 
-    list.set_object_types({qm::ItemKind::non_folders, qm::ItemKind::hidden});
+    list.set_shown_kinds({qm::ItemKind::non_folders, qm::ItemKind::hidden});
     EXPECT_FALSE(list.selected_row());
     ASSERT_TRUE(wait_loaded());
     EXPECT_EQ(rows(), (Names{".b.txt", "a.txt"}));
-    EXPECT_TRUE(list.object_types().contains(qm::ItemKind::hidden));
+    EXPECT_TRUE(list.shown_kinds().contains(qm::ItemKind::hidden));
 
     list.select_row(1);
-    list.set_object_types({qm::ItemKind::non_folders});
+    list.set_shown_kinds({qm::ItemKind::non_folders});
     ASSERT_TRUE(wait_loaded());
     EXPECT_EQ(rows(), (Names{"a.txt"}));
     EXPECT_FALSE(list.selected_row());
@@ -86,7 +86,7 @@ TEST_F(FileListTest, HiddenFilesToggleKeepsTheRowsThatStayInView) {
 
     for (auto [types, count] : {std::pair{qm::ItemKinds{non_folders, hidden}, 403},
                                 std::pair{qm::ItemKinds{non_folders}, 400}}) {
-        list.set_object_types(types);
+        list.set_shown_kinds(types);
         ASSERT_TRUE(wait_loaded());
         ASSERT_TRUE(next_frame(list));
         EXPECT_EQ(list.row_count(), count);
@@ -224,7 +224,7 @@ TEST_F(FileListTest, ReadingAgainMovesTheTreeToTheListsFolder) {
     reach(dir / "sub/page.htm");  // a file: no node, the list keeps "sub"
     ASSERT_FALSE(tree.has_selection());
 
-    list.set_object_types({qm::ItemKind::non_folders, qm::ItemKind::hidden});
+    list.set_shown_kinds({qm::ItemKind::non_folders, qm::ItemKind::hidden});
     EXPECT_EQ(tree.path(), dir / "sub");
     EXPECT_EQ(list.folder(), dir / "sub");
 }
@@ -410,7 +410,7 @@ TEST_F(FileListTest, F2SelectsTheNameWithoutItsExtension) {
         {"日本語の名前.html", "日本語の名前"},
     };
     for (const auto& [name, selected] : cases) write_file(dir / name, "");
-    list.set_object_types({qm::ItemKind::non_folders, qm::ItemKind::hidden});
+    list.set_shown_kinds({qm::ItemKind::non_folders, qm::ItemKind::hidden});
     list.set_folder(dir.path());
     ASSERT_TRUE(wait_loaded());
     for (const auto& [name, selected] : cases) {

@@ -92,9 +92,9 @@ void FileList::set_folder(const std::string& folder) {
         [this] { read(); });
 }
 
-void FileList::set_object_types(ItemKinds types) {
-    if (types == object_types_) return;
-    object_types_ = types;
+void FileList::set_shown_kinds(ItemKinds types) {
+    if (types == shown_kinds_) return;
+    shown_kinds_ = types;
     clear_selection();
     read_again();
 }
@@ -132,7 +132,7 @@ void FileList::read() {
         counted = [this](std::size_t count) { expect_rows(count); };
     }
     reader_.start(
-        folder_, object_types_, [this](FolderListing listing) { show_listing(std::move(listing)); },
+        folder_, shown_kinds_, [this](FolderListing listing) { show_listing(std::move(listing)); },
         FolderReader::ReadWith::fastest, std::move(first), std::move(counted));
 }
 
@@ -278,7 +278,7 @@ void FileList::on_watch_report(FolderChanges changes) {
         return;
     }
     // The folder's ".hidden" file names items to hide, whose rows change with it.
-    if (!object_types_.contains(ItemKind::hidden) && changes.names.count(".hidden"))
+    if (!shown_kinds_.contains(ItemKind::hidden) && changes.names.count(".hidden"))
         check_every_item();
     if (reported_while_checking_)
         reported_while_checking_->insert(changes.names.begin(), changes.names.end());
@@ -300,7 +300,7 @@ void FileList::check_every_item() {
         return;
     }
     reported_while_checking_.emplace();
-    reader_.start(folder_, object_types_, [this](FolderListing now) {
+    reader_.start(folder_, shown_kinds_, [this](FolderListing now) {
         std::set<std::string> reported =
             std::exchange(reported_while_checking_, std::nullopt).value_or(std::set<std::string>{});
         if (now.readable) apply_check(std::move(now), reported);
@@ -320,7 +320,7 @@ void FileList::read_changed_items() {
     if (changed_names_.empty()) return;
     std::set<std::string> names = std::move(changed_names_);
     changed_names_.clear();
-    items_reader_.start_items(folder_, names, object_types_, [this, names](FolderListing now) {
+    items_reader_.start_items(folder_, names, shown_kinds_, [this, names](FolderListing now) {
         if (now.readable) apply_changed_items(names, std::move(now));
         if (!loaded_) return;
         if (read_again_after_this_)

@@ -31,9 +31,9 @@ public:
     FileList();
     ~FileList() override;
 
-    ItemKinds object_types() const { return object_types_; }
+    ItemKinds shown_kinds() const { return shown_kinds_; }
     // A change reads the folder again at once; no row is selected afterwards.
-    void set_object_types(ItemKinds types);
+    void set_shown_kinds(ItemKinds types);
 
     const std::string& folder() const { return folder_; }
     // Shows another folder; the same folder again is not read again.
@@ -155,7 +155,7 @@ private:
     ItemMenu menu_;
 
     std::string folder_;
-    ItemKinds object_types_{ItemKind::non_folders};
+    ItemKinds shown_kinds_{ItemKind::non_folders};
     FolderRows rows_;
     std::vector<std::optional<ContentType>> content_types_;  // looked up when first shown
     std::optional<int> selected_;

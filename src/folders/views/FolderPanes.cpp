@@ -116,8 +116,8 @@ void FolderPanes::open_dropped_uris(const std::vector<std::string>& uris, bool o
 }
 
 void FolderPanes::set_hidden_files_shown(bool shown) {
-    ItemKinds kinds = list_.object_types();
-    list_.set_object_types(shown ? kinds.with(ItemKind::hidden) : kinds.without(ItemKind::hidden));
+    ItemKinds kinds = list_.shown_kinds();
+    list_.set_shown_kinds(shown ? kinds.with(ItemKind::hidden) : kinds.without(ItemKind::hidden));
 }
 
 void FolderPanes::on_list_change(int, FileList::RowChange change) {
