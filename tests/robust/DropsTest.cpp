@@ -35,9 +35,16 @@ protected:
         browser().clear_calls();
         return f;
     }
-    // Drops `uris` on the main window as an X drop would give them.
-    void drop(const std::vector<std::string>& uris) {
+    // Drops `uris` on the main window as an X drop would give them; with `lands_in`, waits for
+    // the panes to have moved there, as a folder's reading may outlast the drop.
+    void drop(const std::vector<std::string>& uris, const std::string& lands_in = {}) {
         ASSERT_TRUE(qmtest::drop_uris(*window, 10, 10, uris));
+        if (!lands_in.empty()) {
+            ASSERT_TRUE(run_until([&] {
+                return window->folder_panes().current_folder() == lands_in &&
+                       !selected_item().empty();
+            }));
+        }
         ASSERT_TRUE(wait_list_loaded());
     }
 };
@@ -74,7 +81,7 @@ TEST_F(Drops, OfAThousandFilesOnlyTheFirstCounts) {
         uris.push_back(file_uri(path));
     }
     qm::MainWindow& f = start_on_docs();
-    drop(uris);
+    drop(uris, many);
     EXPECT_EQ(f.folder_panes().current_folder(), many);
     EXPECT_EQ(selected_item(), many + "/f999.htm");
     EXPECT_EQ(browser().navigations(), std::vector<std::string>{many + "/f999.htm"});
