@@ -4,6 +4,7 @@
 // address is that address or a local path that leads to the same file.
 #include "browser/address/AddressGrants.h"
 #include "browser/address/BrowserAddress.h"
+#include "browser/address/PageRequestRule.h"
 
 #include "FuzzSupport.h"
 

@@ -76,12 +76,4 @@ void AddressGrants::forget(const void* view) {
     std::erase_if(entries_, [&](const Entry& entry) { return entry.view == view; });
 }
 
-std::string address_token(const std::string& address) {
-    const std::size_t start = address.find("://");
-    if (start == std::string::npos) return {};
-    const std::size_t end = address.find_first_of("/?#", start + 3);
-    return address.substr(start + 3,
-                          end == std::string::npos ? std::string::npos : end - start - 3);
-}
-
 }  // namespace qm

@@ -43,7 +43,4 @@ private:
     std::deque<Entry> entries_;  // the newest last; the oldest retired ones drop out
 };
 
-// The token of an address of the program's own schemes: its host part.
-std::string address_token(const std::string& address);
-
 }  // namespace qm

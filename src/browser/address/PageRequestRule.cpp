@@ -52,13 +52,6 @@ std::string_view without_fragment(const std::string& uri) {
 
 bool is_program_scheme(const std::string& scheme) { return scheme.starts_with("quillmere-"); }
 
-std::string host_of(const std::string& uri) {
-    const std::size_t start = uri.find("://");
-    if (start == std::string::npos) return {};
-    const std::size_t end = uri.find_first_of("/?#", start + 3);
-    return uri.substr(start + 3, end == std::string::npos ? std::string::npos : end - start - 3);
-}
-
 std::string real_path(const std::string& path) {
     char resolved[PATH_MAX];
     return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
@@ -93,7 +86,7 @@ RequestVerdict judge_page_request(const PageDocument& page, const std::string& r
     if (scheme == kLocalResourceScheme) {
         // A file of the folder asked for again from a frame or style sheet served so.
         const bool own = scheme_of(page.uri) == "file" && !page.token.empty() &&
-                         host_of(request_uri) == page.token;
+                         address_token(request_uri) == page.token;
         return own ? RequestVerdict::kAllow : RequestVerdict::kRefuseLocal;
     }
     if (is_program_scheme(scheme)) return RequestVerdict::kRefuseLocal;
@@ -107,6 +100,14 @@ RequestVerdict judge_page_request(const PageDocument& page, const std::string& r
         return page.pdf_viewer || web ? RequestVerdict::kAllow : RequestVerdict::kRefuseLocal;
     if (web || page.network_allowed) return RequestVerdict::kAllow;
     return RequestVerdict::kRefuseNetwork;
+}
+
+std::string address_token(const std::string& address) {
+    const std::size_t start = address.find("://");
+    if (start == std::string::npos) return {};
+    const std::size_t end = address.find_first_of("/?#", start + 3);
+    return address.substr(start + 3,
+                          end == std::string::npos ? std::string::npos : end - start - 3);
 }
 
 std::string document_token(const std::string& secret, const std::string& document_uri) {

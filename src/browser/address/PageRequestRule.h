@@ -42,6 +42,9 @@ inline constexpr const char* kPdfViewerScheme = "webkit-pdfjs-viewer";
 // program gave its guard: a page can neither know nor forge it.
 std::string document_token(const std::string& secret, const std::string& document_uri);
 
+// The token of an address of the program's own schemes: its host part.
+std::string address_token(const std::string& address);
+
 // The address under which the program serves `file_uri` (a file of the page's folder) to the
 // page whose token is `token`.
 std::string local_resource_address(const std::string& token, const std::string& file_uri);

@@ -4,6 +4,7 @@
 #include "browser/TextSize.h"
 #include "browser/address/AddressGrants.h"
 #include "browser/address/BrowserAddress.h"
+#include "browser/address/PageRequestRule.h"
 #include "browser/engine/FindBar.h"
 #include "browser/engine/context/BrowserContext.h"
 #include "browser/engine/guard/PagePolicy.h"
@@ -17,7 +18,8 @@
 #include <gtkmm/widget.h>
 #include <webkit2/webkit2.h>
 
-#include <cstring>
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace qm {
@@ -36,11 +38,13 @@ void deliver(Signal& signal, const Args&... args) {
 
 }  // namespace
 
-void set_engine_feature(WebKitSettings* settings, const char* identifier, bool enabled) {
+void set_engine_features(WebKitSettings* settings,
+                         std::initializer_list<std::string_view> identifiers, bool enabled) {
     WebKitFeatureList* features = webkit_settings_get_all_features();
     for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
         WebKitFeature* feature = webkit_feature_list_get(features, i);
-        if (std::strcmp(webkit_feature_get_identifier(feature), identifier) == 0)
+        const std::string_view identifier = webkit_feature_get_identifier(feature);
+        if (std::find(identifiers.begin(), identifiers.end(), identifier) != identifiers.end())
             webkit_settings_set_feature_enabled(settings, feature, enabled);
     }
     webkit_feature_list_unref(features);
@@ -49,9 +53,9 @@ void set_engine_feature(WebKitSettings* settings, const char* identifier, bool e
 // Preconnections and name look-ups a page asks for by its links open connections beside every
 // request, where no rule sees them.
 void allow_connection_hints(WebKitSettings* settings, bool allowed) {
-    for (const char* hint :
-         {"LinkPreconnect", "LinkDNSPrefetch", "LinkPreconnectEarlyHints", "LinkPrefetch"})
-        set_engine_feature(settings, hint, allowed);
+    set_engine_features(
+        settings, {"LinkPreconnect", "LinkDNSPrefetch", "LinkPreconnectEarlyHints", "LinkPrefetch"},
+        allowed);
 }
 
 GObjectRef<WebKitSettings> browser_settings() {
@@ -64,7 +68,7 @@ GObjectRef<WebKitSettings> browser_settings() {
     webkit_settings_set_hardware_acceleration_policy(settings.get(),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     // Reads a file that declares no charset by guessing, as a Japanese user's files need.
-    set_engine_feature(settings.get(), "UsesEncodingDetector", true);
+    set_engine_features(settings.get(), {"UsesEncodingDetector"}, true);
     // Until a web page is shown, no connection goes out that the guard does not see.
     allow_connection_hints(settings.get(), false);
     return settings;

@@ -15,10 +15,12 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -42,7 +44,8 @@ enum class StopReason;
 // The engine settings of every browser pane; the preview benchmark's bare view takes them too.
 GObjectRef<WebKitSettings> browser_settings();
 // Turns one of the engine's features, by its identifier, on or off.
-void set_engine_feature(WebKitSettings* settings, const char* identifier, bool enabled);
+void set_engine_features(WebKitSettings* settings,
+                         std::initializer_list<std::string_view> identifiers, bool enabled);
 // The links by which a page asks for connections ahead of its requests: for web pages alone.
 void allow_connection_hints(WebKitSettings* settings, bool allowed);
 

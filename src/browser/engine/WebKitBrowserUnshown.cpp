@@ -99,11 +99,14 @@ bool WebKitBrowser::on_response(WebKitResponsePolicyDecision* decision) {
     WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
     const char* mime = webkit_uri_response_get_mime_type(response);
     const std::string uri = webkit_uri_response_get_uri(response);
-    policy_->prepare_document(uri);
     if (show_made_page(decision, uri, mime ? mime : "")) return true;
+    // The engine shows this document itself, and the page policy's handler, which would prepare
+    // it, is not reached once the decision is taken here.
     if (g_strcmp0(mime, "application/pdf") == 0 && !is_attachment(response) &&
-        show_pdf(decision, uri))
+        show_pdf(decision, uri)) {
+        policy_->prepare_document(uri);
         return true;
+    }
     if (webkit_response_policy_decision_is_mime_type_supported(decision) &&
         !is_attachment(response) && !is_local_media(uri, mime ? mime : ""))
         return false;

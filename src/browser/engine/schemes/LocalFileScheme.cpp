@@ -2,6 +2,7 @@
 
 #include "browser/address/AddressGrants.h"
 #include "browser/address/BrowserAddress.h"
+#include "browser/address/PageRequestRule.h"
 #include "browser/engine/schemes/SchemeReply.h"
 
 #include <webkit2/webkit2.h>

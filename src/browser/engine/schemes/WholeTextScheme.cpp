@@ -2,6 +2,7 @@
 
 #include "base/GHandles.h"
 #include "browser/address/AddressGrants.h"
+#include "browser/address/PageRequestRule.h"
 #include "browser/engine/schemes/SchemeReply.h"
 #include "previews/PreviewPage.h"
 #include "previews/TextDecoding.h"
