@@ -25,8 +25,10 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -493,26 +495,31 @@ public:
         text << in.rdbuf();
         return text.str();
     }
+    // Whether `pid` ends (or has ended) before `deadline`, waiting on the process itself.
+    static bool ends_by(int pid, std::chrono::steady_clock::time_point deadline) {
+        const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+        if (fd < 0) return true;  // gone already
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ended{fd, POLLIN, 0};
+        const bool gone = poll(&ended, 1, static_cast<int>(std::max<long>(0, left.count()))) > 0;
+        close(fd);
+        return gone;
+    }
     // Ends the program and waits until every process it started has gone too.
     void stop() {
         if (pid_ <= 0) return;
         std::vector<int> started = descendants_of(pid_);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         if (!ended_early()) {
             kill(pid_, SIGTERM);
+            if (!ends_by(pid_, deadline)) kill(pid_, SIGKILL);
             int status = 0;
-            for (int i = 0; i < 200 && waitpid(pid_, &status, WNOHANG) != pid_; ++i)
-                g_usleep(50000);
-            if (waitpid(pid_, &status, WNOHANG) == 0) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-            }
+            waitpid(pid_, &status, 0);
         }
-        for (int i = 0; i < 200; ++i) {
-            std::erase_if(started, [](int pid) { return kill(pid, 0) != 0; });
-            if (started.empty()) break;
-            g_usleep(50000);
+        for (int pid : started) {
+            if (!ends_by(pid, deadline)) kill(pid, SIGKILL);
         }
-        for (int pid : started) kill(pid, SIGKILL);
         pid_ = 0;
     }
 
