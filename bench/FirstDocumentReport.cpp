@@ -51,7 +51,11 @@ void FirstDocumentReport::report_when_ready() {
 bool FirstDocumentReport::on_input(Glib::IOCondition) {
     char buffer[256];
     if (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) return true;
-    gtk_main_quit();
+    // The program runs as an application, the floors in gtk_main.
+    if (GApplication* application = g_application_get_default())
+        g_application_quit(application);
+    else
+        gtk_main_quit();
     return false;
 }
 

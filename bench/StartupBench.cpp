@@ -1,8 +1,11 @@
-// start-up benchmark: Quillmere against its floor, a bare window with one web view, both
-// showing "about:blank". The two are started in turn, each as a fresh process on settings,
-// cache and data folders of its own, and compared pair by pair.
+// start-up benchmark: Quillmere against two floors, all showing "about:blank": a bare window
+// with one web view (the floor of the first document), and a window of the program's shape that
+// draws itself before it makes its web view (the floor of the first frame). The three are started
+// in turn, each as a fresh process on settings, cache and data folders of its own, and compared
+// round by round.
 //
-//   quillmere_startup_bench FLOOR PROGRAM [--pairs N]   (N: 12 by default, 10 at least)
+//   quillmere_startup_bench FLOOR WINDOW_FIRST PROGRAM [--pairs N]   (N: 12 by default, 10 at
+//   least)
 
 #include "Statistics.h"
 #include "SubjectRun.h"
@@ -27,7 +30,8 @@ namespace {
 
 using qmbench::median;
 
-constexpr double kGoalRatio = 1.10;
+constexpr double kGoalRatio = 1.05;
+constexpr double kGoalFrameRatio = 1.10;
 constexpr double kGoalExtraMiB = 25;
 constexpr double kGoalExtraPssMiB = 10;
 
@@ -97,7 +101,7 @@ std::vector<double> field(const Subject& subject, double (*of)(const qmbench::Ru
     return values;
 }
 
-void print_summary(const Subject& floor, const Subject& program) {
+void print_summary(const Subject& floor, const Subject& windowFirst, const Subject& program) {
     std::vector<double> ratios;
     for (std::size_t i = 0; i < floor.runs.size(); ++i) {
         ratios.push_back(program.runs[i].seconds / floor.runs[i].seconds);
@@ -108,15 +112,21 @@ void print_summary(const Subject& floor, const Subject& program) {
     double floorPeak = median(field(floor, peak));
     double programPeak = median(field(program, peak));
 
-    std::printf("\nfirst document, median    %-9s %6.3f s   %-9s %6.3f s\n", floor.name,
-                median(field(floor, seconds)), program.name, median(field(program, seconds)));
+    std::printf("\nfirst document, median    %-9s %6.3f s   %-9s %6.3f s   %-9s %6.3f s\n",
+                floor.name, median(field(floor, seconds)), windowFirst.name,
+                median(field(windowFirst, seconds)), program.name, median(field(program, seconds)));
     std::printf("median ratio              %.3f   (goal <= %.2f: %s)\n", ratio, kGoalRatio,
                 ratio <= kGoalRatio ? "met" : "MISSED");
     auto frame = [](const qmbench::RunResult& r) { return r.frameSeconds.value_or(NAN); };
-    double floorFrame = median(field(floor, frame)), programFrame = median(field(program, frame));
-    std::printf("first frame, median       %-9s %6.3f s   %-9s %6.3f s  (goal: no later: %s)\n",
-                floor.name, floorFrame, program.name, programFrame,
-                programFrame <= floorFrame ? "met" : "MISSED");
+    std::vector<double> frameRatios;
+    for (std::size_t i = 0; i < windowFirst.runs.size(); ++i)
+        frameRatios.push_back(frame(program.runs[i]) / frame(windowFirst.runs[i]));
+    const double frameRatio = median(frameRatios);
+    std::printf("first frame, median       %-9s %6.3f s   %-9s %6.3f s   %-9s %6.3f s\n",
+                floor.name, median(field(floor, frame)), windowFirst.name,
+                median(field(windowFirst, frame)), program.name, median(field(program, frame)));
+    std::printf("median ratio to %-9s %.3f   (goal <= %.2f: %s)\n", windowFirst.name, frameRatio,
+                kGoalFrameRatio, frameRatio <= kGoalFrameRatio ? "met" : "MISSED");
     std::printf("peak memory (VmHWM), UI process, median\n");
     std::printf(
         "                          %-9s %6.1f MiB %-9s %6.1f MiB  %+.1f MiB (goal <= +%.0f: %s)\n",
@@ -141,51 +151,61 @@ void print_summary(const Subject& floor, const Subject& program) {
         programPss - floorPss <= kGoalExtraPssMiB ? "met" : "MISSED");
 }
 
-int run(const fs::path& floorProgram, const fs::path& quillmere, int pairs) {
+int run(const fs::path& floorProgram, const fs::path& windowFirstProgram, const fs::path& quillmere,
+        int pairs) {
     qmbench::adopt_orphans();
     TempFolder work;
     // The program runs from a folder of its own, where its settings file goes.
     fs::path app = work.path() / "app";
     fs::create_directories(app);
     fs::copy_file(quillmere, app / quillmere.filename());
+    // Its modules go where an installed program has them, below the folder above its own.
+    const fs::path build = fs::canonical(quillmere).parent_path().parent_path();
+    const fs::path modules = work.path() / "lib" / "quillmere";
+    fs::create_directories(modules);
+    fs::copy_file(build / "engine" / "quillmere-engine.so", modules / "quillmere-engine.so");
+    fs::copy(build / "web-extensions", modules / "web-extensions", fs::copy_options::recursive);
 
     Subject floor{"floor", floorProgram, {}, {}};
+    Subject windowFirst{"win-first", windowFirstProgram, {}, {}};
     // The program keeps its settings file beside itself: no run finds one left by another.
     Subject program{"quillmere", app / quillmere.filename(), app / "Quillmere.ini", {}};
     int number = 0;
     // One start each first, unmeasured, so both find the libraries in the page cache.
-    run_fresh(floor, work.path(), ++number);
-    run_fresh(program, work.path(), ++number);
+    for (const Subject* subject : {&floor, &windowFirst, &program})
+        run_fresh(*subject, work.path(), ++number);
 
     std::printf(
-        "pair   floor (s)  quillmere (s)  ratio   peak MiB floor/quillmere   first frame (s) "
-        "floor/quillmere\n");
-    for (int pair = 1; pair <= pairs; ++pair) {
-        // Which goes first alternates, so neither always follows the other's exit.
-        Subject* order[2] = {&floor, &program};
-        if (pair % 2 == 0) std::swap(order[0], order[1]);
+        "round  floor (s)  quillmere (s)  ratio   peak MiB floor/quillmere   first frame (s) "
+        "floor/win-first/quillmere\n");
+    for (int round = 1; round <= pairs; ++round) {
+        // The order turns each round, so none always follows the same one's exit.
+        std::vector<Subject*> order{&floor, &windowFirst, &program};
+        std::rotate(order.begin(), order.begin() + round % 3, order.end());
         for (Subject* subject : order)
             subject->runs.push_back(run_fresh(*subject, work.path(), ++number));
         const auto& f = floor.runs.back();
+        const auto& w = windowFirst.runs.back();
         const auto& q = program.runs.back();
-        std::printf("%4d   %9.3f  %13.3f  %5.3f   %6.1f / %6.1f            %5.3f / %5.3f\n", pair,
-                    f.seconds, q.seconds, q.seconds / f.seconds, mi_b(f.peakKiB), mi_b(q.peakKiB),
-                    f.frameSeconds.value_or(NAN), q.frameSeconds.value_or(NAN));
+        std::printf("%4d   %9.3f  %13.3f  %5.3f   %6.1f / %6.1f            %5.3f / %5.3f / %5.3f\n",
+                    round, f.seconds, q.seconds, q.seconds / f.seconds, mi_b(f.peakKiB),
+                    mi_b(q.peakKiB), f.frameSeconds.value_or(NAN), w.frameSeconds.value_or(NAN),
+                    q.frameSeconds.value_or(NAN));
         std::fflush(stdout);
     }
-    print_summary(floor, program);
+    print_summary(floor, windowFirst, program);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s FLOOR PROGRAM [--pairs N]\n", argv[0]);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s FLOOR WINDOW_FIRST PROGRAM [--pairs N]\n", argv[0]);
         return 2;
     }
     int pairs = 12;
-    for (int i = 3; i + 1 < argc; i += 2) {
+    for (int i = 4; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--pairs") == 0) pairs = std::max(10, std::atoi(argv[i + 1]));
     }
     if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
@@ -194,7 +214,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        return run(fs::absolute(argv[1]), fs::absolute(argv[2]), pairs);
+        return run(fs::absolute(argv[1]), fs::absolute(argv[2]), fs::absolute(argv[3]), pairs);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quillmere_startup_bench: %s\n", e.what());
         return 1;

@@ -1,10 +1,11 @@
 #include "app/App.h"
 
 #include "app/CommandLine.h"
+#include "app/Engine.h"
 #include "base/Allocator.h"
 #include "base/Errors.h"
 #include "base/FileSystem.h"
-#include "browser/engine/WebKitBrowser.h"
+#include "browser/DeferredBrowser.h"
 #include "browser/engine/context/GraphicsDriver.h"
 #include "browser/engine/context/SandboxRuntimeFolder.h"
 #include "favorites/FavoritesEditor.h"
@@ -145,6 +146,7 @@ private:
                 started->disconnect();
             });
         add_window(main);
+        join_engine(window);
         // A closed window goes once its own handlers have returned.
         main.signal_hide().connect([this, raw = window.get()] {
             Glib::signal_idle().connect_once([this, raw] { close_window(raw); });
@@ -152,6 +154,39 @@ private:
         main.show();
         if (started_) std::exchange(started_, {})(main);
         return main;
+    }
+
+    // The engine joins the pane right after the frame that first drew the window, or once the
+    // main loop has nothing else to do if that frame never comes.
+    static void join_engine(const std::shared_ptr<Window>& window) {
+        struct Joining {
+            sigc::connection drawn, idle;
+            bool joined = false;
+        };
+        auto joining = std::make_shared<Joining>();
+        auto join = [joining, alive = std::weak_ptr<Window>(window)] {
+            joining->drawn.disconnect();
+            joining->idle.disconnect();
+            if (std::exchange(joining->joined, true)) return false;
+            when_engine_ready([alive](const EngineEntry* entry, const std::string& problem) {
+                std::shared_ptr<Window> shown = alive.lock();
+                auto* pane =
+                    shown ? dynamic_cast<DeferredBrowser*>(shown->main->browser.get()) : nullptr;
+                if (pane && entry)
+                    pane->attach(entry->make_browser());
+                else if (pane)
+                    pane->fail(problem);
+            });
+            return false;
+        };
+        joining->drawn = window->main->signal_draw().connect(
+            [joining, join](const Cairo::RefPtr<Cairo::Context>&) {
+                joining->drawn.disconnect();
+                Glib::signal_idle().connect(join, GDK_PRIORITY_REDRAW + 1);
+                return false;
+            },
+            false);
+        joining->idle = Glib::signal_idle().connect(join, G_PRIORITY_LOW);
     }
 
     void close_window(Window* window) {
@@ -205,7 +240,7 @@ Environment default_environment(const std::vector<std::string>& args) {
     environment.args = args;
     environment.settings_path = settings_file_path();
     environment.documents_folder = documents_folder;
-    environment.make_browser = [] { return std::make_unique<WebKitBrowser>(); };
+    environment.make_browser = [] { return std::make_unique<DeferredBrowser>(); };
     return environment;
 }
 

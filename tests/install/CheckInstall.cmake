@@ -37,6 +37,19 @@ if(EXISTS ${program})
   endif()
 endif()
 
+# The engine is a module of the program's own, loaded after the window is drawn: the program
+# itself links none of WebKit.
+file(GLOB_RECURSE engine ${prefix}/lib*/quillmere/quillmere-engine.so)
+if(NOT engine)
+  problem("missing: ${prefix}/lib/quillmere/quillmere-engine.so")
+endif()
+if(EXISTS ${program})
+  execute_process(COMMAND readelf -d ${program} OUTPUT_VARIABLE dynamic)
+  if(dynamic MATCHES "webkit|javascriptcore")
+    problem("the program links the engine itself:\n${dynamic}")
+  endif()
+endif()
+
 if(EXISTS ${launcher})
   file(STRINGS ${launcher} entries)
   foreach(expected IN ITEMS "Type=Application" "Name=Quillmere" "Exec=quillmere %U"

@@ -860,6 +860,29 @@ alert('ran');
     if (HasFailure()) std::printf("-- the program's output:\n%s\n", run.log().c_str());
 }
 
+// The executable without its engine: the window still comes and works, and its pane says what is
+// missing, in words for the person, instead of pages.
+TEST(ProgramWithoutItsEngine, SaysSoInThePane) {
+    CaseFolders folders("WithoutEngine");
+    const std::string page = folders.site + "/page.html";
+    write(page, "<!DOCTYPE html><title>page</title><p>shown");
+    ProgramRun run(folders.work, page);
+    ASSERT_TRUE(run.running());
+    std::vector<std::string> labels;
+    const bool told = run_until(
+        [&] {
+            labels = run.look();
+            return starts_with_any(labels, "ページを表示する部品") || run.ended_early();
+        },
+        std::chrono::seconds(60), std::chrono::milliseconds(250));
+    EXPECT_TRUE(told && starts_with_any(labels, "ページを表示する部品"))
+        << "the pane does not say its engine is missing; it showed: " << joined(labels);
+    EXPECT_FALSE(run.ended_early()) << "the program ended:\n" << run.log();
+    EXPECT_TRUE(run.web_processes().empty()) << "a web process started without the engine";
+    run.stop();
+    if (HasFailure()) std::printf("-- the program's output:\n%s\n", run.log().c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -5,7 +5,9 @@
 #   multiarch the same with the guard under lib/<multiarch>/, as a build for /usr installs it
 #             (one page: where the guard is found is what differs)
 #   package  the Debian package built from the tree, unpacked with `dpkg -x`
-#   copy     the executable alone in a bin/ folder, no guard beside it: it must fail closed
+#   copy     the executable in a bin/ folder with its engine, no guard beside it: it must fail
+#            closed
+#   noengine the executable alone in a bin/ folder: its pane must say that its engine is missing
 # Exits 77 (skipped) where the Debian tools are missing, or, for the copy, where a guard is
 # installed at the folder compiled in, which the copy would then find.
 #   installed-pages.sh <layout> <build folder> <test program> <built program> <compiled-in folder>
@@ -44,10 +46,20 @@ case $layout in
     if [ -e "$installed_folder/libquillmere-page-guard.so" ]; then
       echo "a guard is installed in $installed_folder: a copy would find it"; exit 77
     fi
-    mkdir -p "$work/copy/bin"
+    mkdir -p "$work/copy/bin" "$work/copy/lib/quillmere"
     cp "$built" "$work/copy/bin/quillmere"
+    cp "$build/engine/quillmere-engine.so" "$work/copy/lib/quillmere/"
     program=$work/copy/bin/quillmere
     filter='ProgramWithoutItsGuard.*'
+    ;;
+  noengine)
+    if [ -e "$installed_folder/../quillmere-engine.so" ]; then
+      echo "an engine is installed beside $installed_folder: a copy would find it"; exit 77
+    fi
+    mkdir -p "$work/alone/bin"
+    cp "$built" "$work/alone/bin/quillmere"
+    program=$work/alone/bin/quillmere
+    filter='ProgramWithoutItsEngine.*'
     ;;
   *) echo "unknown layout: $layout"; exit 2 ;;
 esac

@@ -5,14 +5,18 @@
 # manager's close button sends it. Every run must end with 0, write its layout and the folder
 # it showed, keep the favourites byte for byte and leave no temporary file.
 #
-#   command-line.sh <quillmere> <qm_close_window>     (run under scripts/with-display)
+#   command-line.sh <quillmere> <qm_close_window> <quillmere-engine.so>     (run under scripts/with-display)
 set -euo pipefail
 program=$1
 close_window=$2
+engine=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/home" "$work/cwd" "$work/remembered" "$work/shown"
 cp "$program" "$work/bin/quillmere"
+# Its engine goes where an installed program has it, in lib/quillmere below the same prefix.
+mkdir -p "$work/lib/quillmere"
+cp "$engine" "$work/lib/quillmere/"
 settings=$work/bin/Quillmere.ini
 odd_file=$work/shown/caf$'\xe9'.htm
 printf '<p>odd</p>' >"$odd_file"

@@ -5,10 +5,11 @@
 # folder is gone once the window is closed, with the person's folder untouched. A folder left by
 # a run that was killed is removed at the next start; one of a run still going is not.
 #
-#   long-runtime-folder.sh <quillmere> <qm_close_window>     (run under scripts/with-display)
+#   long-runtime-folder.sh <quillmere> <qm_close_window> <quillmere-engine.so>     (run under scripts/with-display)
 set -euo pipefail
 program=$1
 close_window=$2
+engine=$3
 work=$(mktemp -d)
 left=/tmp/quillmere-run-999999999-left    # above any process id the system gives
 alive=/tmp/quillmere-run-$$-alive
@@ -17,6 +18,9 @@ mkdir -m 0700 "$left" "$alive"
 ln -s "$work/home" "$left/kept"
 mkdir -p "$work/bin" "$work/home" "$work/shown"
 cp "$program" "$work/bin/quillmere"
+# Its engine goes where an installed program has it, in lib/quillmere below the same prefix.
+mkdir -p "$work/lib/quillmere"
+cp "$engine" "$work/lib/quillmere/"
 # 100 bytes and more: longer than the sandbox's socket names allow.
 runtime=$work/$(printf 'r%.0s' $(seq $((100 - ${#work}))))
 mkdir -m 0700 "$runtime"

@@ -4,16 +4,20 @@
 # handing its location to the first program, which opens a second window, each window saving
 # its layout when it closes.
 #
-#   open-windows.sh <quillmere> <qm_close_window>     (run under scripts/with-display: a display
+#   open-windows.sh <quillmere> <qm_close_window> <quillmere-engine.so>     (run under scripts/with-display: a display
 #   and a session bus of its own)
 set -euo pipefail
 program=$1
 close_window=$2
+engine=$3
 work=$(mktemp -d)
 pids=()
 trap 'for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/home" "$work/one" "$work/two"
 cp "$program" "$work/bin/quillmere"
+# Its engine goes where an installed program has it, in lib/quillmere below the same prefix.
+mkdir -p "$work/lib/quillmere"
+cp "$engine" "$work/lib/quillmere/"
 settings=$work/bin/Quillmere.ini
 failures=()
 fail() { failures+=("$1"); echo "FAILED $1"; }

@@ -41,7 +41,7 @@ TEST_P(PageGuardFolder, TheFirstFolderHoldingTheModuleWins) {
         fs::create_directories(root + "/" + folder);
         qmtest::write_file(root + "/" + folder + "/" + kModule, "");
     }
-    qm::PageGuardPlaces places;
+    qm::ProgramPlaces places;
     places.executable = root + "/" + c.executable;
     places.multiarch = "x86_64-linux-gnu";
     places.installed_folder =
@@ -108,7 +108,7 @@ TEST(PageGuardFolderModule, AFolderInThePlaceOfTheModuleIsNotIt) {
     fs::create_directories(dir / "bin");
     qmtest::write_file(dir / "bin/quillmere", "");
     fs::create_directories(dir / ("lib/quillmere/web-extensions/" + std::string(kModule)));
-    qm::PageGuardPlaces places;
+    qm::ProgramPlaces places;
     places.executable = dir / "bin/quillmere";
     EXPECT_EQ(qm::find_page_guard_folder(places, kModule), "");
 }

@@ -227,6 +227,10 @@ std::string WebKitBrowser::location() const {
 }
 
 void WebKitBrowser::navigate(const std::string& url) {
+    // A pane that joined a window already on screen gets its view at once: the frame it waited
+    // for has been drawn.
+    Gtk::Widget* window = overlay_.get_toplevel();
+    if (!view_ && window->get_is_toplevel() && window->get_mapped()) make_view();
     if (!view_ || !content_rules_ready()) {
         // Loaded as soon as the view is made and the rules every page lives under hold; the
         // newest request wins.

@@ -220,7 +220,7 @@ WebKitWebsitePolicies* browser_website_policies() {
 
 std::string page_guard_folder() {
     GCharPtr program(g_file_read_link("/proc/self/exe", nullptr));
-    PageGuardPlaces places;
+    ProgramPlaces places;
     places.executable = program ? program.get() : "";
     places.multiarch = QM_LIBRARY_ARCHITECTURE;
     places.installed_folder = QM_INSTALLED_PAGE_GUARD_DIR;

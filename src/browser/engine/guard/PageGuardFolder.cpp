@@ -25,16 +25,17 @@ std::string prefix_of(const std::string& path) {
 
 }  // namespace
 
-std::string find_page_guard_folder(const PageGuardPlaces& places, const std::string& module) {
+std::string find_program_folder(const ProgramPlaces& places, const std::string& below,
+                                const std::string& module) {
     std::vector<std::string> candidates;
     // Beside the executable first: an installed tree or a copy of one, wherever it was put,
-    // uses its own guard and never one compiled in for another prefix.
+    // uses its own modules and never ones compiled in for another prefix.
     if (!places.executable.empty() && places.executable.front() == '/') {
         const std::string prefix = prefix_of(places.executable);
-        candidates.push_back(prefix + "/lib/quillmere/web-extensions");
+        candidates.push_back(prefix + "/lib/" + below);
         if (!places.multiarch.empty())
-            candidates.push_back(prefix + "/lib/" + places.multiarch + "/quillmere/web-extensions");
-        // A program run from its build tree takes the guard built with it, not an older one
+            candidates.push_back(prefix + "/lib/" + places.multiarch + "/" + below);
+        // A program run from its build tree takes the modules built with it, not older ones
         // installed under the prefix.
         if (is_inside(places.executable, places.build_dir))
             candidates.push_back(places.build_folder);
@@ -44,6 +45,10 @@ std::string find_page_guard_folder(const PageGuardPlaces& places, const std::str
         if (!folder.empty() && file_exists(join_path(folder, module))) return folder;
     }
     return {};
+}
+
+std::string find_page_guard_folder(const ProgramPlaces& places, const std::string& module) {
+    return find_program_folder(places, "quillmere/web-extensions", module);
 }
 
 }  // namespace qm

@@ -1,24 +1,30 @@
 #pragma once
-// Where the program finds the page guard it loads into the engine's web process. Display-free,
-// so that the choice can be tried on folders made for a test.
+// Where the program finds the modules of its own: the engine, and the page guard it loads into
+// the engine's web process. Display-free, so that the choice can be tried on folders made for a
+// test.
 
 #include <string>
 
 namespace qm {
 
-// The places the guard may lie, as the running program knows them.
-struct PageGuardPlaces {
+// The places a module may lie, as the running program knows them.
+struct ProgramPlaces {
     std::string executable;        // the running program's file, links resolved
     std::string multiarch;         // the platform's library folder name ("x86_64-linux-gnu"), or ""
     std::string installed_folder;  // the folder named when the program was built for its prefix
     std::string build_dir;         // the build tree the program was made in
-    std::string build_folder;      // the guard's folder in that tree
+    std::string build_folder;      // the module's folder in that tree
 };
 
-// The first folder that holds `module`: <prefix>/lib/quillmere/web-extensions and then
-// <prefix>/lib/<multiarch>/quillmere/web-extensions, the prefix being the folder above the
-// executable's; then the build tree's folder, only while the executable lies in that tree; then
-// the installed folder. "" when none holds it: the program then has no guard to load.
-std::string find_page_guard_folder(const PageGuardPlaces& places, const std::string& module);
+// The first folder that holds `module`: <prefix>/lib/<below> and then
+// <prefix>/lib/<multiarch>/<below>, the prefix being the folder above the executable's; then the
+// build tree's folder, only while the executable lies in that tree; then the installed folder.
+// "" when none holds it.
+std::string find_program_folder(const ProgramPlaces& places, const std::string& below,
+                                const std::string& module);
+
+// The page guard's folder (below "quillmere/web-extensions"); "" leaves the program no guard to
+// load.
+std::string find_page_guard_folder(const ProgramPlaces& places, const std::string& module);
 
 }  // namespace qm
