@@ -187,7 +187,9 @@ TEST(ArchiveNames, AZipFromJapaneseWindowsListsItsNamesInJapanese) {
 void write_archive(const std::string& path, const char* format, const char* filter, int entries) {
     std::unique_ptr<archive, int (*)(archive*)> out(archive_write_new(), &archive_write_free);
     ASSERT_EQ(archive_write_set_format_by_name(out.get(), format), ARCHIVE_OK);
-    if (filter) ASSERT_EQ(archive_write_add_filter_by_name(out.get(), filter), ARCHIVE_OK);
+    if (filter) {
+        ASSERT_EQ(archive_write_add_filter_by_name(out.get(), filter), ARCHIVE_OK);
+    }
     ASSERT_EQ(archive_write_open_filename(out.get(), path.c_str()), ARCHIVE_OK);
     for (int i = 0; i < entries; ++i) {
         const std::string name = "folder/file" + std::to_string(i) + ".txt";
