@@ -238,12 +238,16 @@ std::string json_page(const FileHead& head) {
     if (!broken)
         return page(head, "json",
                     "<pre class=\"text\">" + pretty_json_html(head.text) + "</pre>\n");
-    // What reads as JSON is laid out; from the break on, the text stands as it is.
+    // What reads as JSON is laid out; from the break on, the text stands as it is, with the blanks
+    // before the break, so that "1 2" does not read as "12".
     const std::string_view text(head.text);
+    std::size_t split = broken->offset;
+    while (split > 0 && std::string_view(" \n\r\t").find(text[split - 1]) != std::string_view::npos)
+        --split;
     std::string body = "<p class=\"broken\">" + escape_html(json_break_text(*broken)) + "</p>\n";
-    body += "<pre class=\"text\">" + pretty_json_html(text.substr(0, broken->offset));
-    if (broken->offset < text.size())
-        body += "<span class=\"x\">" + escape_html(head.text.substr(broken->offset)) + "</span>";
+    body += "<pre class=\"text\">" + pretty_json_html(text.substr(0, split));
+    if (split < text.size())
+        body += "<span class=\"x\">" + escape_html(head.text.substr(split)) + "</span>";
     return page(head, "json", body + "</pre>\n");
 }
 

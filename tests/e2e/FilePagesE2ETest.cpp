@@ -85,6 +85,23 @@ TEST_F(FilePagesE2E, PropertiesOfAPreviewedFileDescribeTheFile) {
     }
 }
 
+TEST_F(FilePagesE2E, DeepJsonShowsItsHeadAndBrokenJsonSaysWhere) {
+    const std::size_t depth = 1'000'000;
+    write_file(dir / "deep.json", std::string(depth, '[') + "1" + std::string(depth, ']'));
+    show(dir / "deep.json");
+    const std::string deep = web.evaluate("document.querySelector('pre').innerText");
+    // The first levels are indented, the deeper ones follow on one line.
+    EXPECT_EQ(deep.substr(0, 8), "[\n  [\n  ");
+    EXPECT_NE(deep.find("[[[[[[[["), std::string::npos);
+
+    write_file(dir / "broken.json", "{\n  \"名前\": \"値\",\n  \"数\": 1 2\n}\n");
+    show(dir / "broken.json");
+    EXPECT_EQ(web.evaluate("document.querySelector('.broken').innerText"),
+              "この JSON は 3 行目、10 文字目で壊れています。"
+              "そこまでを整えて表示し、残りはそのまま表示します。");
+    EXPECT_NE(page_text().find("\"名前\": \"値\""), std::string::npos);
+}
+
 void record_critical(const gchar*, GLogLevelFlags, const gchar* message, gpointer messages) {
     static_cast<std::vector<std::string>*>(messages)->push_back(message);
 }

@@ -421,7 +421,7 @@ TEST(JsonLayout, BrokenJsonSaysWhereItBreaks) {
     const std::size_t notice = page.find("この JSON は 3 行目、8 文字目で壊れています。");
     ASSERT_NE(notice, std::string::npos) << page;
     EXPECT_LT(notice, page.find("<pre"));
-    EXPECT_TRUE(contains(page, "<span class=\"x\">tru\n}</span>")) << page;
+    EXPECT_TRUE(contains(page, "<span class=\"x\"> tru\n}</span>")) << page;
 }
 
 TEST(DelimiterFinder, TheSeparatorIsFoundFromTheFirstRecords) {
