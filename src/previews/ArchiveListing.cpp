@@ -55,10 +55,27 @@ const std::vector<FilterSupport>& own_filters() {
     return filters;
 }
 
-// The file as the library reads it: in slices small enough that the stop is asked often even
-// where each byte unpacks to thousands (a bzip2 block of a few dozen bytes may hold 45 MB).
+// The file as the library reads it, in slices: the stop is asked before each. Where a byte may
+// unpack to a million (bzip2, xz, zstd and 7z's own coders: a bzip2 block of a few dozen bytes
+// holds 45 MB), slices are small; gzip and deflate unpack a byte to at most 1,032, and zip data
+// is passed over by seeking, so tar, zip and the like through gzip alone take larger ones.
 constexpr std::size_t kReadBytes = 64 * 1024;
-constexpr la_ssize_t kSliceBytes = 64;
+constexpr la_ssize_t kSmallSliceBytes = 64;
+constexpr la_ssize_t kSliceBytes = 16 * 1024;
+
+bool unpacks_boundedly(archive* reader) {
+    for (int i = 0; i < archive_filter_count(reader); ++i) {
+        const int code = archive_filter_code(reader, i);
+        if (code != ARCHIVE_FILTER_NONE && code != ARCHIVE_FILTER_GZIP) return false;
+    }
+    switch (archive_format(reader) & ARCHIVE_FORMAT_BASE_MASK) {
+    case ARCHIVE_FORMAT_TAR:
+    case ARCHIVE_FORMAT_ZIP:
+    case ARCHIVE_FORMAT_CPIO:
+    case ARCHIVE_FORMAT_AR: return true;
+    default: return false;  // not known yet, or a format with coders of its own
+    }
+}
 
 struct Source {
     int fd = -1;
@@ -92,7 +109,8 @@ la_ssize_t read_slice(archive* reader, void* data, const void** slice) {
         source.end = static_cast<std::size_t>(got);
     }
     const la_ssize_t length =
-        std::min<la_ssize_t>(kSliceBytes, static_cast<la_ssize_t>(source.end - source.at));
+        std::min<la_ssize_t>(unpacks_boundedly(reader) ? kSliceBytes : kSmallSliceBytes,
+                             static_cast<la_ssize_t>(source.end - source.at));
     *slice = source.buffer.data() + source.at;
     source.at += static_cast<std::size_t>(length);
     return length;

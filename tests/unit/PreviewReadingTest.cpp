@@ -252,7 +252,7 @@ TEST(ArchiveListing, EveryKindOfDamagedArchiveSaysSoTheSameWay) {
 
 // The bytes of a tar.bz2 whose one member declares `size` bytes of zeros and holds them as
 // the same small bzip2 stream over and over (the library reads concatenated streams as one).
-std::string bzip2_bomb(std::uint64_t& size) {
+std::string make_bzip2_bomb(std::uint64_t& size) {
     auto compress = [](const std::string& data) {
         std::unique_ptr<archive, int (*)(archive*)> out(archive_write_new(), &archive_write_free);
         archive_write_set_format_raw(out.get());
@@ -293,6 +293,14 @@ std::string bzip2_bomb(std::uint64_t& size) {
     header[155] = ' ';
     std::string bomb = compress(header);
     for (int i = 0; i < streams; ++i) bomb += stream;
+    return bomb;
+}
+
+// Made once: compressing the 45 MB takes a while.
+std::string bzip2_bomb(std::uint64_t& size) {
+    static std::uint64_t unpacked = 0;
+    static const std::string bomb = make_bzip2_bomb(unpacked);
+    size = unpacked;
     return bomb;
 }
 
