@@ -3,6 +3,8 @@
 #include "base/FileSystem.h"
 #include "base/GHandles.h"
 #include "previews/ArchiveListing.h"
+#include "previews/DelimiterFinder.h"
+#include "previews/EmptyFilePage.h"
 #include "previews/TextDecoding.h"
 #include "previews/UnshownFilePage.h"
 
@@ -102,6 +104,25 @@ bool is_plain_text(const std::string& mime_type) {
     return type && g_content_type_is_a(type.get(), "text/plain");
 }
 
+// Zips under other names (Java and Android packages, comic books), tars and 7z, as the type
+// database relates them. The compressed tars are kinds of their compressor there, not of tar.
+bool is_archive_type(const std::string& mime_type) {
+    if (mime_type == "application/x-compressed-tar" ||
+        mime_type == "application/x-bzip-compressed-tar" ||
+        mime_type == "application/x-xz-compressed-tar" ||
+        mime_type == "application/x-zstd-compressed-tar")
+        return true;
+    if (mime_type.empty()) return false;
+    GCharPtr type(g_content_type_from_mime_type(mime_type.c_str()));
+    if (!type) return false;
+    for (const char* archive :
+         {"application/zip", "application/x-tar", "application/x-7z-compressed"}) {
+        GCharPtr base(g_content_type_from_mime_type(archive));
+        if (base && g_content_type_is_a(type.get(), base.get())) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<MediaType> media_type(const std::string& path, const std::string& mime_type) {
@@ -142,12 +163,7 @@ PreviewKind preview_kind(const std::string& path, const std::string& mime_type) 
     if (mime_type == "application/json") return PreviewKind::json;
     if (mime_type == "text/csv" || mime_type == "text/tab-separated-values")
         return PreviewKind::delimited;
-    if (mime_type == "application/zip" || mime_type == "application/x-tar" ||
-        mime_type == "application/x-compressed-tar" || mime_type == "application/x-7z-compressed" ||
-        mime_type == "application/x-bzip-compressed-tar" ||
-        mime_type == "application/x-xz-compressed-tar" ||
-        mime_type == "application/x-zstd-compressed-tar")
-        return PreviewKind::archive;
+    if (is_archive_type(mime_type)) return PreviewKind::archive;
     if (mime_type.rfind("text/x-", 0) == 0 || mime_type == "application/x-shellscript" ||
         mime_type == "application/javascript" || mime_type == "application/xml" ||
         mime_type == "application/sql" || mime_type == "application/toml" ||
@@ -168,6 +184,9 @@ PreviewChoice choose_preview(FileType type, const std::string& path, const std::
                              bool encoding_chosen) {
     if (type == FileType::folder) return {PreviewRoute::folder_listing, PreviewKind::engine, false};
     if (type != FileType::regular) return {};
+    // Whatever its kind, a file of no bytes would show as a blank pane: a page says it is empty.
+    if (regular_file_size(path) == std::uint64_t{0})
+        return {PreviewRoute::made_page, PreviewKind::text, false};
     const PreviewKind kind = preview_kind(path, mime_type);
     // A page the engine shows is read by us only when an encoding was chosen for it by hand.
     const bool reread = kind == PreviewKind::engine && encoding_chosen &&
@@ -201,7 +220,8 @@ std::size_t head_limit(PreviewKind kind) {
 void build_page_of_kind(MadePageBuild& build) {
     switch (build.kind) {
     case PreviewKind::archive:
-        build.page = unshown_local_file_page(build.path, build.mime_type, list_archive(build.path));
+        build.page = unshown_local_file_page(
+            build.path, build.mime_type, list_archive(build.path, listing_budget(build.cancelled)));
         return;
     case PreviewKind::media: build.size = regular_file_size(build.path).value_or(0); return;
     case PreviewKind::picture: build.page = picture_page(build.path, build.uri); return;
@@ -225,7 +245,7 @@ void build_page_of_kind(MadePageBuild& build) {
     case PreviewKind::delimited: {
         const bool tabs = has_suffix(lower_base_name(build.path), ".tsv") ||
                           build.mime_type == "text/tab-separated-values";
-        build.page = delimited_page(build.head, tabs ? '\t' : ',');
+        build.page = delimited_page(build.head, find_delimiter(build.head.text, tabs ? '\t' : ','));
         break;
     }
     case PreviewKind::code: break;  // highlighted on the main thread
@@ -237,6 +257,11 @@ void build_page_of_kind(MadePageBuild& build) {
 
 void build_made_page(MadePageBuild& build) {
     try {
+        if (regular_file_size(build.path) == std::uint64_t{0}) {
+            build.kind = PreviewKind::text;
+            build.page = empty_file_page(build.path);
+            return;
+        }
         build_page_of_kind(build);
     } catch (const std::exception&) {
         build.kind = PreviewKind::archive;  // shown as it is, without a listing

@@ -7,6 +7,7 @@
 #include "previews/PreviewPage.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -75,6 +76,8 @@ struct MadePageBuild {
     FileHead head;           // for code, highlighted on the main thread
     std::uint64_t size = 0;  // for media, whose page is made on the main thread
     std::string page;        // every other kind
+    // Whether the page is still wanted: asked while an archive is read, which may take long.
+    std::function<bool()> cancelled;
 };
 
 // Builds the page of `build.kind` from the file; run off the main thread. A file that cannot be

@@ -3,6 +3,7 @@
 #include "base/GHandles.h"
 #include "base/Text.h"
 #include "previews/HtmlSanitizer.h"
+#include "previews/JsonLayout.h"
 #include "previews/PageHtml.h"
 #include "previews/TextDecoding.h"
 #include "previews/UnshownFilePage.h"
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace qm {
@@ -42,6 +44,9 @@ pre.text { margin: 0; padding: 8px 12px; white-space: pre-wrap; overflow-wrap: a
   width: 4.5em; margin-right: 1em; padding-right: 0.5em; text-align: right; color: #8c959f;
   border-right: 1px solid #d0d7de; }
 .json .k { color: #0550ae; } .json .s { color: #0a3069; } .json .n { color: #cf222e; }
+.json .broken { margin: 0; padding: 4px 12px; background: #ffebe9; color: #82071e;
+  border-bottom: 1px solid #ff8182; font-size: 12px; }
+.json .x { background: #ffebe9; }
 article { max-width: 52em; margin: 0 auto; padding: 16px 28px 40px; overflow-wrap: anywhere;
   line-break: strict; }
 article h1, article h2 { border-bottom: 1px solid #d8dee4; padding-bottom: 0.3em; }
@@ -78,6 +83,7 @@ body.picture { margin: 0; }
   .bar a { color: #58a6ff; }
   .code .l::before { color: #6e7681; border-right-color: #30363d; }
   .json .k { color: #79c0ff; } .json .s { color: #a5d6ff; } .json .n { color: #ff7b72; }
+  .json .broken, .json .x { background: #3d1214; color: #ffa198; border-bottom-color: #8e1519; }
   article a { color: #58a6ff; }
   article h1, article h2 { border-bottom-color: #30363d; }
   article code { background: #343942; }
@@ -228,7 +234,21 @@ std::string picture_page(const std::string& path, const std::string& address) {
 }
 
 std::string json_page(const FileHead& head) {
-    return page(head, "json", "<pre class=\"text\">" + pretty_json_html(head.text) + "</pre>\n");
+    const std::optional<JsonBreak> broken = find_json_break(head.text, head.whole());
+    if (!broken)
+        return page(head, "json",
+                    "<pre class=\"text\">" + pretty_json_html(head.text) + "</pre>\n");
+    // What reads as JSON is laid out; from the break on, the text stands as it is, with the blanks
+    // before the break, so that "1 2" does not read as "12".
+    const std::string_view text(head.text);
+    std::size_t split = broken->offset;
+    while (split > 0 && std::string_view(" \n\r\t").find(text[split - 1]) != std::string_view::npos)
+        --split;
+    std::string body = "<p class=\"broken\">" + escape_html(json_break_text(*broken)) + "</p>\n";
+    body += "<pre class=\"text\">" + pretty_json_html(text.substr(0, split));
+    if (split < text.size())
+        body += "<span class=\"x\">" + escape_html(head.text.substr(split)) + "</span>";
+    return page(head, "json", body + "</pre>\n");
 }
 
 std::string code_page(const FileHead& head, const std::vector<std::string>& lines) {
@@ -295,72 +315,6 @@ std::vector<std::vector<std::string>> parse_delimited(const std::string& text, c
     }
     if ((fieldStarted || !field.empty() || !row.empty()) && rows.size() < maxRows) endRow();
     return rows;
-}
-
-std::string pretty_json_html(const std::string& json) {
-    std::string out;
-    std::vector<char> open;  // '{' or '[' for each level
-    bool expectKey = false, lineStart = false;
-    auto newline = [&] {
-        out += '\n';
-        out.append(open.size() * 2, ' ');
-    };
-    std::size_t i = 0;
-    while (i < json.size()) {
-        const char c = json[i];
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
-            ++i;
-            continue;
-        }
-        if (lineStart) {
-            newline();
-            lineStart = false;
-        }
-        if (c == '{' || c == '[') {
-            // An empty object or array stays on its line.
-            std::size_t next = json.find_first_not_of(" \n\r\t", i + 1);
-            const char close = c == '{' ? '}' : ']';
-            if (next != std::string::npos && json[next] == close) {
-                out += c;
-                out += close;
-                i = next + 1;
-                continue;
-            }
-            out += c;
-            open.push_back(c);
-            expectKey = c == '{';
-            lineStart = true;
-            ++i;
-        } else if (c == '}' || c == ']') {
-            if (!open.empty()) open.pop_back();
-            newline();
-            out += c;
-            expectKey = false;
-            ++i;
-        } else if (c == ',') {
-            out += ',';
-            expectKey = !open.empty() && open.back() == '{';
-            lineStart = true;
-            ++i;
-        } else if (c == ':') {
-            out += ": ";
-            expectKey = false;
-            ++i;
-        } else if (c == '"') {
-            std::size_t end = i + 1;
-            while (end < json.size() && json[end] != '"') end += json[end] == '\\' ? 2 : 1;
-            end = std::min(end + 1, json.size());
-            out += std::string("<span class=\"") + (expectKey ? "k" : "s") + "\">" +
-                   escape_html(json.substr(i, end - i)) + "</span>";
-            i = end;
-        } else {
-            std::size_t end = json.find_first_of(" \n\r\t,:{}[]\"", i);
-            if (end == std::string::npos) end = json.size();
-            out += "<span class=\"n\">" + escape_html(json.substr(i, end - i)) + "</span>";
-            i = end;
-        }
-    }
-    return out;
 }
 
 }  // namespace qm

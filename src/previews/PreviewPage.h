@@ -59,11 +59,6 @@ std::string picture_page(const std::string& path, const std::string& address);
 // `lines` are the text's lines as HTML, already escaped and coloured.
 std::string code_page(const FileHead& head, const std::vector<std::string>& lines);
 
-// The JSON text laid out with two spaces per level; strings are kept byte for byte and a text
-// that is cut off or is not JSON is laid out as far as it goes. As HTML, with spans of the
-// classes "k" (keys), "s" (strings), "n" (numbers and true, false, null).
-std::string pretty_json_html(const std::string& json);
-
 // The fields of the first `maxRows` records of CSV or TSV text; quoted fields may hold the
 // separator, doubled quotes and line ends.
 std::vector<std::vector<std::string>> parse_delimited(const std::string& text, char separator,

@@ -10,7 +10,8 @@ namespace qm {
 
 // The encoding the bytes are most likely in, as an iconv name ("UTF-8", "SHIFT_JIS", "EUC-JP",
 // "ISO-2022-JP", "UTF-16LE", "UTF-16BE", "WINDOWS-1252", ...). A byte-order mark decides;
-// otherwise the bytes themselves, through a statistical detector. Plain ASCII is "UTF-8".
+// otherwise the bytes themselves, through a statistical detector. Plain ASCII is "UTF-8"; EUC-JP
+// that holds Windows' characters (①, NEC and IBM kanji) is "EUC-JP-MS".
 // `bytes` may end inside a character (a file's head).
 std::string detect_encoding(std::string_view bytes);
 
@@ -20,8 +21,8 @@ std::string detect_encoding(std::string_view bytes);
 std::string converter_encoding(const std::string& encoding);
 
 // The bytes in `encoding` as UTF-8. A byte-order mark is dropped; a byte that does not belong
-// to the encoding becomes U+FFFD, so a damaged file still reads. An unknown encoding is read as
-// UTF-8.
+// to the encoding becomes U+FFFD, so a damaged file still reads; a NUL becomes U+2400 (␀). An
+// unknown encoding is read as UTF-8.
 std::string decode_text(std::string_view bytes, const std::string& encoding);
 
 // How many of `bytes` (the first bytes of a longer file) to show: up to the last line end, so

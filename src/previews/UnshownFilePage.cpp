@@ -76,11 +76,10 @@ std::string unshown_file_page(const UnshownResource& resource) {
     std::string name, lead, rows;
     if (resource.local) {
         name = display_file_name(base_name(resource.location));
-        // An archive that could be read is shown, as its list of entries.
-        const bool listed =
-            resource.archive && !resource.archive->unreadable && !resource.archive->entries.empty();
-        lead = listed ? "アーカイブの中身の一覧です（展開はしていません）。"
-                      : "この種類のファイルはここには表示できません。";
+        // An archive is shown as its list of entries, damaged or not, so that every kind of
+        // damage reads the same.
+        lead = resource.archive ? "アーカイブの中身の一覧です（展開はしていません）。"
+                                : "この種類のファイルはここには表示できません。";
         rows = entry_at("種類", type_html(resource));
         if (resource.size) rows += entry_at("サイズ", escape_html(shown_file_size(*resource.size)));
         rows += entry_at("場所", escape_html(display_file_name(parent_folder(resource.location))));

@@ -518,7 +518,9 @@ TEST(WebKitBrowser, AFileTheEngineCannotShowGetsAPageNamingIt) {
     EXPECT_EQ(h.browser.location(), archive);
     EXPECT_EQ(h.evaluate("document.querySelector('h1').textContent"), "R&D <1>.zip");
     std::string text = h.evaluate("document.body.innerText");
-    for (const char* part : {"表示できません", "2.00 KB (2,048 バイト)", "application/zip"}) {
+    // Named as a zip whose entries cannot be read: a damaged archive, said as every kind says it.
+    for (const char* part :
+         {"このアーカイブは壊れています。", "2.00 KB (2,048 バイト)", "application/zip"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part << " in: " << text;
     }
     EXPECT_NE(text.find(dir.path()), std::string::npos) << "its folder";

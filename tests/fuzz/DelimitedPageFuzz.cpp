@@ -1,5 +1,7 @@
-// The table made of a CSV or TSV file (TSV when the name ends in ".tsv"): each field is shown as
-// text in a cell of its own, as the file's rows read, up to the rows shown.
+// The table made of a CSV or TSV file, split where the file's first records say (tabs first when
+// the name ends in ".tsv"): each field is shown as text in a cell of its own, as the file's rows
+// read, up to the rows shown.
+#include "previews/DelimiterFinder.h"
 #include "previews/PreviewPage.h"
 
 #include "PageInput.h"
@@ -7,7 +9,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qmfuzz;
     const qm::FileHead head = file_head_of(data, size);
-    const char separator = head.path.ends_with(".tsv") ? '\t' : ',';
+    const char separator = qm::find_delimiter(head.text, head.path.ends_with(".tsv") ? '\t' : ',');
+    require(std::string_view(",;\t|").find(separator) != std::string_view::npos,
+            "a separator that is none of the four", std::string(1, separator));
     const std::string page = qm::delimited_page(head, separator);
     PageShell shell;
     const std::vector<Tag> tags = check_page(page, head, shell);

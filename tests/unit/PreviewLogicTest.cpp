@@ -1,6 +1,7 @@
 // The logic behind the pages the program makes of files: encodings, heads, which page for which
 // file, Markdown, JSON, tables and archive listings.
 #include "previews/ArchiveListing.h"
+#include "previews/JsonLayout.h"
 #include "previews/PreviewKind.h"
 #include "previews/PreviewPage.h"
 #include "previews/TextDecoding.h"
@@ -425,7 +426,7 @@ TEST(ArchiveListing, ADamagedOrEncryptedArchiveSaysSo) {
 
     write_file(dir / "noise.zip", "not an archive at all");
     EXPECT_TRUE(contains(qm::archive_listing_html(qm::list_archive(dir / "noise.zip")),
-                         "読めませんでした"));
+                         "このアーカイブは壊れています。"));
 }
 
 // Formats the library reads only by running another program (lzop, lrzip, grzip) are not read:

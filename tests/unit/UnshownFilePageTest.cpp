@@ -37,13 +37,16 @@ TEST(unshown_file_page, NamesTheFileItsTypeSizeAndFolderEscaped) {
         EXPECT_FALSE(contains(page, raw)) << raw;
 }
 
-// An archive whose entries could be read is shown by them; one that could not is not shown.
-TEST(unshown_file_page, AReadableArchiveIsSaidToBeListedAnUnreadableOneNot) {
+// An archive is shown by its entries; one that could not be read at all says it is damaged, as
+// one damaged further on does.
+TEST(unshown_file_page, AnArchiveIsShownByItsEntriesAndAnUnreadableOneAsDamaged) {
     UnshownResource file;
     file.location = "/tmp/notes.zip";
     file.archive = qm::ArchiveListing{};
     file.archive->unreadable = true;
-    EXPECT_TRUE(contains(qm::unshown_file_page(file), "ここには表示できません"));
+    const std::string unreadable = qm::unshown_file_page(file);
+    EXPECT_TRUE(contains(unreadable, "このアーカイブは壊れています。")) << unreadable;
+    EXPECT_FALSE(contains(unreadable, "表示できません"));
     file.archive = qm::ArchiveListing{{{"memo.txt", 12, 0, false}}, 1};
     const std::string page = qm::unshown_file_page(file);
     EXPECT_TRUE(contains(page, "アーカイブの中身の一覧です（展開はしていません）。")) << page;

@@ -215,6 +215,8 @@ private:
     std::unique_ptr<PagePolicy> policy_;
     std::unique_ptr<DownloadHandler> downloads_;
     GObjectRef<GCancellable> cancellable_;
+    // Cancelled when the made page being built is no longer wanted, so that its reading stops.
+    GObjectRef<GCancellable> made_page_cancellable_;
     GObjectRef<GtkPageSetup> page_setup_;
     GObjectRef<GtkPrintSettings> print_settings_;
     bool has_document_ = false;

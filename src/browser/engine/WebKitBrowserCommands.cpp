@@ -188,9 +188,16 @@ void WebKitBrowser::show_properties() {
     page.title = title_of(view_.get());
     page.address = location();
     page.local_file = !page.address.empty() && page.address.front() == '/';
-    if (page.local_file) read_file_dates(page.address, page);
+    // A page the program made of a local file stands for the file: its type and size are told.
+    const gchar* uri = webkit_web_view_get_uri(view_.get());
+    std::string wholeFile, wholeEncoding;
+    const bool madeOfFile =
+        page.local_file && (load_.shown() == LoadState::Document::naming_page ||
+                            (uri && (made_page_uri_ == uri ||
+                                     parse_whole_text_address(uri, wholeFile, wholeEncoding))));
+    if (page.local_file) read_file_dates(page.address, page, madeOfFile);
     WebKitWebResource* resource = webkit_web_view_get_main_resource(view_.get());
-    if (!resource) {
+    if (!resource || madeOfFile) {
         windows_.add<PagePropertiesDialog>(toplevel(), page);
         return;
     }

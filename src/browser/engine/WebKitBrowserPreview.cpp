@@ -58,7 +58,12 @@ bool WebKitBrowser::show_made_page(WebKitResponsePolicyDecision* decision, const
     if (choice.route == PreviewRoute::engine) return false;
     auto job = std::make_unique<MadePageJob>();
     job->request = ++made_page_request_;
+    if (made_page_cancellable_) g_cancellable_cancel(made_page_cancellable_.get());
+    made_page_cancellable_ = GObjectRef<GCancellable>::adopt(g_cancellable_new());
     MadePageBuild& build = job->build;
+    build.cancelled = [cancellable = made_page_cancellable_] {
+        return g_cancellable_is_cancelled(cancellable.get()) != FALSE;
+    };
     build.uri = uri;
     build.path = path;
     build.mime_type = mime_type;

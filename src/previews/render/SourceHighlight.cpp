@@ -5,6 +5,7 @@
 
 #include <gtksourceview/gtksource.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace qm {
@@ -70,6 +71,19 @@ void add_run(std::vector<std::string>& lines, const std::string& text, const std
     }
 }
 
+// GtkSourceView's time for a line grows with the square of its length (16 KB of minified script
+// take 3 s here) and it gives up with a CRITICAL past 2 s: text with a longer line is left plain.
+constexpr std::size_t kColouredLineBytes = 4096;
+
+bool has_long_line(const std::string& text) {
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        if (end - from > kColouredLineBytes) return true;
+        from = end + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<std::string> highlighted_lines(const std::string& text, const std::string& path,
@@ -80,7 +94,7 @@ std::vector<std::string> highlighted_lines(const std::string& text, const std::s
     GCharPtr type(mime_type.empty() ? nullptr : g_content_type_from_mime_type(mime_type.c_str()));
     GtkSourceLanguage* language =
         gtk_source_language_manager_guess_language(languages, name.get(), type.get());
-    if (!language) {
+    if (!language || has_long_line(text)) {
         add_run(lines, text, {});
     } else {
         auto buffer = GObjectRef<GtkSourceBuffer>::adopt(gtk_source_buffer_new(nullptr));

@@ -61,12 +61,23 @@ void PagePropertiesDialog::add_row(const char* caption, const std::string& value
     ++rows_;
 }
 
-void read_file_dates(const std::string& path, PageProperties& properties) {
+void read_file_dates(const std::string& path, PageProperties& properties, bool type_and_size) {
     auto file = GObjectRef<GFile>::adopt(g_file_new_for_path(path.c_str()));
-    auto info = GObjectRef<GFileInfo>::adopt(g_file_query_info(
-        file.get(), G_FILE_ATTRIBUTE_TIME_CREATED "," G_FILE_ATTRIBUTE_TIME_MODIFIED,
-        G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
+    auto info = GObjectRef<GFileInfo>::adopt(
+        g_file_query_info(file.get(),
+                          G_FILE_ATTRIBUTE_TIME_CREATED "," G_FILE_ATTRIBUTE_TIME_MODIFIED
+                                                        "," G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE
+                                                        "," G_FILE_ATTRIBUTE_STANDARD_SIZE,
+                          G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
     if (!info) return;
+    if (type_and_size) {
+        if (const char* type = g_file_info_get_content_type(info.get())) {
+            GCharPtr mime(g_content_type_get_mime_type(type));
+            properties.type = mime ? mime.get() : type;
+        }
+        if (g_file_info_has_attribute(info.get(), G_FILE_ATTRIBUTE_STANDARD_SIZE))
+            properties.size = static_cast<std::uint64_t>(g_file_info_get_size(info.get()));
+    }
     if (g_file_info_has_attribute(info.get(), G_FILE_ATTRIBUTE_TIME_CREATED)) {
         properties.created = static_cast<std::int64_t>(
             g_file_info_get_attribute_uint64(info.get(), G_FILE_ATTRIBUTE_TIME_CREATED));

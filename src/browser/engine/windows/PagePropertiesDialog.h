@@ -19,7 +19,9 @@ private:
     int rows_ = 0;
 };
 
-// The properties of a local file at `path`: its dates.
-void read_file_dates(const std::string& path, PageProperties& properties);
+// The properties of a local file at `path`: its dates, and with `type_and_size` also its type
+// and size, for a page the program made of it (whose own are not the file's).
+void read_file_dates(const std::string& path, PageProperties& properties,
+                     bool type_and_size = false);
 
 }  // namespace qm
