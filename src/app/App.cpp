@@ -157,7 +157,9 @@ private:
     }
 
     // The engine joins the pane right after the frame that first drew the window, or once the
-    // main loop has nothing else to do if that frame never comes.
+    // main loop has nothing else to do if that frame never comes. Its module starts loading as
+    // that frame is drawn: sooner, the loader's lock would hold up the libraries GTK loads for
+    // the window itself.
     static void join_engine(const std::shared_ptr<Window>& window) {
         struct Joining {
             sigc::connection drawn, idle;
@@ -182,6 +184,7 @@ private:
         joining->drawn = window->main->signal_draw().connect(
             [joining, join](const Cairo::RefPtr<Cairo::Context>&) {
                 joining->drawn.disconnect();
+                start_loading_engine();
                 Glib::signal_idle().connect(join, GDK_PRIORITY_REDRAW + 1);
                 return false;
             },
