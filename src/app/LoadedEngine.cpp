@@ -3,7 +3,6 @@
 // the first frame rather than before it.
 
 #include "app/Engine.h"
-#include "base/GHandles.h"
 #include "browser/engine/guard/PageGuardFolder.h"
 #include "folders/Worker.h"
 
@@ -34,14 +33,9 @@ Loading& loading() {
 }
 
 std::string engine_module_path() {
-    GCharPtr program(g_file_read_link("/proc/self/exe", nullptr));
-    ProgramPlaces places;
-    places.executable = program ? program.get() : "";
-    places.multiarch = QM_LIBRARY_ARCHITECTURE;
-    places.installed_folder = QM_INSTALLED_ENGINE_DIR;
-    places.build_dir = QM_BUILD_DIR;
-    places.build_folder = QM_BUILD_ENGINE_DIR;
-    const std::string folder = find_program_folder(places, "quillmere", kEngineModuleName);
+    const std::string folder =
+        find_program_folder(running_program_places(QM_INSTALLED_ENGINE_DIR, QM_BUILD_ENGINE_DIR),
+                            "quillmere", kEngineModuleName);
     return folder.empty() ? std::string() : folder + "/" + kEngineModuleName;
 }
 

@@ -219,14 +219,9 @@ WebKitWebsitePolicies* browser_website_policies() {
 }
 
 std::string page_guard_folder() {
-    GCharPtr program(g_file_read_link("/proc/self/exe", nullptr));
-    ProgramPlaces places;
-    places.executable = program ? program.get() : "";
-    places.multiarch = QM_LIBRARY_ARCHITECTURE;
-    places.installed_folder = QM_INSTALLED_PAGE_GUARD_DIR;
-    places.build_dir = QM_BUILD_DIR;
-    places.build_folder = QM_BUILD_PAGE_GUARD_DIR;
-    return find_page_guard_folder(places, kPageGuardModule);
+    return find_page_guard_folder(running_program_places(QM_INSTALLED_PAGE_GUARD_DIR,
+                                                         QM_BUILD_PAGE_GUARD_DIR),
+                                  kPageGuardModule);
 }
 
 }  // namespace qm

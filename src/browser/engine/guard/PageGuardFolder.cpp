@@ -1,8 +1,12 @@
 #include "browser/engine/guard/PageGuardFolder.h"
 
 #include "base/FileSystem.h"
+#include "base/GHandles.h"
 #include "base/Text.h"
 
+#include <glib.h>
+
+#include <utility>
 #include <vector>
 
 namespace qm {
@@ -24,6 +28,17 @@ std::string prefix_of(const std::string& path) {
 }
 
 }  // namespace
+
+ProgramPlaces running_program_places(std::string installed_folder, std::string build_folder) {
+    GCharPtr program(g_file_read_link("/proc/self/exe", nullptr));
+    ProgramPlaces places;
+    places.executable = program ? program.get() : "";
+    places.multiarch = QM_LIBRARY_ARCHITECTURE;
+    places.installed_folder = std::move(installed_folder);
+    places.build_dir = QM_BUILD_DIR;
+    places.build_folder = std::move(build_folder);
+    return places;
+}
 
 std::string find_program_folder(const ProgramPlaces& places, const std::string& below,
                                 const std::string& module) {

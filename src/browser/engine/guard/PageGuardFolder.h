@@ -16,6 +16,10 @@ struct ProgramPlaces {
     std::string build_folder;      // the module's folder in that tree
 };
 
+// The running program's places: its executable, the platform's folder name and its build tree;
+// the caller names the installed and the build tree's folder of the module it looks for.
+ProgramPlaces running_program_places(std::string installed_folder, std::string build_folder);
+
 // The first folder that holds `module`: <prefix>/lib/<below> and then
 // <prefix>/lib/<multiarch>/<below>, the prefix being the folder above the executable's; then the
 // build tree's folder, only while the executable lies in that tree; then the installed folder.
