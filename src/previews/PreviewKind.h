@@ -4,6 +4,7 @@
 // a player for audio and video), and the building of that made page.
 
 #include "previews/ArchiveListing.h"
+#include "previews/PicturePage.h"
 #include "previews/PreviewPage.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace qm {
 
 enum class PreviewKind {
     engine,     // pages, pictures, PDF: the engine shows the file itself
-    picture,    // an SVG picture, shown as a picture so that its scripts never run
+    picture,    // a picture under a bar of its facts; an SVG's scripts never run there
     text,       // plain text and logs
     code,       // source code, highlighted
     markdown,   // rendered to HTML
@@ -75,6 +76,7 @@ struct MadePageBuild {
     PreviewKind kind = PreviewKind::text;
     FileHead head;           // for code, highlighted on the main thread
     std::uint64_t size = 0;  // for media, whose page is made on the main thread
+    PictureFacts picture;    // for a picture, read from its header before the page is built
     std::string page;        // every other kind
     // Whether the page is still wanted: asked while an archive is read, which may take long.
     std::function<bool()> cancelled;

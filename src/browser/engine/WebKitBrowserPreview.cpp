@@ -14,6 +14,7 @@
 #include "previews/TextDecoding.h"
 #include "previews/UnshownFilePage.h"
 #include "previews/render/MediaServer.h"
+#include "previews/render/PictureFacts.h"
 #include "previews/render/SourceHighlight.h"
 
 #include <webkit2/webkit2.h>
@@ -36,7 +37,10 @@ struct PendingMediaPage {
 };
 
 void run_job(GTask* task, gpointer, gpointer data, GCancellable*) {
-    build_made_page(static_cast<MadePageJob*>(data)->build);
+    MadePageBuild& build = static_cast<MadePageJob*>(data)->build;
+    if (build.kind == PreviewKind::picture)
+        build.picture = read_picture_facts(build.path, build.mime_type);
+    build_made_page(build);
     g_task_return_boolean(task, TRUE);
 }
 
