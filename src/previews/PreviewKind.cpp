@@ -5,6 +5,7 @@
 #include "previews/ArchiveListing.h"
 #include "previews/DelimiterFinder.h"
 #include "previews/EmptyFilePage.h"
+#include "previews/FontPage.h"
 #include "previews/TextDecoding.h"
 #include "previews/UnshownFilePage.h"
 
@@ -55,6 +56,9 @@ constexpr std::array kByName{
     NamedKind{".jpg", PreviewKind::picture},      NamedKind{".jpeg", PreviewKind::picture},
     NamedKind{".gif", PreviewKind::picture},      NamedKind{".webp", PreviewKind::picture},
     NamedKind{".bmp", PreviewKind::picture},      NamedKind{".ico", PreviewKind::picture},
+    NamedKind{".ttf", PreviewKind::font},         NamedKind{".otf", PreviewKind::font},
+    NamedKind{".ttc", PreviewKind::font},         NamedKind{".otc", PreviewKind::font},
+    NamedKind{".woff2", PreviewKind::font},       NamedKind{".woff", PreviewKind::font},
 };
 
 struct NamedMedia {
@@ -169,6 +173,9 @@ PreviewKind preview_kind(const std::string& path, const std::string& mime_type) 
     if (longest > 0) return found;
     if (media_type(path, mime_type)) return PreviewKind::media;
     if (is_picture_type(mime_type)) return PreviewKind::picture;
+    if (mime_type.starts_with("font/") || mime_type == "application/x-font-ttf" ||
+        mime_type == "application/x-font-otf" || mime_type == "application/vnd.ms-opentype")
+        return PreviewKind::font;
     if (mime_type == "text/html" || mime_type == "application/xhtml+xml")
         return PreviewKind::engine;
     if (mime_type == "text/markdown" || mime_type == "text/x-markdown")
@@ -206,7 +213,8 @@ PreviewChoice choose_preview(FileType type, const std::string& path, const std::
                         (mime_type.rfind("text/", 0) == 0 || mime_type == "application/xhtml+xml");
     if (kind == PreviewKind::engine && !reread) return {};
     return {PreviewRoute::made_page, kind,
-            kind != PreviewKind::media && kind != PreviewKind::archive};
+            kind != PreviewKind::media && kind != PreviewKind::archive &&
+                kind != PreviewKind::font};
 }
 
 std::string unshown_local_file_page(const std::string& path, const std::string& mime_type,
@@ -237,6 +245,11 @@ void build_page_of_kind(MadePageBuild& build) {
             build.path, build.mime_type, list_archive(build.path, listing_budget(build.cancelled)));
         return;
     case PreviewKind::media: build.size = regular_file_size(build.path).value_or(0); return;
+    case PreviewKind::font:
+        build.page =
+            font_page({build.path, regular_file_size(build.path).value_or(0),
+                       read_font_facts(build.path), font_faces_address(build.faces_token)});
+        return;
     case PreviewKind::picture:
         build.page = picture_page({build.path, build.uri, build.mime_type,
                                    regular_file_size(build.path).value_or(0), build.picture});

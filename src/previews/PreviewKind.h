@@ -24,6 +24,7 @@ enum class PreviewKind {
     delimited,  // CSV and TSV as a table
     archive,    // the entries listed
     media,      // audio or video in a player, served to the engine (MediaServer.h)
+    font,       // a specimen, drawn in the font's own faces (FontPage.h)
 };
 
 // How an audio or video file is handed to the engine's player.
@@ -73,6 +74,7 @@ PreviewChoice choose_preview(FileType type, const std::string& path, const std::
 struct MadePageBuild {
     std::string uri, path, mime_type, encoding;
     std::string whole_token;  // granted for "すべて表示" before the page is built
+    std::string faces_token;  // granted for a font's faces before its page is built
     PreviewKind kind = PreviewKind::text;
     FileHead head;           // for code, highlighted on the main thread
     std::uint64_t size = 0;  // for media, whose page is made on the main thread

@@ -165,6 +165,9 @@ TEST(PreviewKind, TheNameDecidesThenTheType) {
         {"/d/PHOTO.JPG", "", K::picture},
         {"/d/noext", "image/webp", K::picture},
         {"/d/scan.tiff", "image/tiff", K::engine},
+        {"/d/IPAfont.TTC", "", K::font},
+        {"/d/web.woff2", "font/woff2", K::font},
+        {"/d/noext", "font/otf", K::font},
         {"/d/doc.pdf", "application/pdf", K::engine},
         {"/d/noext", "text/plain", K::text},
         {"/d/run", "application/x-shellscript", K::code},
@@ -251,7 +254,9 @@ TEST(PreviewChoice, EachFileGoesToItsPageAndOnlyHeadsLeadToTheWholeText) {
          PreviewKind::delimited, true},
         {FileType::regular, "/d/a.svg", "image/svg+xml", false, PreviewRoute::made_page,
          PreviewKind::picture, true},
-        // Neither a listing nor a player has a text to lead to.
+        // Neither a listing, a player nor a specimen has a text to lead to.
+        {FileType::regular, "/d/a.ttf", "font/ttf", false, PreviewRoute::made_page,
+         PreviewKind::font, false},
         {FileType::regular, "/d/a.zip", "application/zip", false, PreviewRoute::made_page,
          PreviewKind::archive, false},
         {FileType::regular, "/d/a.mp3", "audio/mpeg", true, PreviewRoute::made_page,
