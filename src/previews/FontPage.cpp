@@ -16,9 +16,9 @@ constexpr const char* kStyle = R"css(
 :root { color-scheme: light dark; }
 html, body { margin: 0; background: #fff; color: #1f2328; }
 body { font-family: "Noto Sans CJK JP", "IPAPGothic", "IPAexGothic", sans-serif; font-size: 12px; }
-.bar { position: sticky; top: 0; z-index: 2; display: flex; gap: 1.2em; padding: 5px 12px;
+.info { position: sticky; top: 0; z-index: 2; display: flex; gap: 1.2em; padding: 5px 12px;
   background: #f6f8fa; border-bottom: 1px solid #d0d7de; white-space: nowrap; }
-.bar .name { font-weight: bold; overflow: hidden; text-overflow: ellipsis; }
+.info .name { font-weight: bold; overflow: hidden; text-overflow: ellipsis; }
 .face { padding: 16px 28px 8px; border-bottom: 1px solid #d8dee4; }
 .face h1 { font-size: 20px; margin: 0 0 2px; overflow-wrap: anywhere; }
 .face .other { color: #59636e; margin: 0 0 10px; }
@@ -28,12 +28,12 @@ table.facts th { font-weight: normal; color: #59636e; text-align: left; vertical
 table.facts td { padding: 2px 0; }
 .sample { display: flex; align-items: baseline; gap: 12px; margin: 0 0 6px; }
 .sample .px { flex: none; width: 3.5em; color: #8c959f; text-align: right; }
-.sample p { margin: 0; line-height: 1.3; overflow-wrap: anywhere; }
+.sample p { margin: 0; line-height: 1.3; white-space: nowrap; overflow: hidden; }
 .note, .refused { color: #59636e; margin: 8px 0 12px; }
 .refused { margin: 24px 28px; color: inherit; }
 @media (prefers-color-scheme: dark) {
   html, body { background: #1e1e1e; color: #e6e6e6; }
-  .bar { background: #161b22; border-bottom-color: #30363d; }
+  .info { background: #161b22; border-bottom-color: #30363d; }
   .face { border-bottom-color: #30363d; }
   .face .other, table.facts th, .note { color: #9198a1; }
 }
@@ -92,13 +92,13 @@ std::string face_html(const FontFacts& facts, const FontFace& face, std::size_t 
                               group_thousands(face.glyphs) + " 個）");
     if (!face.scripts.empty()) html += row("文字の内訳", escape_html(scripts_text(face)));
     html += "</table>\n";
-    if (face.draws(kPangram)) html += samples(kPangram, index);
     if (face.draws(kJapanese))
         html += samples(kJapanese, index);
     else if (face.draws(kKana))
         html += samples(kKana, index);
     else
         html += "<p class=\"note\">この書体には日本語の文字がありません。</p>\n";
+    if (face.draws(kPangram)) html += samples(kPangram, index);
     return html + "</section>\n";
 }
 
@@ -138,7 +138,7 @@ std::optional<unsigned> font_face_index(const std::string& address) {
 
 std::string font_page(const FontInput& font) {
     const std::string name = escape_html(display_file_name(base_name(font.path)));
-    std::string body = "<div class=\"bar\"><span class=\"name\">" + name + "</span>";
+    std::string body = "<div class=\"info\"><span class=\"name\">" + name + "</span>";
     if (!font.facts.container.empty())
         body += "<span class=\"format\">" + escape_html(font.facts.container) + "</span>";
     body += "<span class=\"size\">" + escape_html(shown_file_size(font.size)) + "</span></div>\n";

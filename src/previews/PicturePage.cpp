@@ -17,24 +17,24 @@ constexpr const char* kStyle = R"css(
 html, body { margin: 0; background: #fff; color: #1f2328; }
 body { font-family: "Noto Sans CJK JP", "IPAPGothic", "IPAexGothic", sans-serif; font-size: 12px; }
 #actual { position: fixed; top: 0; left: 0; width: 1px; height: 1px; opacity: 0; margin: 0; }
-.bar { position: sticky; top: 0; left: 0; z-index: 2; display: flex; align-items: center;
+.info { position: sticky; top: 0; left: 0; z-index: 2; display: flex; align-items: center;
   gap: 1.2em; height: 28px; box-sizing: border-box; padding: 0 12px; white-space: nowrap;
   background: #f6f8fa; border-bottom: 1px solid #d0d7de; }
-.bar .name { font-weight: bold; overflow: hidden; text-overflow: ellipsis; }
-.bar .zoom { margin-left: auto; padding: 1px 10px; border: 1px solid #afb8c1; border-radius: 4px;
+.info .name { font-weight: bold; overflow: hidden; text-overflow: ellipsis; }
+.info .zoom { margin-left: auto; padding: 1px 10px; border: 1px solid #afb8c1; border-radius: 4px;
   background: #fff; cursor: pointer; }
-#actual:focus-visible ~ .bar .zoom { outline: 2px solid #0969da; }
+#actual:focus-visible ~ .info .zoom { outline: 2px solid #0969da; }
 .view { display: block; padding: 8px; }
 .view img { display: block; margin: 0 auto; max-width: 100%; max-height: calc(100vh - 44px);
   cursor: zoom-in; background: repeating-conic-gradient(#c8c8c8 0% 25%, #fff 0% 50%) 0 0 / 16px 16px; }
 #actual:checked ~ .view img { max-width: none; max-height: none; cursor: zoom-out; }
-.fitted, #actual:checked ~ .bar .actual { display: none; }
-#actual:checked ~ .bar .fitted { display: inline; }
+.fitted, #actual:checked ~ .info .actual { display: none; }
+#actual:checked ~ .info .fitted { display: inline; }
 .refused { margin: 24px 28px; line-height: 1.7; }
 @media (prefers-color-scheme: dark) {
   html, body { background: #1e1e1e; color: #e6e6e6; }
-  .bar { background: #161b22; border-bottom-color: #30363d; }
-  .bar .zoom { background: #21262d; border-color: #484f58; }
+  .info { background: #161b22; border-bottom-color: #30363d; }
+  .info .zoom { background: #21262d; border-color: #484f58; }
 }
 )css";
 
@@ -66,7 +66,7 @@ std::string pixel_count_text(std::uint64_t count) {
 
 std::string bar_html(const PictureInput& picture, bool shown) {
     std::string html =
-        "<div class=\"bar\"><span class=\"name\">" +
+        "<div class=\"info\"><span class=\"name\">" +
         escape_html(display_file_name(base_name(picture.path))) + "</span><span class=\"pixels\">" +
         escape_html(pixel_size_text(picture.facts)) + "</span><span class=\"type\">" +
         escape_html(display_text(content_type_description(picture.mime_type))) +

@@ -105,7 +105,7 @@ TEST_F(PicturePageE2E, EachPictureShowsItsFactsAndTheNextFileShowsAfterIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         show(c.file);
-        const std::string bar = text_of(".bar");
+        const std::string bar = text_of(".info");
         EXPECT_NE(bar.find(c.pixels), std::string::npos) << bar;
         EXPECT_NE(bar.find(qm::content_type_description(c.mime)), std::string::npos) << bar;
         const auto size = std::filesystem::file_size(dir / c.file);
