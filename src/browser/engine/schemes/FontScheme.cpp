@@ -18,24 +18,29 @@ namespace {
 // Larger than any font people use; a file past it is not read into memory to be served.
 constexpr gsize kLargestFont = 256 * 1024 * 1024;
 
-// The face of `index`: a lone font is served as it is, a collection's face cut out of it.
+// The face of `index`: a lone font is served as it is, streamed, and a collection's face cut out
+// of it in memory.
 GInputStream* face_of(GInputStream* file, unsigned index) {
+    auto buffered = GObjectRef<GInputStream>::adopt(g_buffered_input_stream_new(file));
+    auto* peeked = G_BUFFERED_INPUT_STREAM(buffered.get());
+    if (g_buffered_input_stream_fill(peeked, 4, nullptr, nullptr) < 0) return nullptr;
+    gsize available = 0;
+    const auto* head =
+        static_cast<const char*>(g_buffered_input_stream_peek_buffer(peeked, &available));
+    if (available < 4 || std::string_view(head, 4) != "ttcf")
+        return index == 0 ? G_INPUT_STREAM(g_object_ref(buffered.get())) : nullptr;
     std::string bytes;
     char piece[64 * 1024];
     for (;;) {
-        const gssize got = g_input_stream_read(file, piece, sizeof piece, nullptr, nullptr);
+        const gssize got =
+            g_input_stream_read(buffered.get(), piece, sizeof piece, nullptr, nullptr);
         if (got < 0 || bytes.size() + static_cast<gsize>(got) > kLargestFont) return nullptr;
         if (got == 0) break;
         bytes.append(piece, static_cast<std::size_t>(got));
     }
-    if (bytes.starts_with("ttcf")) {
-        std::optional<std::string> face = collection_face(bytes, index);
-        if (!face) return nullptr;
-        bytes = std::move(*face);
-    } else if (index != 0) {
-        return nullptr;
-    }
-    auto* held = new std::string(std::move(bytes));
+    std::optional<std::string> face = collection_face(bytes, index);
+    if (!face) return nullptr;
+    auto* held = new std::string(std::move(*face));
     GBytes* data = g_bytes_new_with_free_func(
         held->data(), held->size(), [](gpointer text) { delete static_cast<std::string*>(text); },
         held);
