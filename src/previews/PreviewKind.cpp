@@ -238,6 +238,11 @@ std::size_t head_limit(PreviewKind kind) {
     }
 }
 
+// A file this user cannot read is named as one, not taken for a damaged picture or font.
+void require_readable(const std::string& path) {
+    if (g_access(path.c_str(), R_OK) != 0) throw std::runtime_error("cannot read");
+}
+
 void build_page_of_kind(MadePageBuild& build) {
     switch (build.kind) {
     case PreviewKind::archive:
@@ -246,11 +251,13 @@ void build_page_of_kind(MadePageBuild& build) {
         return;
     case PreviewKind::media: build.size = regular_file_size(build.path).value_or(0); return;
     case PreviewKind::font:
+        require_readable(build.path);
         build.page =
             font_page({build.path, regular_file_size(build.path).value_or(0),
                        read_font_facts(build.path), font_faces_address(build.faces_token)});
         return;
     case PreviewKind::picture:
+        require_readable(build.path);
         build.page = picture_page({build.path, build.uri, build.mime_type,
                                    regular_file_size(build.path).value_or(0), build.picture});
         return;

@@ -292,14 +292,21 @@ TEST(PreviewChoice, OnlyARegularFileIsReadAndOneThatFailsIsNamedInstead) {
     EXPECT_EQ(table.kind, qm::PreviewKind::delimited);
     EXPECT_TRUE(contains(table.page, "<td>2</td>")) << table.page;
 
-    qm::MadePageBuild gone;
-    gone.path = dir / "missing.txt";
-    gone.kind = qm::PreviewKind::text;
-    gone.mime_type = "text/plain";
-    qm::build_made_page(gone);
-    EXPECT_EQ(gone.kind, qm::PreviewKind::archive);
-    EXPECT_TRUE(gone.head.path.empty());
-    EXPECT_TRUE(contains(gone.page, "missing.txt")) << gone.page;
+    // A file gone by the time it is read is named, not taken for damaged.
+    for (auto [name, kind] : {std::pair{"missing.txt", qm::PreviewKind::text},
+                              std::pair{"missing.ttf", qm::PreviewKind::font},
+                              std::pair{"missing.png", qm::PreviewKind::picture}}) {
+        SCOPED_TRACE(name);
+        qm::MadePageBuild gone;
+        gone.path = dir / name;
+        gone.kind = kind;
+        gone.mime_type = "text/plain";
+        qm::build_made_page(gone);
+        EXPECT_EQ(gone.kind, qm::PreviewKind::archive);
+        EXPECT_TRUE(gone.head.path.empty());
+        EXPECT_TRUE(contains(gone.page, name)) << gone.page;
+        EXPECT_FALSE(contains(gone.page, "壊れて")) << gone.page;
+    }
 }
 
 TEST(PreviewPage, APlayerWaitsForThePersonAndReachesOnlyItsAddress) {
