@@ -145,7 +145,6 @@ FontFacts read_font_facts(const std::string& path) {
     FtFace probe;
     if (FT_New_Face(ft.library, path.c_str(), -1, &probe.face) != 0) return facts;
     const FT_Long count = probe.face->num_faces;
-    facts.collection = count > 1;
     for (FT_Long index = 0; index < count && index < 64; ++index) {
         FtFace ft_face;
         if (FT_New_Face(ft.library, path.c_str(), index, &ft_face.face) != 0) continue;

@@ -28,7 +28,6 @@ struct FontFace {
 struct FontFacts {
     std::string container;        // "TrueType", "OpenType", "TrueType Collection", "WOFF2"...
     std::vector<FontFace> faces;  // empty when the file is damaged or not a font
-    bool collection = false;      // faces are served one by one (FontCollection.h)
 };
 
 FontFacts read_font_facts(const std::string& path);

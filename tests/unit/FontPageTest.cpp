@@ -65,7 +65,6 @@ TEST_F(FontFacts, EachKindOfFontFileIsReadAsTheSystemReadsIt) {
         const qm::FontFacts facts = qm::read_font_facts(c.path);
         EXPECT_EQ(facts.container, c.container);
         ASSERT_EQ(facts.faces.size(), c.families.size());
-        EXPECT_EQ(facts.collection, c.families.size() > 1);
         for (std::size_t i = 0; i < c.families.size(); ++i) {
             const qm::FontFace& face = facts.faces[i];
             EXPECT_EQ(face.family, c.families[i]);
