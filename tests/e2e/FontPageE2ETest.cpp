@@ -23,6 +23,8 @@ protected:
         std::filesystem::copy_file(qmtest::kLatinFont, dir / "DejaVuSans.ttf");
         std::filesystem::copy_file(qmtest::kJapaneseFont, dir / "ipag.ttf");
         std::filesystem::copy_file(qmtest::kCffFont, dir / "Cantarell.otf");
+        // A name that is not UTF-8, which the engine is given under the program's own scheme.
+        std::filesystem::copy_file(qmtest::kLatinBoldFont, dir / "caf\xe9.ttf");
         write_file(dir / "pair.ttc",
                    qmtest::font_collection({qmtest::kSerifFont, qmtest::kJapaneseFont}));
         write_file(dir / "bold.woff2", qmtest::woff2_font(qmtest::kLatinBoldFont));
@@ -66,6 +68,7 @@ TEST_F(FontPageE2E, EachFontShowsASpecimenInItsOwnFacesAndTheNextFileShowsAfterI
         {"Cantarell.otf", "Cantarell", "loaded", false, "形式\tOpenType（アウトライン: CFF）"},
         {"pair.ttc", "DejaVu Serif|IPAゴシック", "loaded loaded", true, "TrueType Collection"},
         {"bold.woff2", "DejaVu Sans", "loaded", false, "スタイル\tBold"},
+        {"caf\xe9.ttf", "DejaVu Sans", "loaded", false, "スタイル\tBold"},
         {"broken.ttf", "", "", false,
          "このフォントファイルは壊れているか、フォントではないため読み取れません。"},
     };
