@@ -5,6 +5,7 @@
 #include "previews/ArchiveListing.h"
 #include "previews/DelimiterFinder.h"
 #include "previews/EmptyFilePage.h"
+#include "previews/FontPage.h"
 #include "previews/TextDecoding.h"
 #include "previews/UnshownFilePage.h"
 
@@ -13,6 +14,7 @@
 #include <glib/gstdio.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string_view>
@@ -50,7 +52,13 @@ constexpr std::array kByName{
     NamedKind{".tar.bz2", PreviewKind::archive},  NamedKind{".tbz2", PreviewKind::archive},
     NamedKind{".tar.xz", PreviewKind::archive},   NamedKind{".txz", PreviewKind::archive},
     NamedKind{".tar.zst", PreviewKind::archive},  NamedKind{".7z", PreviewKind::archive},
-    NamedKind{".svg", PreviewKind::picture},
+    NamedKind{".svg", PreviewKind::picture},      NamedKind{".png", PreviewKind::picture},
+    NamedKind{".jpg", PreviewKind::picture},      NamedKind{".jpeg", PreviewKind::picture},
+    NamedKind{".gif", PreviewKind::picture},      NamedKind{".webp", PreviewKind::picture},
+    NamedKind{".bmp", PreviewKind::picture},      NamedKind{".ico", PreviewKind::picture},
+    NamedKind{".ttf", PreviewKind::font},         NamedKind{".otf", PreviewKind::font},
+    NamedKind{".ttc", PreviewKind::font},         NamedKind{".otc", PreviewKind::font},
+    NamedKind{".woff2", PreviewKind::font},       NamedKind{".woff", PreviewKind::font},
 };
 
 struct NamedMedia {
@@ -95,6 +103,15 @@ std::string lower_base_name(const std::string& path) {
 
 bool has_suffix(std::string_view name, std::string_view suffix) {
     return name.size() >= suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
+}
+
+// The pictures the engine draws, shown on a page that says what they are.
+bool is_picture_type(const std::string& mime_type) {
+    static constexpr std::array<std::string_view, 9> kTypes{
+        "image/svg+xml", "image/png", "image/jpeg",  "image/gif",
+        "image/webp",    "image/bmp", "image/x-bmp", "image/vnd.microsoft.icon",
+        "image/x-icon"};
+    return std::find(kTypes.begin(), kTypes.end(), mime_type) != kTypes.end();
 }
 
 // Types whose content is text a person reads as it is.
@@ -155,7 +172,10 @@ PreviewKind preview_kind(const std::string& path, const std::string& mime_type) 
     }
     if (longest > 0) return found;
     if (media_type(path, mime_type)) return PreviewKind::media;
-    if (mime_type == "image/svg+xml") return PreviewKind::picture;
+    if (is_picture_type(mime_type)) return PreviewKind::picture;
+    if (mime_type.starts_with("font/") || mime_type == "application/x-font-ttf" ||
+        mime_type == "application/x-font-otf" || mime_type == "application/vnd.ms-opentype")
+        return PreviewKind::font;
     if (mime_type == "text/html" || mime_type == "application/xhtml+xml")
         return PreviewKind::engine;
     if (mime_type == "text/markdown" || mime_type == "text/x-markdown")
@@ -193,7 +213,8 @@ PreviewChoice choose_preview(FileType type, const std::string& path, const std::
                         (mime_type.rfind("text/", 0) == 0 || mime_type == "application/xhtml+xml");
     if (kind == PreviewKind::engine && !reread) return {};
     return {PreviewRoute::made_page, kind,
-            kind != PreviewKind::media && kind != PreviewKind::archive};
+            kind != PreviewKind::media && kind != PreviewKind::archive &&
+                kind != PreviewKind::font};
 }
 
 std::string unshown_local_file_page(const std::string& path, const std::string& mime_type,
@@ -217,6 +238,11 @@ std::size_t head_limit(PreviewKind kind) {
     }
 }
 
+// A file this user cannot read is named as one, not taken for a damaged picture or font.
+void require_readable(const std::string& path) {
+    if (g_access(path.c_str(), R_OK) != 0) throw std::runtime_error("cannot read");
+}
+
 void build_page_of_kind(MadePageBuild& build) {
     switch (build.kind) {
     case PreviewKind::archive:
@@ -224,7 +250,17 @@ void build_page_of_kind(MadePageBuild& build) {
             build.path, build.mime_type, list_archive(build.path, listing_budget(build.cancelled)));
         return;
     case PreviewKind::media: build.size = regular_file_size(build.path).value_or(0); return;
-    case PreviewKind::picture: build.page = picture_page(build.path, build.uri); return;
+    case PreviewKind::font:
+        require_readable(build.path);
+        build.page =
+            font_page({build.path, regular_file_size(build.path).value_or(0),
+                       read_font_facts(build.path), font_faces_address(build.faces_token)});
+        return;
+    case PreviewKind::picture:
+        require_readable(build.path);
+        build.page = picture_page({build.path, build.uri, build.mime_type,
+                                   regular_file_size(build.path).value_or(0), build.picture});
+        return;
     case PreviewKind::engine: {
         // The file's own page, read in the encoding chosen for it and handed over as UTF-8,
         // which the engine then takes over any charset the page declares.

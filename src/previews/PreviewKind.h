@@ -4,6 +4,7 @@
 // a player for audio and video), and the building of that made page.
 
 #include "previews/ArchiveListing.h"
+#include "previews/PicturePage.h"
 #include "previews/PreviewPage.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace qm {
 
 enum class PreviewKind {
     engine,     // pages, pictures, PDF: the engine shows the file itself
-    picture,    // an SVG picture, shown as a picture so that its scripts never run
+    picture,    // a picture under a bar of its facts; an SVG's scripts never run there
     text,       // plain text and logs
     code,       // source code, highlighted
     markdown,   // rendered to HTML
@@ -23,6 +24,7 @@ enum class PreviewKind {
     delimited,  // CSV and TSV as a table
     archive,    // the entries listed
     media,      // audio or video in a player, served to the engine (MediaServer.h)
+    font,       // a specimen, drawn in the font's own faces (FontPage.h)
 };
 
 // How an audio or video file is handed to the engine's player.
@@ -72,9 +74,11 @@ PreviewChoice choose_preview(FileType type, const std::string& path, const std::
 struct MadePageBuild {
     std::string uri, path, mime_type, encoding;
     std::string whole_token;  // granted for "すべて表示" before the page is built
+    std::string faces_token;  // granted for a font's faces before its page is built
     PreviewKind kind = PreviewKind::text;
     FileHead head;           // for code, highlighted on the main thread
     std::uint64_t size = 0;  // for media, whose page is made on the main thread
+    PictureFacts picture;    // for a picture, read from its header before the page is built
     std::string page;        // every other kind
     // Whether the page is still wanted: asked while an archive is read, which may take long.
     std::function<bool()> cancelled;

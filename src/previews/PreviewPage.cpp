@@ -70,8 +70,6 @@ table.grid { margin: 0; font-size: 13px; line-height: 1.5; }
 table.grid th { position: sticky; top: 0; z-index: 1; }
 .bar + table.grid th { top: 27px; }
 table.grid td { white-space: pre-wrap; }
-body.picture { margin: 0; }
-.picture img { display: block; margin: 0 auto; max-width: 100%; max-height: 100vh; }
 .player { padding: 24px 28px; text-align: center; }
 .player h1 { font-size: 1.3em; font-weight: normal; margin: 0 0 16px; overflow-wrap: anywhere; }
 .player video { max-width: 100%; max-height: calc(100vh - 140px); background: #000; }
@@ -220,17 +218,6 @@ std::string media_page(const std::string& path, const std::string& address, bool
         "</h1>\n<" + element + " controls preload=\"metadata\" src=\"" + escape_html(address) +
         "\"></" + element + ">\n<p>" + escape_html(shown_file_size(size)) + "</p>\n</div>\n";
     return document(path, policy, "class=\"media\"", body);
-}
-
-std::string picture_page(const std::string& path, const std::string& address) {
-    // The picture comes from its own address alone, under its own scheme (a file, or the
-    // program's scheme for a name that is not UTF-8).
-    const std::string scheme = address.substr(0, address.find(':') + 1);
-    const std::string policy =
-        "default-src 'none'; img-src " + scheme + "; style-src 'unsafe-inline'";
-    return document(path, policy, "class=\"picture\"",
-                    "<img src=\"" + escape_html(address) + "\" alt=\"" +
-                        escape_html(display_file_name(base_name(path))) + "\">\n");
 }
 
 std::string json_page(const FileHead& head) {

@@ -53,9 +53,6 @@ std::string delimited_page(const FileHead& head, char separator);
 // `address` (MediaServer.h); it starts only when the person plays it.
 std::string media_page(const std::string& path, const std::string& address, bool video,
                        std::uint64_t size);
-// The picture at `path`, which the engine reads from `address` (the file's own), as a picture: an
-// SVG shown this way runs none of its scripts. At its own size, made smaller to fit the pane.
-std::string picture_page(const std::string& path, const std::string& address);
 // `lines` are the text's lines as HTML, already escaped and coloured.
 std::string code_page(const FileHead& head, const std::vector<std::string>& lines);
 

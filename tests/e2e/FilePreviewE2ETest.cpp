@@ -77,6 +77,7 @@ TEST_F(FilePreviewE2E, EachKindOfLocalFileIsShownOnceAndNothingIsDownloaded) {
     write_file(dir / "link.url",
                "[DEFAULT]\r\nBASEURL=" + Glib::filename_to_uri(dir / "target.html") + "\r\n");
     write_file(dir / "archive.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir / "font.ttf");
     const ShownCase cases[] = {
         {"page.html", "page.html", "document.title", "Page title", false},
         {"notes.txt", "notes.txt", "document.body.innerText", "plain 日本語 text", false},
@@ -86,6 +87,8 @@ TEST_F(FilePreviewE2E, EachKindOfLocalFileIsShownOnceAndNothingIsDownloaded) {
         // The shortcut's own path never completes, so choosing it again follows it again.
         {"link.url", "target.html", "document.title", "Target", true},
         {"archive.zip", "archive.zip", "document.querySelector('h1').textContent", "archive.zip",
+         false},
+        {"font.ttf", "font.ttf", "document.querySelector('.face h1').textContent", "DejaVu Sans",
          false},
     };
     int downloads = 0;

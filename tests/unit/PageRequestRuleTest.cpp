@@ -110,6 +110,20 @@ TEST(PageRequestRuleForAPlayer, LetsThroughItsOneAddressAndNothingElseOnTheLoopb
     EXPECT_EQ(qm::judge_page_request(page, "file:///etc/passwd"), kLocal);
 }
 
+// A font's page reaches its faces under the address granted it; no page reaches another's.
+TEST(PageRequestRuleForAFont, LetsThroughItsFacesAndNoOtherProgramAddress) {
+    qm::PageDocument page = document("file:///home/me/fonts/a.ttc");
+    page.font_address = "quillmere-font://00ff/";
+    for (const char* face : {"quillmere-font://00ff/0", "quillmere-font://00ff/1"})
+        EXPECT_EQ(qm::judge_page_request(page, face), kAllow) << face;
+    for (const char* other : {"quillmere-font://00fe/0", "quillmere-font://00ff0/0",
+                              "quillmere-font://00ff", "quillmere-text://00ff/0"})
+        EXPECT_EQ(qm::judge_page_request(page, other), kLocal) << other;
+    EXPECT_EQ(qm::judge_page_request(document("file:///home/me/fonts/b.ttf"),
+                                     "quillmere-font://00ff/0"),
+              kLocal);
+}
+
 // The PDF the program shows gets the engine's viewer; any other local page does not.
 TEST(PageRequestRuleForAPdf, LetsTheViewerInForThatDocumentAlone) {
     qm::PageDocument pdf = document("file:///home/me/dl/paper.pdf");

@@ -161,7 +161,13 @@ TEST(PreviewKind, TheNameDecidesThenTheType) {
         {"/d/page.html", "text/html", K::engine},
         {"/d/pic.svg", "image/svg+xml", K::picture},
         {"/d/drawing", "image/svg+xml", K::picture},
-        {"/d/pic.png", "image/png", K::engine},
+        {"/d/pic.png", "image/png", K::picture},
+        {"/d/PHOTO.JPG", "", K::picture},
+        {"/d/noext", "image/webp", K::picture},
+        {"/d/scan.tiff", "image/tiff", K::engine},
+        {"/d/IPAfont.TTC", "", K::font},
+        {"/d/web.woff2", "font/woff2", K::font},
+        {"/d/noext", "font/otf", K::font},
         {"/d/doc.pdf", "application/pdf", K::engine},
         {"/d/noext", "text/plain", K::text},
         {"/d/run", "application/x-shellscript", K::code},
@@ -234,8 +240,8 @@ TEST(PreviewChoice, EachFileGoesToItsPageAndOnlyHeadsLeadToTheWholeText) {
          PreviewKind::engine, true},
         {FileType::regular, "/d/a.pdf", "application/pdf", true, PreviewRoute::engine,
          PreviewKind::engine, false},
-        {FileType::regular, "/d/a.png", "image/png", false, PreviewRoute::engine,
-         PreviewKind::engine, false},
+        {FileType::regular, "/d/a.png", "image/png", false, PreviewRoute::made_page,
+         PreviewKind::picture, true},
         {FileType::regular, "/d/a.txt", "text/plain", false, PreviewRoute::made_page,
          PreviewKind::text, true},
         {FileType::regular, "/d/a.md", "text/markdown", false, PreviewRoute::made_page,
@@ -248,7 +254,9 @@ TEST(PreviewChoice, EachFileGoesToItsPageAndOnlyHeadsLeadToTheWholeText) {
          PreviewKind::delimited, true},
         {FileType::regular, "/d/a.svg", "image/svg+xml", false, PreviewRoute::made_page,
          PreviewKind::picture, true},
-        // Neither a listing nor a player has a text to lead to.
+        // Neither a listing, a player nor a specimen has a text to lead to.
+        {FileType::regular, "/d/a.ttf", "font/ttf", false, PreviewRoute::made_page,
+         PreviewKind::font, false},
         {FileType::regular, "/d/a.zip", "application/zip", false, PreviewRoute::made_page,
          PreviewKind::archive, false},
         {FileType::regular, "/d/a.mp3", "audio/mpeg", true, PreviewRoute::made_page,
@@ -284,14 +292,21 @@ TEST(PreviewChoice, OnlyARegularFileIsReadAndOneThatFailsIsNamedInstead) {
     EXPECT_EQ(table.kind, qm::PreviewKind::delimited);
     EXPECT_TRUE(contains(table.page, "<td>2</td>")) << table.page;
 
-    qm::MadePageBuild gone;
-    gone.path = dir / "missing.txt";
-    gone.kind = qm::PreviewKind::text;
-    gone.mime_type = "text/plain";
-    qm::build_made_page(gone);
-    EXPECT_EQ(gone.kind, qm::PreviewKind::archive);
-    EXPECT_TRUE(gone.head.path.empty());
-    EXPECT_TRUE(contains(gone.page, "missing.txt")) << gone.page;
+    // A file gone by the time it is read is named, not taken for damaged.
+    for (auto [name, kind] : {std::pair{"missing.txt", qm::PreviewKind::text},
+                              std::pair{"missing.ttf", qm::PreviewKind::font},
+                              std::pair{"missing.png", qm::PreviewKind::picture}}) {
+        SCOPED_TRACE(name);
+        qm::MadePageBuild gone;
+        gone.path = dir / name;
+        gone.kind = kind;
+        gone.mime_type = "text/plain";
+        qm::build_made_page(gone);
+        EXPECT_EQ(gone.kind, qm::PreviewKind::archive);
+        EXPECT_TRUE(gone.head.path.empty());
+        EXPECT_TRUE(contains(gone.page, name)) << gone.page;
+        EXPECT_FALSE(contains(gone.page, "壊れて")) << gone.page;
+    }
 }
 
 TEST(PreviewPage, APlayerWaitsForThePersonAndReachesOnlyItsAddress) {

@@ -81,6 +81,8 @@ RequestVerdict judge_page_request(const PageDocument& page, const std::string& r
     if (without_fragment(request_uri) == without_fragment(page.uri)) return RequestVerdict::kAllow;
     if (!page.media_address.empty() && request_uri == page.media_address)
         return RequestVerdict::kAllow;
+    if (!page.font_address.empty() && request_uri.starts_with(page.font_address))
+        return RequestVerdict::kAllow;
     const std::string scheme = scheme_of(request_uri);
     if (scheme == "data" || scheme == "blob" || scheme == "about") return RequestVerdict::kAllow;
     if (scheme == kLocalResourceScheme) {

@@ -24,6 +24,9 @@ struct PageDocument {
     // When not empty, the one address the page plays its audio or video from: a player the
     // program made for a local file, fed by the program's own server (MediaServer.h).
     std::string media_address;
+    // When not empty, the address (ending in "/") under which the program serves a font page it
+    // made the faces of its font, and this page alone.
+    std::string font_address;
     bool pdf_viewer = false;  // the program showed this document as a PDF, in the engine's viewer
     std::string token;        // document_token of the page, for its own folder's files
 };

@@ -427,8 +427,8 @@ void WebKitBrowser::on_load_changed(int event) {
     }
 }
 
-// Only the document on view keeps its grant: its own address's, or the one its "すべて表示"
-// leads to.
+// Only the document on view keeps its grant: its own address's, the one its "すべて表示"
+// leads to, or its font's faces.
 void WebKitBrowser::retire_grants() {
     const gchar* shown = webkit_web_view_get_uri(view_.get());
     const std::string uri = shown ? shown : "";
@@ -438,6 +438,8 @@ void WebKitBrowser::retire_grants() {
     else if (uri == made_page_uri_ && !made_page_whole_address_.empty())
         kept = address_token(made_page_whole_address_);
     address_grants().retire_except(view_.get(), kept);
+    if (uri == made_page_uri_ && !made_page_faces_token_.empty())
+        address_grants().revive(made_page_faces_token_, view_.get());
 }
 
 bool WebKitBrowser::on_load_failed(const char* uri, const GError* error) {

@@ -174,7 +174,10 @@ private:
     // A player for a local audio or video file, fed by our own server (MediaServer.h).
     void show_media_page(const std::string& uri, const std::string& path,
                          const std::string& mimeType, std::uint64_t size);
-    static void on_media_allowed(GObject* view, GAsyncResult* result, gpointer pending);
+    static void on_page_allowed(GObject* view, GAsyncResult* result, gpointer pending);
+    // Tells the page guard that the page of `uri` may load from `address`, then shows `page`.
+    void allow_then_show(const char* message, const std::string& uri, const std::string& address,
+                         std::string page);
     void on_mouse_target_changed(const std::string& linkUri);
     bool on_view_key_press(GdkEventKey* event);
     void on_history_changed();
@@ -227,6 +230,7 @@ private:
     std::uint64_t made_page_request_ = 0;  // the newest; the page of an older one is dropped
     std::string made_page_uri_;            // the address of the made page shown last
     std::string made_page_whole_address_;  // its whole text, when it shows only the head
+    std::string made_page_faces_token_;    // its font's faces, when it is a font's page
     std::map<std::string, std::string> encodings_;  // chosen by hand, by file
     std::unique_ptr<MediaServer> media_;            // made for the first audio or video file shown
     std::string media_page_uri_;                    // the file it serves now

@@ -9,11 +9,13 @@
 #include "browser/engine/WebKitBrowser.h"
 #include "browser/engine/context/BrowserContext.h"
 #include "browser/engine/guard/PageGuardMessages.h"
+#include "previews/FontPage.h"
 #include "previews/PreviewKind.h"
 #include "previews/PreviewPage.h"
 #include "previews/TextDecoding.h"
 #include "previews/UnshownFilePage.h"
 #include "previews/render/MediaServer.h"
+#include "previews/render/PictureFacts.h"
 #include "previews/render/SourceHighlight.h"
 
 #include <webkit2/webkit2.h>
@@ -28,15 +30,19 @@ struct MadePageJob {
     MadePageBuild build;
 };
 
-// A player's page waiting for the page guard to let the player through to its address.
-struct PendingMediaPage {
+// A page waiting for the page guard to let it through to the one address it loads from: a
+// player's, or a font's faces.
+struct PendingPage {
     WebKitBrowser* browser;
     std::uint64_t request;
     std::string uri, page;
 };
 
 void run_job(GTask* task, gpointer, gpointer data, GCancellable*) {
-    build_made_page(static_cast<MadePageJob*>(data)->build);
+    MadePageBuild& build = static_cast<MadePageJob*>(data)->build;
+    if (build.kind == PreviewKind::picture)
+        build.picture = read_picture_facts(build.path, build.mime_type);
+    build_made_page(build);
     g_task_return_boolean(task, TRUE);
 }
 
@@ -72,6 +78,8 @@ bool WebKitBrowser::show_made_page(WebKitResponsePolicyDecision* decision, const
         build.encoding = chosen->second;
     if (choice.whole_text_grant)
         build.whole_token = address_grants().grant(view_.get(), AddressGrant{path, build.encoding});
+    if (choice.kind == PreviewKind::font)
+        build.faces_token = address_grants().grant(view_.get(), AddressGrant{path, {}});
     webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
     load_.replace_response();
     GTask* task = g_task_new(nullptr, cancellable_.get(), on_made_page_built, this);
@@ -91,8 +99,19 @@ void WebKitBrowser::on_made_page_built(GObject*, GAsyncResult* result, gpointer 
         // Another file was asked for meanwhile: this one's page would hide it.
         if (job.request != browser.made_page_request_) return;
         MadePageBuild& build = job.build;
+        browser.made_page_faces_token_.clear();
         if (build.kind == PreviewKind::media) {
             browser.show_media_page(build.uri, build.path, build.mime_type, build.size);
+            return;
+        }
+        if (build.kind == PreviewKind::font) {
+            // The page loads its faces from the one address granted it, which the guard learns
+            // first.
+            browser.made_page_uri_ = build.uri;
+            browser.made_page_whole_address_.clear();
+            browser.made_page_faces_token_ = build.faces_token;
+            browser.allow_then_show(kAllowFontsMessage, build.uri,
+                                    font_faces_address(build.faces_token), std::move(build.page));
             return;
         }
         if (build.kind == PreviewKind::code)
@@ -133,17 +152,20 @@ void WebKitBrowser::show_media_page(const std::string& uri, const std::string& p
     media_page_uri_ = uri;
     // The page guard refuses the loopback to a local page: it learns the one address this page
     // plays from before the page is there to ask for it.
-    auto* pending = new PendingMediaPage{this, made_page_request_, uri,
-                                         media_page(path, address, type->video, size)};
-    webkit_web_view_send_message_to_page(
-        view_.get(),
-        webkit_user_message_new(kAllowMediaMessage,
-                                g_variant_new("(ss)", uri.c_str(), address.c_str())),
-        cancellable_.get(), on_media_allowed, pending);
+    allow_then_show(kAllowMediaMessage, uri, address, media_page(path, address, type->video, size));
 }
 
-void WebKitBrowser::on_media_allowed(GObject* view, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<PendingMediaPage> pending(static_cast<PendingMediaPage*>(data));
+void WebKitBrowser::allow_then_show(const char* message, const std::string& uri,
+                                    const std::string& address, std::string page) {
+    auto* pending = new PendingPage{this, made_page_request_, uri, std::move(page)};
+    webkit_web_view_send_message_to_page(
+        view_.get(),
+        webkit_user_message_new(message, g_variant_new("(ss)", uri.c_str(), address.c_str())),
+        cancellable_.get(), on_page_allowed, pending);
+}
+
+void WebKitBrowser::on_page_allowed(GObject* view, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<PendingPage> pending(static_cast<PendingPage*>(data));
     GErrorPtr error;
     auto reply = GObjectRef<WebKitUserMessage>::adopt(
         webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, out_ptr(error)));

@@ -8,9 +8,11 @@
 #include "browser/engine/context/TempFolder.h"
 #include "browser/engine/guard/PageGuardFolder.h"
 #include "browser/engine/guard/PageGuardMessages.h"
+#include "browser/engine/schemes/FontScheme.h"
 #include "browser/engine/schemes/LocalFileScheme.h"
 #include "browser/engine/schemes/LocalResourceScheme.h"
 #include "browser/engine/schemes/WholeTextScheme.h"
+#include "previews/FontPage.h"
 #include "previews/PreviewPage.h"
 
 #include <glib/gstdio.h>
@@ -28,8 +30,10 @@ void register_program_schemes(WebKitWebContext* context) {
     register_whole_text_scheme(context, address_grants());
     register_local_file_scheme(context, address_grants());
     register_local_resource_scheme(context, guard_secret());
+    register_font_scheme(context, address_grants());
     // Local schemes: no web page may load or link to them.
-    for (const char* scheme : {kWholeTextScheme, kLocalFileScheme, kLocalResourceScheme})
+    for (const char* scheme :
+         {kWholeTextScheme, kLocalFileScheme, kLocalResourceScheme, kFontScheme})
         webkit_security_manager_register_uri_scheme_as_local(security, scheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kLocalResourceScheme);
 }

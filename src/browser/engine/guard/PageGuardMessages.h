@@ -12,6 +12,10 @@ inline constexpr const char* kNetworkRefusedMessage = "quillmere.network-refused
 // may play from that one address on the loopback (MediaServer.h). Answered once it holds.
 inline constexpr const char* kAllowMediaMessage = "quillmere.allow-media";
 
+// To a page, with the page's address and a font address as "(ss)": the page of that address may
+// load the faces the program serves it under that address (FontPage.h). Answered once it holds.
+inline constexpr const char* kAllowFontsMessage = "quillmere.allow-fonts";
+
 // To a page, with the page's address as "(s)": the program shows that document as a PDF, in the
 // engine's own viewer, which may load its parts. Answered once it holds.
 inline constexpr const char* kAllowPdfViewerMessage = "quillmere.allow-pdf-viewer";

@@ -32,6 +32,8 @@ struct PageState {
 struct Allowances {
     std::string media_page_uri;
     std::string media_address;
+    std::string font_page_uri;
+    std::string font_address;
     std::string pdf_page_uri;
 };
 
@@ -59,6 +61,8 @@ PageState& state_of(WebKitWebPage* page) {
     const Allowances& allowed = attached<Allowances>(page, "qm-allowances");
     state.document.media_address =
         allowed.media_page_uri == shown ? allowed.media_address : std::string();
+    state.document.font_address =
+        allowed.font_page_uri == shown ? allowed.font_address : std::string();
     state.document.pdf_viewer = allowed.pdf_page_uri == shown;
     return state;
 }
@@ -99,13 +103,14 @@ gboolean on_page_user_message_received(WebKitWebPage* page, WebKitUserMessage* m
         answer(message);
         return TRUE;
     }
-    if (g_strcmp0(name, qm::kAllowMediaMessage) == 0) {
+    const bool media = g_strcmp0(name, qm::kAllowMediaMessage) == 0;
+    if (media || g_strcmp0(name, qm::kAllowFontsMessage) == 0) {
         if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ss)"))) {
             const char* page_uri = nullptr;
             const char* address = nullptr;
             g_variant_get(parameters, "(&s&s)", &page_uri, &address);
-            allowed.media_page_uri = page_uri;
-            allowed.media_address = address;
+            (media ? allowed.media_page_uri : allowed.font_page_uri) = page_uri;
+            (media ? allowed.media_address : allowed.font_address) = address;
         }
         answer(message);
         return TRUE;
