@@ -57,23 +57,36 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 program=$root/usr/bin/quillmere
 grep -q 'not stripped' < <(file "$program" 2>/dev/null) && problem "the program is not stripped"
+# The engine, a module the program loads after its window is drawn, in the package's own folder.
+engine=$(ls "$root"/usr/lib/*/quillmere/quillmere-engine.so 2>/dev/null | head -n 1)
+[ -n "$engine" ] || problem "missing: ./usr/lib/<multiarch>/quillmere/quillmere-engine.so"
+grep -q 'not stripped' < <(file "$engine" 2>/dev/null) && problem "the engine is not stripped"
+readelf -d "$program" | grep -qi 'webkit' && problem "the program links the engine itself"
 
 # Hardening, as lintian's tags and hardening-check see it. Debian 12's toolchain cannot mark a
-# program for control-flow protection, and stack-clash probes show only in large frames.
-if command -v hardening-check >/dev/null; then
-  report=$(hardening-check "$program" || true)
-  for feature in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
-                 "Read-only relocations" "Immediate binding"; do
-    grep -q "^ $feature: yes" <<<"$report" || problem "hardening: $(grep "$feature" <<<"$report")"
-  done
-else
-  grep -q 'DYN' < <(readelf -h "$program") || problem "hardening: the program is not position independent"
-  grep -q 'GNU_RELRO' < <(readelf -l "$program") || problem "hardening: no read-only relocations"
-  grep -q 'BIND_NOW' < <(readelf -d "$program") || problem "hardening: no immediate binding"
-  symbols=$(readelf --dyn-syms -W "$program")
-  grep -q '__stack_chk_fail' <<<"$symbols" || problem "hardening: no stack protector"
-  grep -q '__[a-z]*_chk@' <<<"$symbols" || problem "hardening: no fortified functions"
-fi
+# program for control-flow protection, and stack-clash probes show only in large frames. The
+# engine module is held to the same, but for being an executable, and for fortified calls: it is
+# built with the same flags, but none of its calls has a size the compiler knows.
+for binary in "$program" $engine; do
+  name=${binary#"$root"}
+  if command -v hardening-check >/dev/null; then
+    report=$(hardening-check "$binary" || true)
+    features=("Stack protected" "Read-only relocations" "Immediate binding")
+    [ "$binary" = "$program" ] && features+=("Position Independent Executable" "Fortify Source functions")
+    for feature in "${features[@]}"; do
+      grep -q "^ $feature: yes" <<<"$report" ||
+        problem "hardening of $name: $(grep "$feature" <<<"$report")"
+    done
+  else
+    grep -q 'DYN' < <(readelf -h "$binary") || problem "hardening of $name: not position independent"
+    grep -q 'GNU_RELRO' < <(readelf -l "$binary") || problem "hardening of $name: no read-only relocations"
+    grep -q 'BIND_NOW' < <(readelf -d "$binary") || problem "hardening of $name: no immediate binding"
+    symbols=$(readelf --dyn-syms -W "$binary")
+    grep -q '__stack_chk_fail' <<<"$symbols" || problem "hardening of $name: no stack protector"
+    [ "$binary" != "$program" ] || grep -q '__[a-z]*_chk@' <<<"$symbols" ||
+      problem "hardening of $name: no fortified functions"
+  fi
+done
 
 launcher=$root/usr/share/applications/$id.desktop
 if [ -f "$launcher" ]; then
