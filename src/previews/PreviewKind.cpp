@@ -3,6 +3,7 @@
 #include "base/FileSystem.h"
 #include "base/GHandles.h"
 #include "previews/ArchiveListing.h"
+#include "previews/BookPage.h"
 #include "previews/DelimiterFinder.h"
 #include "previews/EmptyFilePage.h"
 #include "previews/FontPage.h"
@@ -59,6 +60,11 @@ constexpr std::array kByName{
     NamedKind{".ttf", PreviewKind::font},         NamedKind{".otf", PreviewKind::font},
     NamedKind{".ttc", PreviewKind::font},         NamedKind{".otc", PreviewKind::font},
     NamedKind{".woff2", PreviewKind::font},       NamedKind{".woff", PreviewKind::font},
+    NamedKind{".docx", PreviewKind::document},    NamedKind{".doc", PreviewKind::document},
+    NamedKind{".odt", PreviewKind::document},     NamedKind{".ods", PreviewKind::document},
+    NamedKind{".odp", PreviewKind::document},     NamedKind{".xlsx", PreviewKind::document},
+    NamedKind{".xls", PreviewKind::document},     NamedKind{".pptx", PreviewKind::document},
+    NamedKind{".epub", PreviewKind::book},
 };
 
 struct NamedMedia {
@@ -208,13 +214,16 @@ PreviewChoice choose_preview(FileType type, const std::string& path, const std::
     if (regular_file_size(path) == std::uint64_t{0})
         return {PreviewRoute::made_page, PreviewKind::text, false};
     const PreviewKind kind = preview_kind(path, mime_type);
+    // A document's own pages, converted, come to the engine's PDF viewer under its address.
+    if (kind == PreviewKind::document && mime_type == "application/pdf") return {};
     // A page the engine shows is read by us only when an encoding was chosen for it by hand.
     const bool reread = kind == PreviewKind::engine && encoding_chosen &&
                         (mime_type.rfind("text/", 0) == 0 || mime_type == "application/xhtml+xml");
     if (kind == PreviewKind::engine && !reread) return {};
     return {PreviewRoute::made_page, kind,
             kind != PreviewKind::media && kind != PreviewKind::archive &&
-                kind != PreviewKind::font};
+                kind != PreviewKind::font && kind != PreviewKind::document &&
+                kind != PreviewKind::book};
 }
 
 std::string unshown_local_file_page(const std::string& path, const std::string& mime_type,
@@ -261,6 +270,7 @@ void build_page_of_kind(MadePageBuild& build) {
         build.page = picture_page({build.path, build.uri, build.mime_type,
                                    regular_file_size(build.path).value_or(0), build.picture});
         return;
+    case PreviewKind::book: build.page = book_page(build.path); return;
     case PreviewKind::engine: {
         // The file's own page, read in the encoding chosen for it and handed over as UTF-8,
         // which the engine then takes over any charset the page declares.

@@ -25,6 +25,8 @@ enum class PreviewKind {
     archive,    // the entries listed
     media,      // audio or video in a player, served to the engine (MediaServer.h)
     font,       // a specimen, drawn in the font's own faces (FontPage.h)
+    document,   // office documents as their pages, through LibreOffice (DocumentConversion.h)
+    book,       // an EPUB's contents and first chapter (BookPage.h)
 };
 
 // How an audio or video file is handed to the engine's player.

@@ -211,6 +211,7 @@ void WebKitBrowser::make_view() {
 WebKitBrowser::~WebKitBrowser() {
     g_cancellable_cancel(cancellable_.get());
     if (made_page_cancellable_) g_cancellable_cancel(made_page_cancellable_.get());
+    cancel_document();
     if (view_) address_grants().forget(view_.get());
     handlers_.clear();
     policy_.reset();
@@ -251,6 +252,7 @@ void WebKitBrowser::navigate(const std::string& url) {
 bool WebKitBrowser::start_request(std::optional<std::string> asked) {
     ++made_page_request_;
     if (made_page_cancellable_) g_cancellable_cancel(made_page_cancellable_.get());
+    cancel_document();  // the person has moved on
     const bool ends = asked.has_value();
     load_.begin(std::move(asked));
     return ends && policy_->end_if_unresponsive();

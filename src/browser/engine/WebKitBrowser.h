@@ -199,6 +199,12 @@ private:
     void retire_grants();
     // A local PDF is shown by the engine's viewer once the guard lets the viewer in for it.
     bool show_pdf(WebKitResponsePolicyDecision* decision, const std::string& uri);
+    // An office document as its pages, converted off the main thread (DocumentConversion.h).
+    bool show_document(WebKitResponsePolicyDecision* decision, const std::string& uri,
+                       const std::string& path);
+    static void on_document_converted(GObject* source, GAsyncResult* result, gpointer self);
+    static void on_document_pdf_allowed(GObject* view, GAsyncResult* result, gpointer pending);
+    void cancel_document();
 
     // page commands.
     void require_document() const;
@@ -234,6 +240,8 @@ private:
     std::map<std::string, std::string> encodings_;  // chosen by hand, by file
     std::unique_ptr<MediaServer> media_;            // made for the first audio or video file shown
     std::string media_page_uri_;                    // the file it serves now
+    // The conversion of the document asked for last, while it runs.
+    GObjectRef<GCancellable> document_cancellable_;
     std::vector<std::unique_ptr<PagePrintJob>> print_jobs_;
     std::unique_ptr<FindBar> find_bar_;
     GObjectRef<GSimpleActionGroup> actions_;  // the context menu's own entries

@@ -62,6 +62,7 @@ bool WebKitBrowser::show_made_page(WebKitResponsePolicyDecision* decision, const
         choose_preview(file_type(path), path, mime_type, encodings_.count(path) > 0);
     if (choice.route == PreviewRoute::folder_listing) return show_folder_page(decision, uri, path);
     if (choice.route == PreviewRoute::engine) return false;
+    if (choice.kind == PreviewKind::document) return show_document(decision, uri, path);
     auto job = std::make_unique<MadePageJob>();
     job->request = ++made_page_request_;
     if (made_page_cancellable_) g_cancellable_cancel(made_page_cancellable_.get());
