@@ -20,8 +20,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The Japanese font the window asks for first, and the translations of the toolkit's dialogs.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic, libc-l10n")
+# The Japanese font the window asks for first, the translations of the toolkit's dialogs, and
+# LibreOffice's converters without their windows, which show office documents as their pages.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-ipafont-gothic, libc-l10n, libreoffice-writer-nogui, libreoffice-calc-nogui, libreoffice-impress-nogui")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # What Debian asks of every package besides the program: its copyright and changelog.

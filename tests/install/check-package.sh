@@ -39,6 +39,9 @@ for library in libc6 libgtkmm-3.0-1v5 libwebkit2gtk-4.1-0 libglib2.0-0; do
     problem "Depends lacks $library: $depends"
 done
 [[ "$depends" != *-dev* ]] || problem "Depends names a development package: $depends"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ "$recommends" == *libreoffice-writer-nogui* ]] ||
+  problem "Recommends lacks LibreOffice, which shows office documents: $recommends"
 
 contents=$(dpkg-deb -c "$deb")
 expected=(./usr/bin/quillmere "./usr/share/applications/$id.desktop"
