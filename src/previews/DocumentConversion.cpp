@@ -6,6 +6,7 @@
 #include <glib/gstdio.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -155,8 +156,16 @@ void trim_cache(const std::string& dir, std::uint64_t limit, const std::string& 
     }
 }
 
-// The child leads a process group of its own, so that LibreOffice's helpers end with it.
-void own_process_group(gpointer) { setpgid(0, 0); }
+// The child leads a process group of its own, so that LibreOffice's helpers end with it, and
+// ends with this program should it die first.
+void own_process_group(gpointer) {
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+
+// Killed at once in the thread that cancels: when the program closes, it may end before this
+// worker wakes.
+void kill_group(GCancellable*, gpointer group) { kill(-GPOINTER_TO_INT(group), SIGKILL); }
 
 struct Wait {
     bool done = false;
@@ -193,6 +202,10 @@ ConversionOutcome run_converter(const std::vector<std::string>& argv,
     GMainContext* context = g_main_context_new();
     g_main_context_push_thread_default(context);
     Wait wait;
+    const gulong killer = group > 0 && cancellable
+                              ? g_cancellable_connect(cancellable, G_CALLBACK(kill_group),
+                                                      GINT_TO_POINTER(group), nullptr)
+                              : 0;
     g_subprocess_wait_async(process.get(), cancellable, on_waited, &wait);
     bool late = false;
     GSource* timer = g_timeout_source_new(static_cast<guint>(timeout.count()));
@@ -214,6 +227,7 @@ ConversionOutcome run_converter(const std::vector<std::string>& argv,
     }
     g_main_context_pop_thread_default(context);
     g_main_context_unref(context);
+    if (killer) g_cancellable_disconnect(cancellable, killer);
 
     if (late || wait.cancelled) {
         if (group > 0) kill(-group, SIGKILL);
