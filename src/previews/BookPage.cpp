@@ -162,6 +162,7 @@ bool next_tag(std::string_view text, std::size_t from, Tag& tag) {
             while (i < text.size() && g_ascii_isspace(text[i])) ++i;
             if (i >= text.size() || text[i] != '=') {
                 if (i == nameStart) ++i;
+                if (!key.empty()) tag.attributes.emplace(key, std::string());  // `<a href>`
                 continue;
             }
             ++i;
@@ -249,59 +250,46 @@ std::string body_of(const std::string& xhtml) {
     return xhtml;
 }
 
-// The chapter with its pictures inlined from the book (a picture outside it, or too large,
-// loses its address) and its links within the book dropped: they would lead to files beside
-// the book, not to its chapters. A cover drawn as SVG comes as the picture it shows.
+// The cleaned chapter with its pictures inlined from the book (a picture outside it, or too
+// large, loses its address) and its links within the book dropped: they would lead to files
+// beside the book, not to its chapters. Read after cleaning, where every tag is one the cleaner
+// wrote, so that what is read here is what the engine reads.
 std::string with_book_pictures(const std::string& html, const std::string& folder,
                                const Entries& entries, std::size_t& inlined) {
     std::string out;
     std::size_t copied = 0;
     Tag tag;
     for (std::size_t at = 0; next_tag(html, at, tag); at = tag.end) {
-        std::string attribute;
-        if (tag.name == "img") attribute = "src";
-        if (tag.name == "image") attribute = "href";
-        if (tag.name == "a") attribute = "href";
-        const auto value = tag.values.find(attribute);
-        if (attribute.empty() || value == tag.values.end()) continue;
-        std::string replacement;
         if (tag.name == "a") {
-            const std::string& href = tag.attributes[attribute];
-            if (href.starts_with("http://") || href.starts_with("https://") ||
-                href.starts_with("mailto:"))
+            const auto href = tag.attributes.find("href");
+            if (href == tag.attributes.end() || href->second.starts_with("http://") ||
+                href->second.starts_with("https://") || href->second.starts_with("mailto:"))
                 continue;
-        } else {
-            const auto picture = entries.find(resolve(folder, tag.attributes[attribute]));
-            const char* type = picture == entries.end() ? nullptr : picture_type(picture->second);
-            if (type && inlined + picture->second.size() <= kBookPicturesShown) {
-                inlined += picture->second.size();
-                GCharPtr encoded(
-                    g_base64_encode(reinterpret_cast<const guchar*>(picture->second.data()),
-                                    picture->second.size()));
-                replacement = std::string("data:") + type + ";base64," + encoded.get();
-            }
-        }
-        if (tag.name == "a") {
             out += html.substr(copied, tag.start - copied) + "<a>";
             copied = tag.end;
             continue;
         }
-        if (tag.name == "image") {
-            // <svg><image xlink:href="cover.jpg"/></svg> goes whole with the sanitizer's <svg>.
-            out += html.substr(copied, tag.start - copied);
-            out += "<img src=\"" + replacement + "\">";
-            copied = tag.end;
-            continue;
+        const auto value = tag.values.find("src");
+        if (tag.name != "img" || value == tag.values.end()) continue;
+        std::string replacement;
+        const auto picture = entries.find(resolve(folder, tag.attributes["src"]));
+        const char* type = picture == entries.end() ? nullptr : picture_type(picture->second);
+        if (type && inlined + picture->second.size() <= kBookPicturesShown) {
+            inlined += picture->second.size();
+            GCharPtr encoded(g_base64_encode(
+                reinterpret_cast<const guchar*>(picture->second.data()), picture->second.size()));
+            replacement = std::string("data:") + type + ";base64," + encoded.get();
         }
         out += html.substr(copied, value->second.first - copied);
-        out += escape_html(replacement);
+        out += replacement;
         copied = value->second.second;
     }
     out += html.substr(copied);
     return out;
 }
 
-// An <svg> holding a picture is unwrapped to it, since the sanitizer drops svg with its content.
+// An <svg> holding a picture becomes that picture, since the cleaner drops svg with its content:
+// <svg><image xlink:href="cover.jpg"/></svg> is how books draw their covers.
 std::string unwrap_svg_pictures(const std::string& html) {
     std::string out;
     std::size_t copied = 0;
@@ -311,20 +299,16 @@ std::string unwrap_svg_pictures(const std::string& html) {
         const std::size_t close = html.find("</svg", tag.end);
         if (close == std::string::npos) break;
         Tag inner;
-        bool picture = false;
         for (std::size_t i = tag.end; next_tag(html, i, inner) && inner.start < close;
              i = inner.end) {
-            if (inner.name == "image") {
-                out += html.substr(copied, tag.start - copied);
-                out += html.substr(inner.start, inner.end - inner.start);
-                picture = true;
-                break;
-            }
+            if (inner.name != "image" || !inner.attributes.contains("href")) continue;
+            out += html.substr(copied, tag.start - copied);
+            out += "<img src=\"" + escape_html(inner.attributes["href"]) + "\">";
+            copied = html.find('>', close);
+            copied = copied == std::string::npos ? html.size() : copied + 1;
+            tag.end = copied;
+            break;
         }
-        if (!picture) continue;
-        copied = html.find('>', close);
-        copied = copied == std::string::npos ? html.size() : copied + 1;
-        tag.end = copied;
     }
     out += html.substr(std::min(copied, html.size()));
     return out;
@@ -341,7 +325,20 @@ std::string plain_text(const std::string& html) {
     return text;
 }
 
-// The entries of a navigation document's "toc" nav, or of an NCX's navigation map, as HTML.
+// Cleaned HTML without its tags: its text, its references kept as written.
+std::string without_tags(const std::string& html) {
+    std::string text;
+    bool inTag = false;
+    for (char c : html) {
+        if (c == '<') inTag = true;
+        if (!inTag) text += c;
+        if (c == '>') inTag = false;
+    }
+    return text;
+}
+
+// The entries of a navigation document's "toc" nav, or of an NCX's navigation map, as HTML text:
+// a title's pictures or links would lead out of the book.
 std::vector<std::string> contents_of(const std::string& document) {
     std::vector<std::string> items;
     std::string_view text = document;
@@ -357,7 +354,8 @@ std::vector<std::string> contents_of(const std::string& document) {
         const std::size_t stop = text.find(close, at);
         if (start == std::string_view::npos || stop == std::string_view::npos) break;
         if (start < stop) {
-            std::string item = sanitize_html(text.substr(start + 1, stop - start - 1));
+            std::string item =
+                without_tags(sanitize_html(text.substr(start + 1, stop - start - 1)));
             if (!plain_text(item).empty()) items.push_back(item);
         }
         from = stop + close.size();
@@ -426,8 +424,9 @@ std::string book_page(const std::string& path) {
         if (shown == kChaptersShown || text >= kChapterText) break;
         auto chapter = entries.find(name);
         if (chapter == entries.end()) continue;
-        const std::string html = sanitize_html(with_book_pictures(
-            unwrap_svg_pictures(body_of(chapter->second)), folder_of(name), entries, inlined));
+        const std::string html =
+            with_book_pictures(sanitize_html(unwrap_svg_pictures(body_of(chapter->second))),
+                               folder_of(name), entries, inlined);
         text += plain_text(html).size();
         body += "<article>\n" + display_text(html) + "</article>\n";
         ++shown;

@@ -89,3 +89,27 @@ TEST(BookPage, WhatIsNoBookIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A title in the contents is text: a picture or link in it would lead beside the book.
+TEST(BookPage, TheContentsAreTextAlone) {
+    TempDir dir;
+    qmtest::write_zip(
+        dir / "t.epub",
+        {{"META-INF/container.xml",
+          "<container><rootfiles><rootfile full-path=\"content.opf\"/></rootfiles></container>"},
+         {"content.opf",
+          "<package><manifest><item id=\"n\" href=\"toc.ncx\" "
+          "media-type=\"application/x-dtbncx+xml\"/><item id=\"c\" href=\"c.xhtml\"/></manifest>"
+          "<spine><itemref idref=\"c\"/></spine></package>"},
+         {"toc.ncx",
+          "<ncx><navMap><navPoint><navLabel><text>章 &amp; <img src=\"p.png\"/>節</text>"
+          "</navLabel></navPoint></navMap></ncx>"},
+         {"c.xhtml", "<html><body><p>本文</p></body></html>"}});
+    const std::string page = qm::book_page(dir / "t.epub");
+    EXPECT_TRUE(contains(page, "<li>章 &amp; 節</li>")) << page;
+    EXPECT_FALSE(contains(page, "p.png"));
+}
+
+}  // namespace
