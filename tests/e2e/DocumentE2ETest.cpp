@@ -159,6 +159,10 @@ TEST_F(DocumentE2E, ASecondShowingComesFromTheCacheWithoutLibreOffice) {
         EXPECT_TRUE(shows("一度だけ変換される"));
         next_file_shows();
     }
+    // Back to the document, under its own address, from the cache too.
+    web.browser.go_back();
+    EXPECT_TRUE(shows("一度だけ変換される"));
+    EXPECT_EQ(web.browser.location(), dir / "a.odt");
     EXPECT_EQ(runs().size(), 1u);
 }
 

@@ -2,6 +2,7 @@
 // was run: the cache, the arguments it gets, and the end of its whole process group when the
 // time runs out or the person moves on.
 #include "previews/DocumentConversion.h"
+#include "previews/DocumentPage.h"
 
 #include "base/GHandles.h"
 #include "support/TempDir.h"
@@ -217,6 +218,34 @@ TEST(OfficeDocument, IsKnownByItsName) {
         EXPECT_TRUE(qm::is_office_document(name)) << name;
     for (const char* name : {"/d/a.pdf", "/d/.docx", "/d/docx", "/d.docx/a.txt"})
         EXPECT_FALSE(qm::is_office_document(name)) << name;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DocumentPage, NamesTheFileAndSaysWhatHappenedInJapanese) {
+    const std::string file = "/d/<見積>.docx";
+    const struct {
+        std::string page;
+        std::vector<const char*> said;
+    } cases[] = {
+        {qm::converting_page(file), {"変換中", "&lt;見積&gt;.docx"}},
+        {qm::document_problem_page(file, qm::ConversionOutcome::not_installed),
+         {"LibreOffice",
+          "sudo apt install libreoffice-writer-nogui libreoffice-calc-nogui "
+          "libreoffice-impress-nogui",
+          "&lt;見積&gt;.docx"}},
+        {qm::document_problem_page(file, qm::ConversionOutcome::timed_out),
+         {"30 秒以内に終わらなかった", "&lt;見積&gt;.docx"}},
+        {qm::document_problem_page(file, qm::ConversionOutcome::failed),
+         {"変換できませんでした", "&lt;見積&gt;.docx"}},
+    };
+    for (const auto& c : cases) {
+        for (const char* text : c.said) EXPECT_NE(c.page.find(text), std::string::npos) << text;
+        EXPECT_NE(c.page.find("default-src 'none'"), std::string::npos);
+        EXPECT_EQ(c.page.find("<見積>"), std::string::npos);
+    }
 }
 
 }  // namespace
