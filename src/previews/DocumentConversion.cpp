@@ -187,8 +187,7 @@ ConversionOutcome run_converter(const std::vector<std::string>& argv,
     for (const std::string& arg : argv) args.push_back(arg.c_str());
     args.push_back(nullptr);
     auto launcher = GObjectRef<GSubprocessLauncher>::adopt(g_subprocess_launcher_new(
-        static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_INHERIT |
-                                      G_SUBPROCESS_FLAGS_STDOUT_SILENCE |
+        static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE |
                                       G_SUBPROCESS_FLAGS_STDERR_SILENCE)));
     g_subprocess_launcher_set_child_setup(launcher.get(), own_process_group, nullptr, nullptr);
     auto process = GObjectRef<GSubprocess>::adopt(
