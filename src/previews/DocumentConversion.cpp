@@ -186,9 +186,9 @@ ConversionOutcome run_converter(const std::vector<std::string>& argv,
     std::vector<const gchar*> args;
     for (const std::string& arg : argv) args.push_back(arg.c_str());
     args.push_back(nullptr);
-    auto launcher = GObjectRef<GSubprocessLauncher>::adopt(g_subprocess_launcher_new(
-        static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE |
-                                      G_SUBPROCESS_FLAGS_STDERR_SILENCE)));
+    auto launcher = GObjectRef<GSubprocessLauncher>::adopt(
+        g_subprocess_launcher_new(static_cast<GSubprocessFlags>(
+            G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_SILENCE)));
     g_subprocess_launcher_set_child_setup(launcher.get(), own_process_group, nullptr, nullptr);
     auto process = GObjectRef<GSubprocess>::adopt(
         g_subprocess_launcher_spawnv(launcher.get(), args.data(), nullptr));
