@@ -1,0 +1,146 @@
+// The whole of a local file in the pane, on the real engine and widgets: the end of a large
+// log at once, following it as it grows, its own text and its bytes as hex.
+#include "BrowserHarness.h"
+
+#include "browser/engine/wholefile/ViewAsBar.h"
+#include "browser/engine/wholefile/WholeFileView.h"
+#include "support/GuiEvents.h"
+
+#include <gdk/gdkkeysyms.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+using qm::ViewAs;
+using qmtest::BrowserHarness;
+using qmtest::TempDir;
+using qmtest::write_file;
+
+namespace {
+
+class WholeFileE2E : public ::testing::Test {
+protected:
+    void show(const std::string& path) {
+        ASSERT_TRUE(web.load(path));
+        ASSERT_EQ(web.browser.location(), path);
+    }
+    Gtk::Window& window() {
+        return *dynamic_cast<Gtk::Window*>(web.browser.widget().get_toplevel());
+    }
+    qm::WholeFileView& whole() { return web.browser.whole_file_view(); }
+    std::string last_row() {
+        const auto rows = whole().shown_rows();
+        return rows.empty() ? std::string() : rows.back();
+    }
+    bool last_row_is(const std::string& wanted) {
+        return qmtest::run_until([&] { return last_row() == wanted; });
+    }
+    TempDir dir;
+    BrowserHarness web;
+};
+
+// A log large enough that its page shows only its head.
+std::string write_log(const std::string& path, std::size_t size) {
+    std::ofstream out(path, std::ios::binary);
+    std::string line;
+    std::size_t written = 0;
+    for (int i = 1; written < size; ++i) {
+        line = "2027-01-03 12:00:00 INFO request " + std::to_string(i) + " handled\n";
+        out << line;
+        written += line.size();
+    }
+    out << "the last line\n";
+    return line;
+}
+
+TEST_F(WholeFileE2E, CtrlEndAndTheBarsEndShowTheLastLinesOfALargeLog) {
+    write_log(dir / "big.log", 32 << 20);
+    show(dir / "big.log");
+    ASSERT_TRUE(web.browser.view_as_bar().get_visible()) << "every local file has the bar";
+    EXPECT_EQ(web.browser.viewing_as(), ViewAs::standard);
+    ASSERT_TRUE(qmtest::make_active(window()));
+    gtk_widget_grab_focus(GTK_WIDGET(web.browser.view()));
+    qmtest::send_key(window(), GDK_KEY_End, GDK_CONTROL_MASK);
+    ASSERT_TRUE(qmtest::run_until([&] { return whole().get_visible(); }));
+    EXPECT_EQ(web.browser.viewing_as(), ViewAs::text);
+    // The last line stands at the bottom, numbered once the lines are counted.
+    ASSERT_TRUE(qmtest::run_until([&] { return last_row().ends_with(" the last line"); }))
+        << last_row();
+    EXPECT_EQ(web.browser.location(), dir / "big.log");
+
+    // Home, and the bar's "末尾へ" again; Ctrl+U goes back to the file's page.
+    qmtest::send_key(window(), GDK_KEY_Home, GDK_CONTROL_MASK);
+    EXPECT_TRUE(whole().shown_rows().at(0).ends_with("request 1 handled"));
+    web.browser.view_as_bar().end_button().clicked();
+    EXPECT_TRUE(last_row().ends_with(" the last line"));
+    qmtest::send_key(window(), GDK_KEY_u, GDK_CONTROL_MASK);
+    EXPECT_EQ(web.browser.viewing_as(), ViewAs::standard);
+    EXPECT_FALSE(whole().get_visible());
+}
+
+TEST_F(WholeFileE2E, FollowingShowsAppendedLinesAndAReplacedFileStartsAtItsHead) {
+    const std::string path = dir / "growing.log";
+    write_log(path, 1 << 20);
+    show(path);
+    web.browser.view_as_bar().follow_button().set_active(true);
+    ASSERT_TRUE(whole().get_visible());
+    ASSERT_TRUE(qmtest::run_until([&] { return last_row().ends_with(" the last line"); }));
+    {
+        std::ofstream out(path, std::ios::app);
+        out << "an appended line\n";
+    }
+    EXPECT_TRUE(qmtest::run_until([&] { return last_row().ends_with(" an appended line"); }))
+        << last_row();
+    EXPECT_TRUE(whole().following());
+
+    write_file(dir / "new.log", "a new head\nof a new log\n");
+    std::filesystem::rename(dir / "new.log", path);
+    EXPECT_TRUE(qmtest::run_until([&] {
+        const auto rows = whole().shown_rows();
+        return !rows.empty() && rows.front() == "1 a new head";
+    })) << last_row();
+}
+
+TEST_F(WholeFileE2E, AFileNoViewerKnowsOpensAsHexUnderItsFacts) {
+    std::string bytes(
+        "\x7f"
+        "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0"
+        "binary tail",
+        27);
+    write_file(dir / "program.bin", bytes);
+    show(dir / "program.bin");
+    ASSERT_TRUE(qmtest::run_until([&] { return whole().get_visible(); }));
+    EXPECT_EQ(web.browser.viewing_as(), ViewAs::hex);
+    const auto rows = whole().shown_rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0],
+              "00000000  7f 45 4c 46 02 01 01 00  00 00 00 00 00 00 00 00  .ELF............");
+    EXPECT_TRUE(rows[1].ends_with("  binary tail")) << rows[1];
+
+    // Its own bytes as text are a choice away; so is the page naming it.
+    web.browser.view_as_bar().button(ViewAs::text).set_active(true);
+    EXPECT_EQ(whole().mode(), qm::WholeFileMode::text);
+    web.browser.view_as_bar().button(ViewAs::standard).set_active(true);
+    EXPECT_FALSE(whole().get_visible());
+}
+
+TEST_F(WholeFileE2E, FindingSearchesTheWholeFileCountsAndJumps) {
+    const std::string path = dir / "big.log";
+    std::string text;
+    for (int i = 0; i < 200000; ++i)
+        text += i % 50000 == 7 ? "a rare WORD here\n" : "common line " + std::to_string(i) + "\n";
+    write_file(path, text);
+    show(path);
+    web.browser.view_as(ViewAs::text);
+    web.browser.open_find_bar();
+    whole().find_entry().set_text("rare word");
+    ASSERT_TRUE(qmtest::run_until([&] { return whole().find_count_text() == "1 / 4 件"; }))
+        << whole().find_count_text();
+    whole().find_next(false);
+    EXPECT_EQ(whole().find_count_text(), "2 / 4 件");
+    const auto rows = whole().shown_rows();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "50008 a rare WORD here"), rows.end());
+}
+
+}  // namespace
