@@ -53,6 +53,7 @@ public:
     std::string find_count_text() const { return count_.get_text(); }
     Gtk::SearchEntry& find_entry() { return entry_; }
     Gtk::DrawingArea& area() { return area_; }
+    Gtk::Scrollbar& scrollbar() { return scrollbar_; }
     // Following ended or began by itself.
     sigc::signal<void(bool)>& signal_following_changed() { return following_changed_; }
 
