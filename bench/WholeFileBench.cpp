@@ -149,6 +149,7 @@ struct Pane {
 };
 
 struct FileRun {
+    FileRun(std::string name, std::uint64_t bytes) : label(std::move(name)), size(bytes) {}
     std::string label;
     std::uint64_t size;
     std::vector<double> end, tail, less, drag, hex_first, hex_end;
@@ -168,8 +169,8 @@ int main(int argc, char** argv) {
     }
     if (!qmbench::open_display(argc, argv, "bench-whole-file")) return fail(1);
     qmtest::TempDir folder;
-    std::vector<FileRun> files = {{"100 MB", 100ull << 20}, {"1 GB", 1ull << 30}};
-    if (huge) files.push_back({"10 GB", 10ull << 30});
+    std::vector<FileRun> files = {FileRun("100 MB", 100ull << 20), FileRun("1 GB", 1ull << 30)};
+    if (huge) files.emplace_back("10 GB", 10ull << 30);
 
     Pane pane;
     const std::string small = folder / "small.log";
@@ -222,6 +223,7 @@ int main(int argc, char** argv) {
         const std::string last_row_offset =
             qm::hex_row((qm::hex_row_count(bytes) - 1) * qm::kHexRowBytes, "", digits)
                 .substr(0, static_cast<std::size_t>(digits));
+        const std::string first_row = qm::hex_row(0, "2027", digits).substr(0, 20);
         for (int pair = 0; pair < pairs; ++pair) {
             drop_cached(path);
             pane.browser.view_as(qm::ViewAs::standard);
@@ -230,7 +232,7 @@ int main(int argc, char** argv) {
             if (!pane.drawn_when([&] {
                     const auto rows = view.shown_rows();
                     return view.mode() == qm::WholeFileMode::hex && !rows.empty() &&
-                           rows.front().starts_with("00000000  32 30 32 37");
+                           rows.front().starts_with(first_row);
                 }))
                 return fail(6);
             file.hex_first.push_back(seconds_since(start));

@@ -125,6 +125,26 @@ TEST_F(WholeFileE2E, AFileNoViewerKnowsOpensAsHexUnderItsFacts) {
     EXPECT_FALSE(whole().get_visible());
 }
 
+TEST_F(WholeFileE2E, CodeKeepsItsColoursAndLineNumbersInItsWholeText) {
+    std::string code = "// a comment\n";
+    for (int i = 0; code.size() < (600 << 10); ++i)
+        code += "int value_" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+    write_file(dir / "long.c", code);
+    show(dir / "long.c");
+    web.evaluate("document.querySelector('.bar a').click(); 0");
+    ASSERT_TRUE(qmtest::run_until([&] { return whole().get_visible(); }));
+    ASSERT_TRUE(qmtest::run_until([&] {
+        return !whole().shown_rows().empty() && whole().shown_rows()[0] == "1 // a comment";
+    }));
+    whole().go_to_end();
+    ASSERT_FALSE(whole().shown_colours().empty());
+    const auto& last = whole().shown_colours().back();
+    ASSERT_FALSE(last.empty()) << "the keyword and the number are coloured";
+    EXPECT_EQ(last.front().start, 0u);
+    EXPECT_EQ(last.front().end, 3u) << "int";
+    EXPECT_TRUE(last.front().coloured);
+}
+
 TEST_F(WholeFileE2E, FindingSearchesTheWholeFileCountsAndJumps) {
     const std::string path = dir / "big.log";
     std::string text;

@@ -11,10 +11,24 @@
 #include "browser/engine/WebKitBrowser.h"
 #include "previews/TextDecoding.h"
 #include "previews/UnshownFilePage.h"
+#include "previews/render/CodeColours.h"
 
 #include <webkit2/webkit2.h>
 
 namespace qm {
+namespace {
+
+// The type the desktop gives the file from its name and first bytes, for finding its language.
+std::string guessed_mime_type(const std::string& path) {
+    LineReader head(path, "");
+    const std::string bytes = head.bytes_at(0, 4096);
+    GCharPtr type(g_content_type_guess(path.c_str(), reinterpret_cast<const guchar*>(bytes.data()),
+                                       bytes.size(), nullptr));
+    GCharPtr mime(type ? g_content_type_get_mime_type(type.get()) : nullptr);
+    return mime ? mime.get() : "";
+}
+
+}  // namespace
 
 void WebKitBrowser::set_up_whole_file() {
     frame_.pack_start(view_as_, Gtk::PACK_SHRINK);
@@ -72,7 +86,13 @@ void WebKitBrowser::view_as(ViewAs view) {
             LineReader head(path, "");
             encoding = detect_encoding(head.bytes_at(0, 64 * 1024));
         }
-        whole_file_.show_file(path, encoding, mode, view == ViewAs::hex ? unshown_facts_ : "");
+        std::shared_ptr<CodeColours> colours;
+        if (mode == WholeFileMode::text) {
+            colours = std::make_shared<CodeColours>(path, guessed_mime_type(path));
+            if (!colours->knows_language()) colours.reset();
+        }
+        whole_file_.show_file(path, encoding, mode, view == ViewAs::hex ? unshown_facts_ : "",
+                              std::move(colours));
     }
     if (find_bar_) find_bar_->close();
     whole_file_.show();

@@ -142,8 +142,10 @@ void WholeFileView::measure() {
 }
 
 void WholeFileView::show_file(const std::string& path, const std::string& encoding,
-                              WholeFileMode mode, const std::string& facts) {
+                              WholeFileMode mode, const std::string& facts,
+                              std::shared_ptr<CodeColours> colours) {
     close_file();
+    colours_ = mode == WholeFileMode::text ? std::move(colours) : nullptr;
     path_ = path;
     encoding_ = encoding;
     mode_ = mode;
@@ -167,6 +169,8 @@ void WholeFileView::close_file() {
         work_.reset();
     }
     reader_.reset();
+    colours_.reset();
+    line_colours_.clear();
     lines_.clear();
     rows_.clear();
     matches_.clear();
@@ -207,12 +211,26 @@ void WholeFileView::show_from(std::uint64_t top) {
             top_ = lines_.empty() ? 0 : lines_.front().offset;
         }
         top_number_ = work_ ? work_->index.line_number(*reader_, top_) : std::nullopt;
+        colour_lines();
     }
     update_scrollbar();
     area_.queue_draw();
 }
 
 void WholeFileView::reload() { show_from(top_); }
+
+// Code is coloured a screen at a time; a screen of very long lines (minified code) stays plain.
+void WholeFileView::colour_lines() {
+    line_colours_.clear();
+    if (!colours_) return;
+    std::vector<std::string> texts;
+    std::size_t bytes = 0;
+    for (const TextLine& line : lines_) {
+        bytes += line.text.size();
+        texts.push_back(line.text);
+    }
+    if (bytes <= 256 * 1024) line_colours_ = colours_->colour(texts);
+}
 
 bool WholeFileView::at_end() const {
     if (!reader_) return true;
@@ -595,6 +613,27 @@ bool WholeFileView::on_area_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
         }
         const std::string text = visible_part(line.text, columns);
         Pango::AttrList attributes;
+        if (i < line_colours_.size()) {
+            for (const ColourRun& run : line_colours_[i]) {
+                if (run.start >= text.size()) break;
+                const auto start = static_cast<unsigned>(run.start);
+                const auto end = static_cast<unsigned>(std::min(run.end, text.size()));
+                const auto scaled = [](double part) { return static_cast<guint16>(part * 65535); };
+                std::vector<Pango::Attribute> looks;
+                if (run.coloured)
+                    looks.push_back(Pango::Attribute::create_attr_foreground(
+                        scaled(run.red), scaled(run.green), scaled(run.blue)));
+                if (run.bold)
+                    looks.push_back(Pango::Attribute::create_attr_weight(Pango::WEIGHT_BOLD));
+                if (run.italic)
+                    looks.push_back(Pango::Attribute::create_attr_style(Pango::STYLE_ITALIC));
+                for (Pango::Attribute& look : looks) {
+                    look.set_start_index(start);
+                    look.set_end_index(end);
+                    attributes.insert(look);
+                }
+            }
+        }
         if (!needle.empty()) {
             const std::string lowered = lower_ascii(text);
             for (std::size_t at = lowered.find(needle); at != std::string::npos;

@@ -6,6 +6,7 @@
 
 #include "previews/FileScan.h"
 #include "previews/LineReader.h"
+#include "previews/render/CodeColours.h"
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
@@ -32,9 +33,9 @@ public:
     WholeFileView& operator=(const WholeFileView&) = delete;
 
     // Shows the file at `path` from its head, its text read in `encoding`; `facts` (may be
-    // empty) stands above it.
+    // empty) stands above it. Code is coloured by `colours` (may be null).
     void show_file(const std::string& path, const std::string& encoding, WholeFileMode mode,
-                   const std::string& facts);
+                   const std::string& facts, std::shared_ptr<CodeColours> colours = nullptr);
     void close_file();
     bool has_file() const { return static_cast<bool>(reader_); }
     const std::string& path() const { return path_; }
@@ -50,6 +51,8 @@ public:
 
     // The rows on screen as drawn, their line numbers aside, for tests.
     std::vector<std::string> shown_rows() const;
+    // The colours of the code rows on screen, for tests.
+    const std::vector<std::vector<ColourRun>>& shown_colours() const { return line_colours_; }
     std::string find_count_text() const { return count_.get_text(); }
     Gtk::SearchEntry& find_entry() { return entry_; }
     Gtk::DrawingArea& area() { return area_; }
@@ -73,6 +76,7 @@ private:
     void show_from(std::uint64_t top);
     void scroll_rows(std::int64_t rows);
     void reload();
+    void colour_lines();
     void update_scrollbar();
     bool at_end() const;
     void start_line_index();
@@ -88,6 +92,8 @@ private:
     std::shared_ptr<Work> work_;
     std::uint64_t top_ = 0;
     std::vector<TextLine> lines_;    // text: those on screen, from top_
+    std::shared_ptr<CodeColours> colours_;
+    std::vector<std::vector<ColourRun>> line_colours_;  // of lines_
     std::vector<std::string> rows_;  // hex: those on screen
     std::optional<std::uint64_t> top_number_;
     double x_offset_ = 0;
