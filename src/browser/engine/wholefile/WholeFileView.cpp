@@ -68,6 +68,7 @@ struct WholeFileView::Work {
 
 WholeFileView::WholeFileView() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
     set_name("whole-file-view");
+    get_style_context()->add_class("background");
     facts_.set_xalign(0);
     facts_.set_margin_start(6);
     facts_.set_margin_top(2);
@@ -99,11 +100,19 @@ WholeFileView::WholeFileView() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
     area_.add_events(Gdk::KEY_PRESS_MASK | Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK |
                      Gdk::BUTTON_PRESS_MASK);
     area_.get_accessible()->set_name("ファイルの内容");
-    body_.pack_start(area_, Gtk::PACK_EXPAND_WIDGET);
-    body_.pack_start(scrollbar_, Gtk::PACK_SHRINK);
+    auto* rows = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
+    rows->pack_start(area_, Gtk::PACK_EXPAND_WIDGET);
+    rows->pack_start(scrollbar_, Gtk::PACK_SHRINK);
     scrollbar_.set_orientation(Gtk::ORIENTATION_VERTICAL);
+    across_.set_orientation(Gtk::ORIENTATION_HORIZONTAL);
+    body_.pack_start(*rows, Gtk::PACK_EXPAND_WIDGET);
+    body_.pack_start(across_, Gtk::PACK_SHRINK);
     pack_start(body_, Gtk::PACK_EXPAND_WIDGET);
     body_.show_all();
+    across_.get_adjustment()->signal_value_changed().connect([this] {
+        x_offset_ = across_.get_adjustment()->get_value();
+        area_.queue_draw();
+    });
 
     area_.signal_draw().connect(sigc::mem_fun(*this, &WholeFileView::on_area_draw));
     area_.signal_key_press_event().connect(sigc::mem_fun(*this, &WholeFileView::on_area_key_press));
@@ -127,6 +136,11 @@ WholeFileView::WholeFileView() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
 }
 
 WholeFileView::~WholeFileView() { close_file(); }
+
+bool WholeFileView::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+    get_style_context()->render_background(cr, 0, 0, get_allocated_width(), get_allocated_height());
+    return Gtk::Box::on_draw(cr);
+}
 
 void WholeFileView::measure() {
     font_ = area_.get_style_context()->get_font();
@@ -155,6 +169,8 @@ void WholeFileView::show_file(const std::string& path, const std::string& encodi
     facts_.set_text(facts);
     facts_.set_visible(!facts.empty());
     x_offset_ = 0;
+    widest_ = 0;
+    across_.get_adjustment()->set_value(0);
     show_from(0);
     start_line_index();
     poll_ = Glib::signal_timeout().connect([this] { return on_poll(); }, kPollMilliseconds);
@@ -486,8 +502,7 @@ bool WholeFileView::on_area_scroll(GdkEventScroll* event) {
     if (event->state & GDK_SHIFT_MASK) std::swap(rows, columns);
     guarded([&] {
         if (columns != 0) {
-            x_offset_ = std::max(0.0, x_offset_ + columns * char_width_);
-            area_.queue_draw();
+            scroll_across(columns * char_width_);
         }
         scroll_rest_ += rows;
         const auto whole = static_cast<std::int64_t>(scroll_rest_);
@@ -517,14 +532,8 @@ bool WholeFileView::on_area_key_press(GdkEventKey* event) {
             go_to_head();
             break;
         case GDK_KEY_End: go_to_end(); break;
-        case GDK_KEY_Left:
-            x_offset_ = std::max(0.0, x_offset_ - 8.0 * char_width_);
-            area_.queue_draw();
-            break;
-        case GDK_KEY_Right:
-            x_offset_ += 8.0 * char_width_;
-            area_.queue_draw();
-            break;
+        case GDK_KEY_Left: scroll_across(-8.0 * char_width_); break;
+        case GDK_KEY_Right: scroll_across(8.0 * char_width_); break;
         case GDK_KEY_F3: find_next(modifiers == GDK_SHIFT_MASK); break;
         case GDK_KEY_f:
         case GDK_KEY_F:
@@ -589,10 +598,12 @@ bool WholeFileView::on_area_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
             attributes.insert(blue);
             layout->set_text(rows_[i]);
             layout->set_attributes(attributes);
+            widest_ = std::max(widest_, kMargin + static_cast<int>(rows_[i].size()) * char_width_);
             cr->set_source_rgb(0.1, 0.1, 0.1);
             cr->move_to(kMargin - x_offset_, y);
             layout->show_in_cairo_context(cr);
         }
+        update_across(width);
         return true;
     }
 
@@ -646,6 +657,13 @@ bool WholeFileView::on_area_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
         }
         layout->set_text(text);
         layout->set_attributes(attributes);
+        {
+            // A line cut at the pane's edge is wider still: there is always more to its right.
+            int text_width = 0, text_height = 0;
+            layout->get_pixel_size(text_width, text_height);
+            const int more = text.size() < line.text.size() ? width : 0;
+            widest_ = std::max(widest_, gutter + 2 * kMargin + text_width + more);
+        }
         cr->save();
         cr->rectangle(gutter, 0, width - gutter, height);
         cr->clip();
@@ -670,7 +688,24 @@ bool WholeFileView::on_area_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
         cr->move_to(gutter - kMargin - text_width, static_cast<double>(i * row_height_));
         layout->show_in_cairo_context(cr);
     }
+    update_across(width);
     return true;
+}
+
+void WholeFileView::update_across(int width) {
+    auto adjustment = across_.get_adjustment();
+    const double upper = std::max(widest_, width);
+    if (adjustment->get_upper() != upper || adjustment->get_page_size() != width)
+        adjustment->configure(std::min(x_offset_, upper - width), 0, upper, char_width_ * 4.0,
+                              width * 0.9, width);
+    across_.set_visible(widest_ > width);
+}
+
+void WholeFileView::scroll_across(double pixels) {
+    auto adjustment = across_.get_adjustment();
+    adjustment->set_value(
+        std::clamp(x_offset_ + pixels, 0.0,
+                   std::max(0.0, adjustment->get_upper() - adjustment->get_page_size())));
 }
 
 }  // namespace qm

@@ -60,6 +60,11 @@ public:
     // Following ended or began by itself.
     sigc::signal<void(bool)>& signal_following_changed() { return following_changed_; }
 
+protected:
+    // The view stands over the page: it paints its whole area, so no part of the page shows
+    // through around its rows.
+    bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+
 private:
     struct Work;  // what the workers share with the view, kept alive by both
 
@@ -77,6 +82,8 @@ private:
     void scroll_rows(std::int64_t rows);
     void reload();
     void colour_lines();
+    void update_across(int width);
+    void scroll_across(double pixels);
     void update_scrollbar();
     bool at_end() const;
     void start_line_index();
@@ -97,6 +104,7 @@ private:
     std::vector<std::string> rows_;  // hex: those on screen
     std::optional<std::uint64_t> top_number_;
     double x_offset_ = 0;
+    int widest_ = 0;          // the widest row drawn since the file was shown, in pixels
     double scroll_rest_ = 0;  // smooth scrolling's part of a row
     bool following_ = false;
     bool updating_scrollbar_ = false;
@@ -114,9 +122,10 @@ private:
     Gtk::SearchEntry entry_;
     Gtk::Label count_;
     Gtk::Button previous_, next_, close_;
-    Gtk::Box body_{Gtk::ORIENTATION_HORIZONTAL};
+    Gtk::Box body_{Gtk::ORIENTATION_VERTICAL};
     Gtk::DrawingArea area_;
     Gtk::Scrollbar scrollbar_;
+    Gtk::Scrollbar across_;  // for lines wider than the pane
     sigc::connection poll_;
     sigc::signal<void(bool)> following_changed_;
 };
