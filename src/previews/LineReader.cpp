@@ -148,7 +148,7 @@ TextLine LineReader::make_line(std::uint64_t offset, std::string_view bytes, std
 
 std::vector<TextLine> LineReader::lines_from(std::uint64_t offset, std::size_t count) const {
     std::vector<TextLine> lines;
-    if (fd_ < 0) return lines;
+    if (fd_ < 0 || offset >= size_) return lines;
     offset = offset / unit_ * unit_;
     bool continued = offset > 0 && offset < size_ && !after_line_end(offset);
     std::string buffer;
@@ -189,8 +189,13 @@ std::vector<TextLine> LineReader::lines_from(std::uint64_t offset, std::size_t c
     return lines;
 }
 
+std::uint64_t LineReader::aligned_up(std::uint64_t offset) const {
+    return (offset + unit_ - 1) / unit_ * unit_;
+}
+
 bool LineReader::after_line_end(std::uint64_t offset) const {
-    return offset >= unit_ && is_line_end(read_at(fd_, offset - unit_, unit_), 0);
+    return offset >= unit_ && offset % unit_ == 0 &&
+           is_line_end(read_at(fd_, offset - unit_, unit_), 0);
 }
 
 std::size_t LineReader::character_skip(std::string_view bytes) const {
@@ -214,7 +219,7 @@ std::uint64_t LineReader::previous_line_end(std::uint64_t before, std::uint64_t 
 std::uint64_t LineReader::line_start(std::uint64_t offset) const {
     if (fd_ < 0) return 0;
     offset = std::min(offset, size_) / unit_ * unit_;
-    const std::uint64_t floor = offset > max_line_ ? offset - max_line_ : 0;
+    const std::uint64_t floor = aligned_up(offset > max_line_ ? offset - max_line_ : 0);
     std::uint64_t start = previous_line_end(offset, floor);
     if (start == floor && floor > 0 && !after_line_end(floor)) {
         // Inside a very long line: its piece starts at a character, not inside one.
@@ -226,11 +231,13 @@ std::uint64_t LineReader::line_start(std::uint64_t offset) const {
 std::vector<TextLine> LineReader::lines_before(std::uint64_t offset, std::size_t count) const {
     std::vector<TextLine> lines;
     if (fd_ < 0) return lines;
-    std::uint64_t at = std::min(offset, size_) / unit_ * unit_;
+    // The end of a UTF-16 file of odd length stays where it is: its last byte is the last line's.
+    std::uint64_t at = offset >= size_ ? size_ : offset / unit_ * unit_;
     while (lines.size() < count && at > 0) {
         std::uint64_t content_end = at;
         if (after_line_end(at)) content_end -= unit_;
-        const std::uint64_t floor = content_end > max_line_ ? content_end - max_line_ : 0;
+        const std::uint64_t floor =
+            aligned_up(content_end > max_line_ ? content_end - max_line_ : 0);
         std::uint64_t start = previous_line_end(content_end, floor);
         const std::string bytes = read_at(fd_, start, content_end - start);
         std::string_view text = bytes;

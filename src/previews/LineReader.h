@@ -62,6 +62,8 @@ private:
     TextLine make_line(std::uint64_t offset, std::string_view bytes, std::uint64_t end,
                        bool continued) const;
     bool is_line_end(std::string_view bytes, std::size_t at) const;
+    // The first code unit's start at or after `offset`.
+    std::uint64_t aligned_up(std::uint64_t offset) const;
     // Whether the bytes just before `offset` are a line end.
     bool after_line_end(std::uint64_t offset) const;
     // The continuation bytes at the start of `bytes`, which belong to the character before.
