@@ -386,6 +386,10 @@ bool WebKitBrowser::can_go_forward() const {
 Gtk::Widget& WebKitBrowser::widget() { return frame_; }
 
 void WebKitBrowser::focus_page(bool backwards) {
+    if (whole_file_.get_visible()) {
+        whole_file_.area().grab_focus();
+        return;
+    }
     // The view's own focus handler starts the page at its first or last element.
     GtkWidget* view = GTK_WIDGET(this->view());
     if (!gtk_widget_child_focus(view, backwards ? GTK_DIR_TAB_BACKWARD : GTK_DIR_TAB_FORWARD))
@@ -393,7 +397,9 @@ void WebKitBrowser::focus_page(bool backwards) {
 }
 
 void WebKitBrowser::grab_focus() {
-    if (view_)
+    if (whole_file_.get_visible())
+        whole_file_.area().grab_focus();
+    else if (view_)
         gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
     else
         focus_wanted_ = true;

@@ -98,10 +98,10 @@ private:
     std::unique_ptr<LineReader> reader_;
     std::shared_ptr<Work> work_;
     std::uint64_t top_ = 0;
-    std::vector<TextLine> lines_;    // text: those on screen, from top_
+    std::vector<TextLine> lines_;  // text: those on screen, from top_
     std::shared_ptr<CodeColours> colours_;
     std::vector<std::vector<ColourRun>> line_colours_;  // of lines_
-    std::vector<std::string> rows_;  // hex: those on screen
+    std::vector<std::string> rows_;                     // hex: those on screen
     std::optional<std::uint64_t> top_number_;
     double x_offset_ = 0;
     int widest_ = 0;          // the widest row drawn since the file was shown, in pixels
