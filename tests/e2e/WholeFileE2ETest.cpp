@@ -7,6 +7,7 @@
 #include "support/GuiEvents.h"
 
 #include <gdk/gdkkeysyms.h>
+#include <gtkmm/clipboard.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -39,6 +40,35 @@ protected:
     TempDir dir;
     BrowserHarness web;
 };
+
+// A press, a drag and a release of the first button over `widget`, from row `from` to `to`.
+void drag_rows(Gtk::Widget& widget, int row_height, int from, int to) {
+    GdkWindow* window = widget.get_window()->gobj();
+    GdkDevice* pointer =
+        gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+    const auto send = [&](GdkEventType type, int row, guint state) {
+        GdkEvent* event = gdk_event_new(type);
+        const double y = row * row_height + row_height / 2.0;
+        if (type == GDK_MOTION_NOTIFY) {
+            event->motion.window = GDK_WINDOW(g_object_ref(window));
+            event->motion.x = 40;
+            event->motion.y = y;
+            event->motion.state = state;
+        } else {
+            event->button.window = GDK_WINDOW(g_object_ref(window));
+            event->button.x = 40;
+            event->button.y = y;
+            event->button.button = 1;
+            event->button.state = state;
+        }
+        gdk_event_set_device(event, pointer);
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    };
+    send(GDK_BUTTON_PRESS, from, 0);
+    send(GDK_MOTION_NOTIFY, to, GDK_BUTTON1_MASK);
+    send(GDK_BUTTON_RELEASE, to, GDK_BUTTON1_MASK);
+}
 
 // A log large enough that its page shows only its head.
 std::string write_log(const std::string& path, std::size_t size) {
@@ -143,6 +173,31 @@ TEST_F(WholeFileE2E, CodeKeepsItsColoursAndLineNumbersInItsWholeText) {
     EXPECT_EQ(last.front().start, 0u);
     EXPECT_EQ(last.front().end, 3u) << "int";
     EXPECT_TRUE(last.front().coloured);
+}
+
+TEST_F(WholeFileE2E, RowsChosenWithTheMouseAreCopiedAsTheyRead) {
+    write_file(dir / "small.log", "first\nsecond\r\nthird\nfourth\n");
+    write_file(dir / "data.bin", std::string("\x01\x02", 2) + std::string(20, 'A'));
+    show(dir / "small.log");
+    web.browser.view_as(ViewAs::text);
+    ASSERT_TRUE(qmtest::make_active(window()));
+    ASSERT_TRUE(qmtest::run_until([&] { return whole().shown_rows().size() == 4; }));
+    const auto rows_at = [&](int from, int to) {
+        const int height = whole().row_height();
+        drag_rows(whole().area(), height, from, to);
+        return whole().chosen_text();
+    };
+    EXPECT_EQ(rows_at(1, 2), "second\nthird\n");
+    qmtest::send_key(window(), GDK_KEY_c, GDK_CONTROL_MASK);
+    EXPECT_TRUE(qmtest::run_until(
+        [&] { return Gtk::Clipboard::get()->wait_for_text() == "second\nthird\n"; }));
+    EXPECT_EQ(rows_at(3, 0), "first\nsecond\nthird\nfourth\n") << "upwards too";
+
+    show(dir / "data.bin");
+    ASSERT_EQ(web.browser.viewing_as(), ViewAs::hex);
+    ASSERT_TRUE(qmtest::run_until([&] { return whole().shown_rows().size() == 2; }));
+    EXPECT_EQ(rows_at(1, 1),
+              "00000010  41 41 41 41 41 41                                 AAAAAA\n");
 }
 
 TEST_F(WholeFileE2E, FindingSearchesTheWholeFileCountsAndJumps) {

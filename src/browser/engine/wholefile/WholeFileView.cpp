@@ -6,6 +6,7 @@
 #include <gio/gio.h>
 #include <glibmm/main.h>
 #include <gtkmm/adjustment.h>
+#include <gtkmm/clipboard.h>
 #include <pangomm/attrlist.h>
 #include <pangomm/layout.h>
 
@@ -98,7 +99,7 @@ WholeFileView::WholeFileView() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
 
     area_.set_can_focus(true);
     area_.add_events(Gdk::KEY_PRESS_MASK | Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK |
-                     Gdk::BUTTON_PRESS_MASK);
+                     Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::BUTTON1_MOTION_MASK);
     area_.get_accessible()->set_name("ファイルの内容");
     auto* rows = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
     rows->pack_start(area_, Gtk::PACK_EXPAND_WIDGET);
@@ -119,6 +120,12 @@ WholeFileView::WholeFileView() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
     area_.signal_scroll_event().connect(sigc::mem_fun(*this, &WholeFileView::on_area_scroll));
     area_.signal_button_press_event().connect(
         sigc::mem_fun(*this, &WholeFileView::on_area_button_press));
+    area_.signal_motion_notify_event().connect(
+        sigc::mem_fun(*this, &WholeFileView::on_area_motion));
+    area_.signal_button_release_event().connect([this](GdkEventButton*) {
+        selecting_ = false;
+        return false;
+    });
     area_.signal_size_allocate().connect(
         sigc::mem_fun(*this, &WholeFileView::on_area_size_allocate));
     scrollbar_.get_adjustment()->signal_value_changed().connect(
@@ -192,6 +199,8 @@ void WholeFileView::close_file() {
     matches_.clear();
     match_count_ = 0;
     current_match_.reset();
+    selection_.reset();
+    selecting_ = false;
     needle_.clear();
     count_.set_text("");
     top_ = 0;
@@ -481,9 +490,76 @@ bool WholeFileView::on_entry_key_press(GdkEventKey* event) {
     return false;
 }
 
-bool WholeFileView::on_area_button_press(GdkEventButton*) {
+std::optional<std::uint64_t> WholeFileView::row_offset_at(double y) const {
+    if (mode_ == WholeFileMode::hex ? rows_.empty() : lines_.empty()) return std::nullopt;
+    const std::size_t shown = mode_ == WholeFileMode::hex ? rows_.size() : lines_.size();
+    const auto row =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(0.0, y) / row_height_), shown - 1);
+    return mode_ == WholeFileMode::hex ? (top_ + row) * kHexRowBytes : lines_[row].offset;
+}
+
+// Rows are chosen whole with the mouse, from the row pressed to the row the pointer is on
+// (Shift extends what was chosen), and Ctrl+C copies them.
+bool WholeFileView::on_area_button_press(GdkEventButton* event) {
     area_.grab_focus();
-    return false;
+    if (event->button != 1 || event->type != GDK_BUTTON_PRESS) return false;
+    const auto offset = row_offset_at(event->y);
+    if (!offset) return false;
+    if (!(event->state & GDK_SHIFT_MASK) || !selection_) selection_anchor_ = *offset;
+    selection_ =
+        std::pair(std::min(selection_anchor_, *offset), std::max(selection_anchor_, *offset));
+    selecting_ = true;
+    area_.queue_draw();
+    return true;
+}
+
+bool WholeFileView::on_area_motion(GdkEventMotion* event) {
+    if (!selecting_) return false;
+    guarded([&] {
+        // Past the top or the bottom, the rows move under the pointer.
+        if (event->y < 0) scroll_rows(-1);
+        if (event->y >= area_.get_allocated_height()) scroll_rows(1);
+        if (const auto offset = row_offset_at(event->y)) {
+            selection_ = std::pair(std::min(selection_anchor_, *offset),
+                                   std::max(selection_anchor_, *offset));
+            area_.queue_draw();
+        }
+    });
+    return true;
+}
+
+bool WholeFileView::row_chosen(std::uint64_t offset) const {
+    return selection_ && offset >= selection_->first && offset <= selection_->second;
+}
+
+std::string WholeFileView::chosen_text() const {
+    std::string text;
+    if (!reader_ || !selection_) return text;
+    // However many rows are chosen, what is copied stays within bounds.
+    constexpr std::size_t kMaxCopy = 16 * 1024 * 1024;
+    const auto [first, last] = *selection_;
+    if (mode_ == WholeFileMode::hex) {
+        const int digits = hex_offset_digits(reader_->size());
+        for (std::uint64_t at = first; at <= last && text.size() < kMaxCopy; at += kHexRowBytes)
+            text += hex_row(at, reader_->bytes_at(at, kHexRowBytes), digits) + "\n";
+        return text;
+    }
+    for (std::uint64_t at = first; at <= last && text.size() < kMaxCopy;) {
+        const auto lines = reader_->lines_from(at, 256);
+        if (lines.empty()) break;
+        for (const TextLine& line : lines) {
+            if (line.offset > last || text.size() >= kMaxCopy) return text;
+            if (line.continued && !text.empty() && text.back() == '\n') text.pop_back();
+            text += line.text + "\n";
+        }
+        at = lines.back().end;
+    }
+    return text;
+}
+
+void WholeFileView::copy_chosen() {
+    const std::string text = chosen_text();
+    if (!text.empty()) Gtk::Clipboard::get()->set_text(text);
 }
 
 bool WholeFileView::on_area_scroll(GdkEventScroll* event) {
@@ -535,6 +611,14 @@ bool WholeFileView::on_area_key_press(GdkEventKey* event) {
         case GDK_KEY_Left: scroll_across(-8.0 * char_width_); break;
         case GDK_KEY_Right: scroll_across(8.0 * char_width_); break;
         case GDK_KEY_F3: find_next(modifiers == GDK_SHIFT_MASK); break;
+        case GDK_KEY_c:
+        case GDK_KEY_C:
+        case GDK_KEY_Insert:
+            if (modifiers == GDK_CONTROL_MASK)
+                copy_chosen();
+            else
+                handled = false;
+            break;
         case GDK_KEY_f:
         case GDK_KEY_F:
             if (modifiers == GDK_CONTROL_MASK)
@@ -584,7 +668,11 @@ bool WholeFileView::on_area_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
         for (std::size_t i = 0; i < rows_.size(); ++i) {
             const double y = static_cast<double>(i * row_height_);
             const std::uint64_t offset = (top_ + i) * kHexRowBytes;
-            if (has_match && match >= offset && match < offset + kHexRowBytes) {
+            if (row_chosen(offset)) {
+                cr->set_source_rgb(0.78, 0.86, 0.97);
+                cr->rectangle(0, y, width, row_height_);
+                cr->fill();
+            } else if (has_match && match >= offset && match < offset + kHexRowBytes) {
                 cr->set_source_rgb(1.0, 0.93, 0.55);
                 cr->rectangle(0, y, width, row_height_);
                 cr->fill();
@@ -617,7 +705,11 @@ bool WholeFileView::on_area_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
         const TextLine& line = lines_[i];
         const double y = static_cast<double>(i * row_height_);
         if (i > 0 && number && !line.continued) ++*number;
-        if (has_match && match >= line.offset && match < line.end) {
+        if (row_chosen(line.offset)) {
+            cr->set_source_rgb(0.78, 0.86, 0.97);
+            cr->rectangle(gutter, y, width - gutter, row_height_);
+            cr->fill();
+        } else if (has_match && match >= line.offset && match < line.end) {
             cr->set_source_rgb(1.0, 0.97, 0.75);
             cr->rectangle(gutter, y, width - gutter, row_height_);
             cr->fill();

@@ -49,6 +49,10 @@ public:
     void open_find();
     void find_next(bool backwards);
 
+    // The rows chosen with the mouse, as text (whole lines, or hex rows as shown), and Ctrl+C.
+    std::string chosen_text() const;
+    void copy_chosen();
+
     // The rows on screen as drawn, their line numbers aside, for tests.
     std::vector<std::string> shown_rows() const;
     // The colours of the code rows on screen, for tests.
@@ -56,6 +60,7 @@ public:
     std::string find_count_text() const { return count_.get_text(); }
     Gtk::SearchEntry& find_entry() { return entry_; }
     Gtk::DrawingArea& area() { return area_; }
+    int row_height() const { return row_height_; }
     Gtk::Scrollbar& scrollbar() { return scrollbar_; }
     // Following ended or began by itself.
     sigc::signal<void(bool)>& signal_following_changed() { return following_changed_; }
@@ -72,6 +77,10 @@ private:
     bool on_area_key_press(GdkEventKey* event);
     bool on_area_scroll(GdkEventScroll* event);
     bool on_area_button_press(GdkEventButton* event);
+    bool on_area_motion(GdkEventMotion* event);
+    // The offset of the row at `y` (the nearest row on screen).
+    std::optional<std::uint64_t> row_offset_at(double y) const;
+    bool row_chosen(std::uint64_t offset) const;
     void on_area_size_allocate(Gtk::Allocation& allocation);
     void on_scrollbar_value_changed();
     bool on_entry_key_press(GdkEventKey* event);
@@ -107,6 +116,10 @@ private:
     int widest_ = 0;          // the widest row drawn since the file was shown, in pixels
     double scroll_rest_ = 0;  // smooth scrolling's part of a row
     bool following_ = false;
+    // The rows chosen: the first and the last row's offset.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> selection_;
+    std::uint64_t selection_anchor_ = 0;
+    bool selecting_ = false;
     bool updating_scrollbar_ = false;
     std::string needle_;
     std::vector<std::uint64_t> matches_;
