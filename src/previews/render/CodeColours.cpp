@@ -7,6 +7,8 @@
 namespace qm {
 namespace {
 
+constexpr std::size_t kColouredLineBytes = 4096;
+
 // The look that the tags at `at` give together: the one with the highest priority wins each
 // property, and the list runs from the lowest up.
 ColourRun look_at(const GtkTextIter* at) {
@@ -73,10 +75,11 @@ std::vector<std::vector<ColourRun>> CodeColours::colour(const std::vector<std::s
     if (!buffer_) return runs;
     std::string text;
     for (const std::string& line : lines) {
-        // The buffer holds UTF-8 only; a damaged line stays plain.
-        text += g_utf8_validate(line.data(), static_cast<gssize>(line.size()), nullptr)
-                    ? line
-                    : std::string();
+        // The buffer holds UTF-8 only; a damaged line stays plain, and so does a very long one:
+        // GtkSourceView's time grows with the square of a line's length (16 KB take seconds).
+        const bool plain = line.size() > kColouredLineBytes ||
+                           !g_utf8_validate(line.data(), static_cast<gssize>(line.size()), nullptr);
+        text += plain ? std::string() : line;
         text += '\n';
     }
     GtkTextBuffer* plain = GTK_TEXT_BUFFER(buffer_->source.get());
