@@ -155,6 +155,22 @@ TEST_F(WholeFileE2E, AFileNoViewerKnowsOpensAsHexUnderItsFacts) {
     EXPECT_FALSE(whole().get_visible());
 }
 
+TEST_F(WholeFileE2E, CtrlUShowsAPagesOwnSourceAndGoesBack) {
+    write_file(dir / "page.html", "<!doctype html>\n<h1>見出し</h1><p>本文</p>\n");
+    show(dir / "page.html");
+    EXPECT_EQ(web.evaluate("document.querySelector('h1').innerText"), "見出し");
+    ASSERT_TRUE(qmtest::make_active(window()));
+    gtk_widget_grab_focus(GTK_WIDGET(web.browser.view()));
+    qmtest::send_key(window(), GDK_KEY_u, GDK_CONTROL_MASK);
+    ASSERT_EQ(web.browser.viewing_as(), ViewAs::text);
+    ASSERT_TRUE(qmtest::run_until([&] { return whole().shown_rows().size() == 2; }));
+    EXPECT_EQ(whole().shown_rows()[1], "2 <h1>見出し</h1><p>本文</p>");
+    qmtest::send_key(window(), GDK_KEY_u, GDK_CONTROL_MASK);
+    EXPECT_EQ(web.browser.viewing_as(), ViewAs::standard);
+    EXPECT_FALSE(whole().get_visible());
+    EXPECT_EQ(web.browser.location(), dir / "page.html");
+}
+
 TEST_F(WholeFileE2E, CodeKeepsItsColoursAndLineNumbersInItsWholeText) {
     std::string code = "// a comment\n";
     for (int i = 0; code.size() < (600 << 10); ++i)
@@ -183,6 +199,9 @@ TEST_F(WholeFileE2E, RowsChosenWithTheMouseAreCopiedAsTheyRead) {
     ASSERT_TRUE(qmtest::make_active(window()));
     ASSERT_TRUE(qmtest::run_until([&] { return whole().shown_rows().size() == 4; }));
     const auto rows_at = [&](int from, int to) {
+        // The pointer reaches the view once it is on screen, its window over the page mapped.
+        EXPECT_TRUE(qmtest::run_until(
+            [&] { return gdk_window_is_viewable(whole().area().get_window()->gobj()); }));
         const int height = whole().row_height();
         drag_rows(whole().area(), height, from, to);
         return whole().chosen_text();
