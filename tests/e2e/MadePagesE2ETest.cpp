@@ -5,6 +5,7 @@
 #include "base/GHandles.h"
 #include "browser/engine/FindBar.h"
 #include "browser/engine/PageFindScript.h"
+#include "browser/engine/wholefile/WholeFileView.h"
 #include "previews/render/MediaServer.h"
 #include "support/GuiEvents.h"
 
@@ -103,36 +104,35 @@ TEST_F(MadePagesE2E, ALargeFileShowsItsHeadAtOnceAndTheRestOnDemand) {
     web.browser.open_find_bar();
     EXPECT_TRUE(web.browser.find_bar().searches_head_only());
 
-    // "すべて表示" streams the whole file, in the encoding found, still under the file's path.
-    const std::size_t before = web.of("Finished").size();
+    // "すべて表示" shows the whole file in the program's own view, in the encoding found, still
+    // under the file's path.
     web.evaluate("document.querySelector('.bar a').click(); 0");
-    ASSERT_TRUE(web.wait_for_documents(before + 1));
-    web.browser.open_find_bar();
-    EXPECT_FALSE(web.browser.find_bar().searches_head_only());
-    EXPECT_EQ(web.of("Finished").back().text, dir / "big.log");
+    qm::WholeFileView& whole = web.browser.whole_file_view();
+    ASSERT_TRUE(qmtest::run_until([&] { return whole.get_visible(); }));
     EXPECT_EQ(web.browser.location(), dir / "big.log");
-    EXPECT_EQ(web.evaluate("document.body.innerText.length"),
-              std::to_string(g_utf8_strlen(text.data(), -1)));
-    EXPECT_NE(web.evaluate("document.body.innerText").find(lastLine), std::string::npos);
+    whole.go_to_end();
+    const std::string last = lastLine.substr(0, lastLine.size() - 1);
+    EXPECT_TRUE(qmtest::run_until([&] { return whole.shown_rows().back().ends_with(last); }))
+        << whole.shown_rows().back();
+    whole.go_to_head();
+    EXPECT_TRUE(whole.shown_rows().at(0).ends_with(text.substr(0, text.find('\n'))));
 }
 
-TEST_F(MadePagesE2E, AnotherFileChosenWhileTheWholeTextStreamsInIsShownAtOnce) {
+TEST_F(MadePagesE2E, AnotherFileChosenWhileTheWholeTextIsOnViewIsShownAtOnce) {
     std::string text;
     for (int i = 0; text.size() < 8 << 20; ++i) text += "line " + std::to_string(i) + " 日本語\n";
     write_file(dir / "big.log", text);
     write_file(dir / "small.txt", "small\n");
     show(dir / "big.log");
     web.evaluate("document.querySelector('.bar a').click(); 0");
-    auto last_is = [&](const char* kind, const std::string& wanted) {
-        const auto events = web.of(kind);
-        return !events.empty() && events.back().text == wanted;
-    };
-    ASSERT_TRUE(qmtest::run_until([&] { return last_is("Status", "読み込み中..."); }));
+    ASSERT_TRUE(qmtest::run_until([&] { return web.browser.whole_file_view().get_visible(); }));
+    const std::size_t before = web.of("Finished").size();
     web.browser.navigate(dir / "small.txt");
-    ASSERT_TRUE(qmtest::run_until([&] { return last_is("Finished", dir / "small.txt"); }))
-        << ::testing::PrintToString(web.of("Finished"));
+    ASSERT_TRUE(web.wait_for_documents(before + 1));
+    EXPECT_EQ(web.of("Finished").back().text, dir / "small.txt");
     EXPECT_EQ(web.browser.location(), dir / "small.txt");
     EXPECT_EQ(text_of("pre"), "small\n");
+    EXPECT_FALSE(web.browser.whole_file_view().get_visible());
 }
 
 TEST_F(MadePagesE2E, ReloadingShowsWhatAGrowingFileHasGained) {

@@ -137,6 +137,7 @@ WebKitBrowser::WebKitBrowser()
     : cancellable_(GObjectRef<GCancellable>::adopt(g_cancellable_new())) {
     overlay_.add_overlay(bar_);
     overlay_.show();
+    set_up_whole_file();
     // The engine's start (its settings, context and view) costs more than the rest of the window
     // together: the window is drawn first, and the view made right after the frame that drew the
     // pane, ahead of other waiting work such as a large folder's rows. A pane never drawn gets
@@ -253,6 +254,7 @@ bool WebKitBrowser::start_request(std::optional<std::string> asked) {
     ++made_page_request_;
     if (made_page_cancellable_) g_cancellable_cancel(made_page_cancellable_.get());
     cancel_document();  // the person has moved on
+    leave_whole_file();
     const bool ends = asked.has_value();
     load_.begin(std::move(asked));
     return ends && policy_->end_if_unresponsive();
@@ -286,6 +288,14 @@ bool WebKitBrowser::on_navigation_action(WebKitNavigationPolicyDecision* decisio
     const std::string target = asked ? asked : "";
     if (!target.starts_with("quillmere-")) return false;
     const std::string token = address_token(target);
+    // The head's "すべて表示" leads to the whole-file view, which reads any size.
+    if (!made_page_whole_address_.empty() && token == address_token(made_page_whole_address_) &&
+        webkit_navigation_action_get_navigation_type(action) !=
+            WEBKIT_NAVIGATION_TYPE_BACK_FORWARD) {
+        webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+        view_as(ViewAs::text);
+        return true;
+    }
     if (webkit_navigation_action_get_navigation_type(action) ==
         WEBKIT_NAVIGATION_TYPE_BACK_FORWARD) {
         address_grants().revive(token, view_.get());
@@ -375,9 +385,13 @@ bool WebKitBrowser::can_go_forward() const {
     return view_ && webkit_web_view_can_go_forward(view_.get());
 }
 
-Gtk::Widget& WebKitBrowser::widget() { return overlay_; }
+Gtk::Widget& WebKitBrowser::widget() { return frame_; }
 
 void WebKitBrowser::focus_page(bool backwards) {
+    if (whole_file_.get_visible()) {
+        whole_file_.area().grab_focus();
+        return;
+    }
     // The view's own focus handler starts the page at its first or last element.
     GtkWidget* view = GTK_WIDGET(this->view());
     if (!gtk_widget_child_focus(view, backwards ? GTK_DIR_TAB_BACKWARD : GTK_DIR_TAB_FORWARD))
@@ -385,7 +399,9 @@ void WebKitBrowser::focus_page(bool backwards) {
 }
 
 void WebKitBrowser::grab_focus() {
-    if (view_)
+    if (whole_file_.get_visible())
+        whole_file_.area().grab_focus();
+    else if (view_)
         gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
     else
         focus_wanted_ = true;
@@ -409,6 +425,7 @@ void WebKitBrowser::on_load_changed(int event) {
         load_.on_committed();
         has_document_ = true;
         committed_location_ = location();
+        on_file_committed();
         deliver(signal_committed(), committed_location_);
         break;
     case WEBKIT_LOAD_FINISHED: {

@@ -6,6 +6,8 @@
 #include "browser/Browser.h"
 #include "browser/engine/LoadState.h"
 #include "browser/engine/PageBar.h"
+#include "browser/engine/wholefile/ViewAsBar.h"
+#include "browser/engine/wholefile/WholeFileView.h"
 #include "browser/engine/windows/OwnedWindows.h"
 #include "browser/engine/windows/PageSave.h"
 
@@ -40,6 +42,7 @@ class MediaServer;
 class PagePolicy;
 class PagePrintJob;
 enum class StopReason;
+struct UnshownResource;
 
 // The engine settings of every browser pane; the preview benchmark's bare view takes them too.
 GObjectRef<WebKitSettings> browser_settings();
@@ -48,6 +51,9 @@ void set_engine_features(WebKitSettings* settings,
                          std::initializer_list<std::string_view> identifiers, bool enabled);
 // The links by which a page asks for connections ahead of its requests: for web pages alone.
 void allow_connection_hints(WebKitSettings* settings, bool allowed);
+
+// What the page naming a file that cannot be shown says of it, for the hex view in its place.
+std::string unshown_file_facts(const UnshownResource& resource);
 
 // The location an engine address stands for: a local file's path, also for the address that
 // shows the whole of a text file.
@@ -145,6 +151,16 @@ public:
     // The page guard of the view's web process said that it holds.
     bool guard_holds() const;
 
+    // How the local file on view is shown (WebKitBrowserWholeFile.cpp): its page, or its bytes
+    // as text or hex in the whole-file view over the page.
+    void view_as(ViewAs view);
+    ViewAs viewing_as() const;
+    // "末尾へ" and "末尾を追う": the file's own end, in text unless hex is on view.
+    void show_file_end();
+    void follow_file_end(bool follow);
+    ViewAsBar& view_as_bar() { return view_as_; }
+    WholeFileView& whole_file_view() { return whole_file_; }
+
 private:
     friend struct WebKitBrowserEvents;
 
@@ -197,6 +213,10 @@ private:
     // True when the decision was taken here.
     bool on_navigation_action(WebKitNavigationPolicyDecision* decision);
     void retire_grants();
+    void set_up_whole_file();
+    void on_file_committed();
+    void leave_whole_file();
+    bool on_view_as_key_press(GdkEventKey* event);
     // A local PDF is shown by the engine's viewer once the guard lets the viewer in for it.
     bool show_pdf(WebKitResponsePolicyDecision* decision, const std::string& uri);
     // An office document as its pages, converted off the main thread (DocumentConversion.h).
@@ -219,7 +239,12 @@ private:
     GObjectRef<WebKitSettings> settings_;
     GObjectRef<WebKitWebView> view_;
     Gtk::Widget* widget_ = nullptr;
+    Gtk::Box frame_{Gtk::ORIENTATION_VERTICAL};  // the view-as bar above the overlay
+    ViewAsBar view_as_;
     Gtk::Overlay overlay_;  // the view with the page's bar and the find bar over it
+    WholeFileView whole_file_;
+    std::string hex_on_commit_;  // a file that cannot be shown opens as hex once committed
+    std::string unshown_facts_;  // and the facts of its page stand above the hex
     PageBar bar_;
     std::unique_ptr<PagePolicy> policy_;
     std::unique_ptr<DownloadHandler> downloads_;

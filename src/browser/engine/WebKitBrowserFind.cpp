@@ -8,6 +8,10 @@ namespace qm {
 
 void WebKitBrowser::open_find_bar() {
     make_view();
+    if (whole_file_.get_visible()) {
+        whole_file_.open_find();
+        return;
+    }
     const gchar* uri = webkit_web_view_get_uri(view_.get());
     find_bar_->open(uri && made_page_uri_ == uri && !made_page_whole_address_.empty());
 }
@@ -19,7 +23,7 @@ bool WebKitBrowser::on_view_key_press(GdkEventKey* event) {
         open_find_bar();
         return true;
     }
-    return false;
+    return on_view_as_key_press(event);
 }
 
 }  // namespace qm

@@ -184,8 +184,7 @@ void WebKitBrowser::show_whole_text() {
     const gchar* uri = webkit_web_view_get_uri(view_.get());
     if (!uri || made_page_uri_ != uri || made_page_whole_address_.empty()) return;
     find_bar_->close();
-    start_request(std::nullopt);
-    webkit_web_view_load_uri(view_.get(), made_page_whole_address_.c_str());
+    view_as(ViewAs::text);
 }
 
 std::string WebKitBrowser::chosen_encoding() const {

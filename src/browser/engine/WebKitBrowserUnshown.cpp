@@ -110,7 +110,12 @@ bool WebKitBrowser::on_response(WebKitResponsePolicyDecision* decision) {
     if (webkit_response_policy_decision_is_mime_type_supported(decision) &&
         !is_attachment(response) && !is_local_media(uri, mime ? mime : ""))
         return false;
-    const std::string page = unshown_file_page(describe(response, uri));
+    const UnshownResource resource = describe(response, uri);
+    const std::string page = unshown_file_page(resource);
+    if (resource.local && resource.size) {
+        hex_on_commit_ = uri;
+        unshown_facts_ = unshown_file_facts(resource);
+    }
     webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
     load_.replace_response(LoadState::Document::naming_page);
     webkit_web_view_load_alternate_html(view_.get(), page.c_str(), uri.c_str(), uri.c_str());
