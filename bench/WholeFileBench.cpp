@@ -7,7 +7,7 @@
 #include "ProcessMemory.h"
 #include "Statistics.h"
 #include "browser/engine/WebKitBrowser.h"
-#include "browser/engine/wholefile/WholeFileView.h"
+#include "browser/wholefile/WholeFileView.h"
 #include "previews/HexLayout.h"
 #include "support/MainLoop.h"
 #include "support/TempDir.h"

@@ -5,7 +5,7 @@
 #include "base/GHandles.h"
 #include "browser/engine/FindBar.h"
 #include "browser/engine/PageFindScript.h"
-#include "browser/engine/wholefile/WholeFileView.h"
+#include "browser/wholefile/WholeFileView.h"
 #include "previews/render/MediaServer.h"
 #include "support/GuiEvents.h"
 

@@ -2,8 +2,8 @@
 // log at once, following it as it grows, its own text and its bytes as hex.
 #include "BrowserHarness.h"
 
-#include "browser/engine/wholefile/ViewAsBar.h"
-#include "browser/engine/wholefile/WholeFileView.h"
+#include "browser/wholefile/ViewAsBar.h"
+#include "browser/wholefile/WholeFileView.h"
 #include "support/GuiEvents.h"
 
 #include <gdk/gdkkeysyms.h>

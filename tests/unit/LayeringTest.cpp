@@ -31,7 +31,7 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"folders/views", {"folders", "widgets", "base"}},
     {"previews", {"base"}},
     {"previews/render", {"previews", "base"}},
-    {"browser", {"previews", "ini", "widgets", "base"}},
+    {"browser", {"previews", "previews/render", "ini", "widgets", "base"}},
     {"browser/engine", {"browser", "previews", "previews/render", "ini", "widgets", "base"}},
     {"favorites", {"ini", "widgets", "base"}},
     {"mainwindow/commands", {"widgets", "resources", "base"}},

@@ -6,10 +6,10 @@
 #include "browser/Browser.h"
 #include "browser/engine/LoadState.h"
 #include "browser/engine/PageBar.h"
-#include "browser/engine/wholefile/ViewAsBar.h"
-#include "browser/engine/wholefile/WholeFileView.h"
 #include "browser/engine/windows/OwnedWindows.h"
 #include "browser/engine/windows/PageSave.h"
+#include "browser/wholefile/ViewAsBar.h"
+#include "browser/wholefile/WholeFileView.h"
 
 #include <gtk/gtk.h>
 #include <gtkmm/overlay.h>

@@ -1,4 +1,4 @@
-#include "browser/engine/wholefile/WholeFileView.h"
+#include "browser/wholefile/WholeFileView.h"
 
 #include "base/Errors.h"
 #include "previews/HexLayout.h"

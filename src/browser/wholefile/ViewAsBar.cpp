@@ -1,4 +1,4 @@
-#include "browser/engine/wholefile/ViewAsBar.h"
+#include "browser/wholefile/ViewAsBar.h"
 
 #include "base/Errors.h"
 
