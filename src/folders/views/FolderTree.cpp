@@ -342,8 +342,10 @@ bool FolderTree::fill_slice() {
 
 void FolderTree::refresh_children(const Gtk::TreeIter& node) {
     auto row = std::make_shared<Gtk::TreeRowReference>(store_, store_->get_path(node));
-    children_reader_.start(
-        node_path(node), {ItemKind::folders, ItemKind::hidden}, [this, row](FolderListing listing) {
+    // Read as its first reading was, so that the two agree on what a subfolder is.
+    children_reader_.start_with(
+        [folder = node_path(node), reader = read_subfolders_] { return reader(folder); },
+        [this, row](FolderListing listing) {
             if (!row->is_valid() || !listing.readable) return;
             guarded([&] { apply_children(store_->get_iter(row->get_path()), listing); });
         });
