@@ -228,6 +228,8 @@ SubfolderRead* FolderTree::fill_children_later(const Gtk::TreeIter& node) {
 }
 
 bool FolderTree::reading(const Gtk::TreeIter& node) const {
+    // A node's path costs a walk of its siblings: none is made while nothing is read.
+    if (reads_.empty()) return false;
     Gtk::TreePath path = store_->get_path(node);
     for (const auto& read : reads_)
         if (read->row.is_valid() && read->row.get_path() == path) return true;
@@ -258,6 +260,7 @@ void FolderTree::on_subfolders_read(SubfolderRead* read, FolderListing listing) 
 }
 
 FolderTree::Fill* FolderTree::filling_of(const Gtk::TreeIter& node) {
+    if (fills_.empty()) return nullptr;
     Gtk::TreePath path = store_->get_path(node);
     for (Fill& fill : fills_)
         if (fill.row.is_valid() && fill.row.get_path() == path) return &fill;
