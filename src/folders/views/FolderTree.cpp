@@ -19,6 +19,7 @@ namespace qm {
 struct SubfolderRead {
     FolderReader reader;
     Gtk::TreeRowReference row;
+    bool late = false;  // waited for once in vain: not waited for again
 };
 
 namespace {
@@ -240,11 +241,14 @@ bool FolderTree::fill_children(const Gtk::TreeIter& node) {
     if (filling(node)) return false;
     if (!holds_placeholder(node)) return true;
     SubfolderRead* read = fill_children_later(node);
-    auto wait = wait_for_readings_ ? wait_for_reading : std::chrono::milliseconds(0);
+    // A move of the tree that expands a node and then the same node again (opening a location)
+    // waits for its reading once.
+    auto wait = wait_for_readings_ && !read->late ? wait_for_reading : std::chrono::milliseconds(0);
     waiting_for_reading_ = true;
     // Once in, the reading is over and `read` gone.
     bool in = read->reader.finish_within(wait);
     waiting_for_reading_ = false;
+    if (!in) read->late = true;
     return in && !holds_placeholder(node);
 }
 
