@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -393,4 +394,36 @@ TEST(FolderWatch, AfterABurstThatMayHaveLostReportsEveryItemIsToBeChecked) {
     ASSERT_TRUE(qmtest::run_until([&] { return checks > 0; }, std::chrono::seconds(20)));
     EXPECT_TRUE(
         qmtest::run_until([&] { return named.size() == static_cast<std::size_t>(100 + files); }));
+}
+
+// The tree's arrow: a folder holds a subfolder when it holds a folder, a hidden one or a link to
+// one, not for files, links to files or links to nowhere; unknown for a folder not there.
+TEST(has_subfolders, CountsFoldersAsTheTreeShowsThem) {
+    qmtest::TempDir dir;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        std::optional<bool> expected;
+    };
+    const std::vector<Case> cases{
+        {"files only",
+         [](const std::string& f) {
+             qmtest::write_file(f + "/a.txt", "");
+             symlink("a.txt", (f + "/to-file").c_str());
+             symlink("nowhere", (f + "/to-nowhere").c_str());
+         },
+         false},
+        {"a folder", [](const std::string& f) { mkdir((f + "/sub").c_str(), 0755); }, true},
+        {"a hidden folder", [](const std::string& f) { mkdir((f + "/.sub").c_str(), 0755); }, true},
+        {"a link to a folder",
+         [&](const std::string& f) { symlink(dir.path().c_str(), (f + "/to-folder").c_str()); },
+         true},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = dir / c.what;
+        mkdir(folder.c_str(), 0755);
+        c.make(folder);
+        EXPECT_EQ(qm::has_subfolders(folder), c.expected) << c.what;
+    }
+    EXPECT_EQ(qm::has_subfolders(dir / "not there"), std::nullopt);
 }
