@@ -4,8 +4,9 @@
 // rows and to all rows present and sorted, the longest main-loop stall in each phase (opening,
 // leaving, the hidden-files toggle on and off, a burst of 1,000 files made within a second and
 // one of 4,096 made at once, which the watch follows with a comparison of every item), memory
-// per row; the CPU that a busy folder costs; and the folder tree expanding a node of 10,000
-// subfolders.
+// per row; the CPU that a busy folder costs; the longest dispatch of starting on each folder, as
+// the program does with a window whose tree and list open it; and the folder tree expanding a
+// node of 10,000 subfolders.
 // Pairs alternate which side goes first. QM_READING_THREADS=n reads folders with n threads in
 // place of one per core, to compare.
 #include "BenchSetup.h"
@@ -18,6 +19,7 @@
 #include "folders/FolderWatch.h"
 #include "folders/LocalFolder.h"
 #include "folders/views/FileList.h"
+#include "folders/views/FolderPanes.h"
 #include "folders/views/FolderTree.h"
 
 #include "support/MainLoop.h"
@@ -233,6 +235,34 @@ double read_now_run(const std::string& folder) {
     return seconds(Clock::now() - start);
 }
 
+// Starting on the folder: a new window's tree and list open it as the program's start does,
+// before the window is first shown. The longest dispatch from then until every row is in, the
+// call that opens it included (the program makes it within one dispatch).
+double startup_dispatch(const std::string& folder) {
+    StallMeter meter;
+    double longest = 0;
+    {
+        Gtk::Window window;
+        Gtk::Paned panes(Gtk::ORIENTATION_VERTICAL);
+        window.add(panes);
+        window.set_default_size(900, 700);
+        meter.reset();
+        qm::FolderPanes folder_panes;
+        panes.pack1(folder_panes.tree(), true, false);
+        panes.pack2(folder_panes.list(), true, false);
+        panes.set_position(300);
+        folder_panes.open_location(folder);
+        window.show_all();
+        qmtest::run_until([&] { return folder_panes.list().loaded(); }, std::chrono::minutes(5));
+        qmtest::drain(
+            std::chrono::milliseconds(300));  // the rows drawn after they arrive count too
+        longest = meter.longest();
+        window.remove();
+    }
+    qmtest::drain(std::chrono::milliseconds(500));  // the panes' rows are freed on a worker
+    return longest;
+}
+
 // One folder size: pairs of (GIO, kernel floor, the list), alternating which goes first.
 bool list_scale(qm::FileList& list, const std::string& folder, const std::string& empty, int count,
                 int pairs) {
@@ -436,6 +466,15 @@ int main(int argc, char** argv) {
         std::printf("\nmaking %d files\n", count);
         make_files(folder, count);
         met = list_scale(list, folder, empty, count, count >= 1000000 ? 3 : pairs) && met;
+        double startStall = 0;
+        std::printf("starting on it:");
+        for (int i = 0; i < 3; ++i) {
+            const double stall = startup_dispatch(folder);
+            startStall = std::max(startStall, stall);
+            std::printf(" %.0f ms", stall * 1000);
+        }
+        std::printf("; longest dispatch %.0f ms (goal < 50 ms)\n", startStall * 1000);
+        met = startStall < 0.05 && met;
         list.set_folder(empty);
         qmtest::run_until([&] { return list.loaded(); });
         std::filesystem::remove_all(folder);

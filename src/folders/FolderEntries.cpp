@@ -321,6 +321,9 @@ FolderListing read_subfolders_now(const std::string& folder) {
 }
 
 std::optional<bool> has_subfolders(const std::string& folder) {
+    // From the kernel where it can: GIO makes an object of every file on the way to the first
+    // folder, a second or more for a folder of a million files.
+    if (is_local_file_system(folder)) return has_local_subfolders(folder);
     auto file = GObjectRef<GFile>::adopt(g_file_new_for_path(folder.c_str()));
     auto children = GObjectRef<GFileEnumerator>::adopt(g_file_enumerate_children(
         file.get(), kSubfolderAttributes, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));

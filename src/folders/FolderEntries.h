@@ -92,7 +92,8 @@ bool entry_sorts_before(const FolderEntry& a, const FolderEntry& b);
 // Frees the sort keys once they have served.
 void drop_sort_keys(std::vector<FolderEntry>& entries);
 
-// Reads a folder's subfolders, hidden ones included, at once: for the user-interface thread.
+// Reads a folder's subfolders, hidden ones included, blocking till they are in: for a worker
+// thread (the tree's every reading, through FolderReader::start_with).
 // An unreadable folder gives a listing that is not readable and holds no entries.
 FolderListing read_subfolders_now(const std::string& folder);
 

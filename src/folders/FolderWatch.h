@@ -44,6 +44,9 @@ public:
     // out not to be watchable): what is read after it misses nothing.
     void watch(const std::string& folder, Changed changed, Ready ready);
     void stop();
+    // Whether the folder has been quiet a while since the last report handed on: a burst is
+    // over, and a check of every item asked for if it was large.
+    bool quiet() const { return !settle_ && !quiet_; }
 
     // How long reports are gathered before they are handed on as one.
     static constexpr guint kSettleMilliseconds = 60;

@@ -329,4 +329,27 @@ FolderListing read_local_folder(const std::string& folder, ItemKinds types,
     return listing;
 }
 
+std::optional<bool> has_local_subfolders(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0) ::close(fd);
+        return std::nullopt;
+    }
+    bool found = false;
+    while (const dirent* item = ::readdir(dir)) {
+        const char* name = item->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+        // Most entries are told apart by the directory stream alone, with no status call.
+        if (item->d_type != DT_DIR && item->d_type != DT_LNK && item->d_type != DT_UNKNOWN)
+            continue;
+        if (read_local_entry(fd, name, item->d_type, {ItemKind::folders, ItemKind::hidden}, {})) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
 }  // namespace qm

@@ -44,6 +44,10 @@ inline constexpr std::size_t kFirstEntries = 2000;
 void set_folder_reading_threads(std::size_t threads);
 std::size_t folder_reading_threads();
 
+// Whether a folder of a local file system holds a subfolder as the tree counts them (hidden ones
+// and links to folders included), reading only up to the first; unknown when it cannot be read.
+std::optional<bool> has_local_subfolders(const std::string& folder);
+
 // The present state of some of a folder's items, by name: those that exist and are wanted, in
 // no particular order, their sort keys kept. Any file system.
 FolderListing read_folder_items(const std::string& folder, const std::set<std::string>& names,

@@ -189,13 +189,6 @@ TEST_F(FileListTest, TheHiddenListChangingHidesAndShowsItsItemsKeepingTheSelecti
     EXPECT_TRUE(run_until([&] { return rows() == Names{"a", "b", "c", "d", "e", "f"}; }));
     ASSERT_TRUE(list.selected_row());
     EXPECT_EQ(list.item_path(*list.selected_row()), dir / "c");
-
-    // Called directly, with nothing changed, the check changes nothing.
-    list.check_every_item();
-    // The check tells nothing when it finds nothing, so there is no event to wait for.
-    drain(std::chrono::milliseconds(300));
-    EXPECT_EQ(rows(), (Names{"a", "b", "c", "d", "e", "f"}));
-    EXPECT_EQ(list.item_path(*list.selected_row()), dir / "c");
 }
 
 // A few files made and removed at once change their rows where they stand, each in its place,

@@ -11,6 +11,9 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <sched.h>
 #include <set>
@@ -76,7 +79,8 @@ TEST(FolderReader, LargeFolderGivesItsFirstItemsSortedBeforeTheRest) {
             counts.push_back(promised);
         });
     ASSERT_TRUE(qmtest::run_until([&] { return all.has_value(); }));
-    qmtest::drain(std::chrono::milliseconds(100));
+    // The workers are done by then: whatever they posted is ready to run.
+    ASSERT_TRUE(qmtest::run_pending());
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "counted", "done"}));
     ASSERT_GE(counts.size(), 2u);
     EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
@@ -102,25 +106,38 @@ TEST(FolderReader, MissingFolderIsUnreadableAndEmpty) {
     EXPECT_TRUE(listing->entries.empty());
 }
 
+// A read abandoned (its reader gone, or another read started) never reports, even when its
+// reading ends afterwards.
 TEST(FolderReader, AbandonedReadsNeverReport) {
-    qmtest::TempDir first, second;
-    qmtest::write_file(first / "first.txt", "");
-    qmtest::write_file(second / "second.txt", "");
-    int firstReports = 0;
+    qmtest::TempDir folder;
+    qmtest::write_file(folder / "second.txt", "");
+    // Each abandoned reading holds a token till it is gone, and goes on only once let go.
+    auto gate = std::make_shared<std::promise<void>>();
+    std::shared_future<void> open = gate->get_future().share();
+    auto token = std::make_shared<int>();
+    std::weak_ptr<int> held = token;
+    auto slow_read = [&] {
+        return [open, token] {
+            open.wait();
+            return qm::FolderListing{};
+        };
+    };
+    int abandonedReports = 0;
     std::optional<qm::FolderListing> secondListing;
     {
         qm::FolderReader dropped;
-        dropped.start(first.path(), {qm::ItemKind::non_folders},
-                      [&](qm::FolderListing) { ++firstReports; });
+        dropped.start_with(slow_read(), [&](qm::FolderListing) { ++abandonedReports; });
     }
     qm::FolderReader reader;
-    reader.start(first.path(), {qm::ItemKind::non_folders},
-                 [&](qm::FolderListing) { ++firstReports; });
-    reader.start(second.path(), {qm::ItemKind::non_folders},
+    reader.start_with(slow_read(), [&](qm::FolderListing) { ++abandonedReports; });
+    reader.start(folder.path(), {qm::ItemKind::non_folders},
                  [&](qm::FolderListing l) { secondListing = std::move(l); });
+    token.reset();
     ASSERT_TRUE(qmtest::run_until([&] { return secondListing.has_value(); }));
-    qmtest::drain(std::chrono::milliseconds(100));
-    EXPECT_EQ(firstReports, 0);
+    gate->set_value();
+    // Gone once each reading's end has come back to the main loop.
+    ASSERT_TRUE(qmtest::run_until([&] { return held.expired(); }));
+    EXPECT_EQ(abandonedReports, 0);
     ASSERT_EQ(secondListing->entries.size(), 1u);
     EXPECT_EQ(secondListing->entries[0].name, "second.txt");
 }
@@ -257,15 +274,24 @@ TEST(FolderWatch, OnlyTheLastFolderAskedForIsWatchedAndReady) {
     bool ready = false;
     watch.watch(second.path(), report("second"), [&] { ready = true; });
     ASSERT_TRUE(qmtest::run_until([&] { return ready; }));
+    // The kernel reports changes in the order made, and each report is handed on the same
+    // moment after it: one of the first folder would come before the second's.
     qmtest::write_file(first / "a.txt", "");
     qmtest::write_file(second / "b.txt", "");
     ASSERT_TRUE(qmtest::run_until([&] { return !seen.empty(); }));
-    qmtest::drain(std::chrono::milliseconds(200));
     EXPECT_EQ(seen, (std::vector<std::string>{"second:b.txt"}));
 
+    // Stopped, it reports nothing: a change made after it, in a folder watched on, is seen.
     watch.stop();
+    qmtest::TempDir later;
+    qm::FolderWatch other;
+    bool otherReady = false, otherSeen = false;
+    other.watch(
+        later.path(), [&](qm::FolderChanges) { otherSeen = true; }, [&] { otherReady = true; });
+    ASSERT_TRUE(qmtest::run_until([&] { return otherReady; }));
     qmtest::write_file(second / "c.txt", "");
-    qmtest::drain(std::chrono::milliseconds(200));
+    qmtest::write_file(later / "d.txt", "");
+    ASSERT_TRUE(qmtest::run_until([&] { return otherSeen; }));
     EXPECT_EQ(seen.size(), 1u);
 }
 
@@ -359,7 +385,7 @@ TEST(FolderWatch, AfterABurstThatMayHaveLostReportsEveryItemIsToBeChecked) {
 
     for (int i = 0; i < 100; ++i) qmtest::write_file(dir / ("small-" + std::to_string(i)), "");
     ASSERT_TRUE(qmtest::run_until([&] { return named.size() == 100; }));
-    qmtest::drain(std::chrono::milliseconds(qm::FolderWatch::kQuietMilliseconds + 300));
+    ASSERT_TRUE(qmtest::run_until([&] { return watch.quiet(); }));
     EXPECT_EQ(checks, 0);
 
     // Each file made and closed is reported twice (made, written).
@@ -368,4 +394,36 @@ TEST(FolderWatch, AfterABurstThatMayHaveLostReportsEveryItemIsToBeChecked) {
     ASSERT_TRUE(qmtest::run_until([&] { return checks > 0; }, std::chrono::seconds(20)));
     EXPECT_TRUE(
         qmtest::run_until([&] { return named.size() == static_cast<std::size_t>(100 + files); }));
+}
+
+// The tree's arrow: a folder holds a subfolder when it holds a folder, a hidden one or a link to
+// one, not for files, links to files or links to nowhere; unknown for a folder not there.
+TEST(has_subfolders, CountsFoldersAsTheTreeShowsThem) {
+    qmtest::TempDir dir;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        std::optional<bool> expected;
+    };
+    const std::vector<Case> cases{
+        {"files only",
+         [](const std::string& f) {
+             qmtest::write_file(f + "/a.txt", "");
+             symlink("a.txt", (f + "/to-file").c_str());
+             symlink("nowhere", (f + "/to-nowhere").c_str());
+         },
+         false},
+        {"a folder", [](const std::string& f) { mkdir((f + "/sub").c_str(), 0755); }, true},
+        {"a hidden folder", [](const std::string& f) { mkdir((f + "/.sub").c_str(), 0755); }, true},
+        {"a link to a folder",
+         [&](const std::string& f) { symlink(dir.path().c_str(), (f + "/to-folder").c_str()); },
+         true},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = dir / c.what;
+        mkdir(folder.c_str(), 0755);
+        c.make(folder);
+        EXPECT_EQ(qm::has_subfolders(folder), c.expected) << c.what;
+    }
+    EXPECT_EQ(qm::has_subfolders(dir / "not there"), std::nullopt);
 }

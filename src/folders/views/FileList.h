@@ -1,13 +1,11 @@
 #pragma once
 // The file list: one row per item of a folder (non-folder items, hidden ones on request),
-// sorted by name, with name, size, type and modification time. The folder is read without
-// blocking the window and watched for changes of names. Its own navigation is off: it only
-// reports selection changes and double-clicks.
+// sorted by name, with name, size, type and modification time: the view of a FolderModel,
+// which reads and watches the folder. Its own navigation is off: it only reports selection
+// changes and double-clicks.
 
 #include "base/GHandles.h"
-#include "folders/FolderReader.h"
-#include "folders/FolderRows.h"
-#include "folders/FolderWatch.h"
+#include "folders/FolderModel.h"
 #include "folders/ItemKinds.h"
 #include "folders/views/FileListModel.h"
 #include "folders/views/FileListView.h"
@@ -31,16 +29,16 @@ public:
     FileList();
     ~FileList() override;
 
-    ItemKinds shown_kinds() const { return shown_kinds_; }
+    ItemKinds shown_kinds() const { return folder_.kinds(); }
     // A change reads the folder again at once; no row is selected afterwards.
     void set_shown_kinds(ItemKinds types);
 
-    const std::string& folder() const { return folder_; }
+    const std::string& folder() const { return folder_.path(); }
     // Shows another folder; the same folder again is not read again.
     void set_folder(const std::string& folder);
 
     // The rows shown so far (all of them once loaded()).
-    int row_count() const { return static_cast<int>(std::min(filled_, rows_.size())); }
+    int row_count() const { return static_cast<int>(std::min(filled_, folder_.rows().size())); }
     // The item's full path, its real bytes.
     std::string item_path(int row) const;
     // The row's caption, valid UTF-8.
@@ -52,7 +50,7 @@ public:
     void clear_selection();
 
     // Whether the rows of the current folder are all present.
-    bool loaded() const { return loaded_; }
+    bool loaded() const { return !folder_.reading() && !placeholders_ && filled_ >= fill_target_; }
     // Runs `then` now if they are, else as soon as they are.
     void when_loaded(std::function<void()> then);
 
@@ -65,12 +63,6 @@ public:
     // its first reading since it was set (not a reading again). Raised from one place,
     // report_unreadable().
     sigc::signal<void(const std::string&, int, bool)> signal_unreadable() { return unreadable_; }
-
-    // Reads the folder whole and compares it with the rows, which are added, removed or redrawn
-    // where they stand, the selection, cursor and scroll position kept: for when the watch's
-    // reports may have been lost. While the rows are still being read, they are read again
-    // once they are in.
-    void check_every_item();
 
     // The folder is about to be read again as a whole (hidden items shown or not, a burst of
     // changes, the folder replaced): a tree that has no node for it may catch up now.
@@ -97,36 +89,30 @@ private:
     const ContentType& content_type(int index);
     void show_model(FileListModel model);
 
-    // Reads the folder again, keeping the shown rows until the new ones are ready.
-    void read();
-    void read_again();
-    void show_listing(FolderListing listing);
-    void show_first_rows(FolderListing part);
+    // What the folder model tells (FolderModel::Reports). The view's model holds the first
+    // filled_ rows; those past it are added a slice per idle call.
+    FolderModel::Reports folder_reports();
+    void on_row_added(int row);
+    void on_row_changed(int row);
+    void on_row_removed(int row);
+    void on_reading_in();
+    void on_first_rows(std::size_t expected);
     void expect_rows(std::size_t count);
-    void report_unreadable(int error, bool afresh);
+    void on_rows_replaced(bool after_first_rows);
+    void on_changes_done(bool all_may_differ);
     void show_rows(std::size_t count);
-    void take_rows(FolderListing& listing);
     // Goes on adding rows a slice per idle call, if any are missing; else the loading is over
-    // (unless rows are still being read).
+    // (once the rows are read).
     void keep_filling();
     void fill_rows();
     bool fill_some_rows();
     void finish_loading();
-    void clear_rows();
     const FolderEntry& entry_at(int row) const;
-    void on_watch_report(FolderChanges changes);
-    void read_changed_items();
-    // The items whose rows differ from `now`, but for those reported meanwhile, changed in place.
-    void apply_check(FolderListing now, const std::set<std::string>& reported);
-    void apply_changed_items(const std::set<std::string>& names, FolderListing now);
     void sync_selected_row();
     // Returns the row's new place.
     int move_to_sorted_place(int row);
     // The row that a model position shows: rows_ and the model keep the same order.
     static int row_of(GtkTreeModel* model, GtkTreeIter* iter);
-    // A listing read again while its rows are shown: the rows that stay keep their place in
-    // the view. False when that would cost more than showing the listing afresh.
-    bool show_listing_as_changes(FolderListing& listing);
 
     void on_selection_changed();
     bool on_view_button_press(GdkEventButton* event);
@@ -145,8 +131,8 @@ private:
     void render_modified(GtkCellRenderer* cell, const FolderEntry& entry);
 
     FileListView view_;
-    // One row per entry of rows_, in the same order, so a row's position is its index into
-    // rows_.
+    // One row per entry of the folder's rows, in the same order, so a row's position is its
+    // index into them.
     FileListModel model_;
     Gtk::TreeViewColumn name_column_{"名前"}, size_column_{"サイズ"}, type_column_{"種類"},
         modified_column_{"更新日時"};
@@ -154,28 +140,14 @@ private:
     Gtk::CellRendererText name_cell_, size_cell_, type_cell_, modified_cell_;
     ItemMenu menu_;
 
-    std::string folder_;
-    ItemKinds shown_kinds_{ItemKind::non_folders};
-    FolderRows rows_;
+    FolderModel folder_;
     std::vector<std::optional<ContentType>> content_types_;  // looked up when first shown
     std::optional<int> selected_;
-
-    FolderReader reader_;
-    FolderWatch watch_;
-    // Items that the watch reported, read again on their own while the rows stay.
-    FolderReader items_reader_;
-    std::set<std::string> changed_names_;
-    // While a check of every item is read: the items the watch reported meanwhile, which are
-    // read on their own and left out of the check.
-    std::optional<std::set<std::string>> reported_while_checking_;
-    bool loaded_ = true;
-    bool read_afresh_ = false;  // the folder has not been read since it was set
-    bool read_again_after_this_ = false;
     std::vector<std::function<void()>> when_loaded_;
 
     std::size_t filled_ = 0;       // rows in the model so far
     std::size_t fill_target_ = 0;  // rows that the model grows to
-    // The model holds empty rows for items still being read, past rows_.
+    // The view's model holds empty rows for items still being read, past the folder's rows.
     bool placeholders_ = false;
     ScopedConnection fill_idle_;
     ScopedConnection selection_changed_;

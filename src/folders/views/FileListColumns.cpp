@@ -73,7 +73,7 @@ gboolean FileList::search_equal(GtkTreeModel* model, gint, const gchar* key, Gtk
 
 const FileList::ContentType& FileList::content_type(int index) {
     static const ContentType unknown{"", shared_themed_icon("text-x-generic")};
-    const std::vector<std::string>& names = rows_.content_types();
+    const std::vector<std::string>& names = folder_.rows().content_types();
     if (index < 0 || static_cast<std::size_t>(index) >= names.size()) return unknown;
     // Types that come with items the watch reported are looked up once shown.
     if (content_types_.size() < names.size()) content_types_.resize(names.size());

@@ -170,7 +170,8 @@ void FileList::on_name_cell_edited(const Glib::ustring& pathText, const Glib::us
         if (path.empty()) return;
         int row = path.front();
         if (row < 0 || row >= row_count()) return;
-        FolderEntry& entry = rows_.entries()[static_cast<std::size_t>(row)];  // row < row_count()
+        FolderEntry& entry =
+            folder_.rows().entries()[static_cast<std::size_t>(row)];  // row < row_count()
         if (newName.empty() || newName.raw() == entry.shown_name) return;
         std::string newPath = rename_item(item_path(row), newName);
         entry.name = Glib::path_get_basename(newPath);

@@ -19,6 +19,7 @@ namespace qm {
 struct SubfolderRead {
     FolderReader reader;
     Gtk::TreeRowReference row;
+    bool late = false;  // waited for once in vain: not waited for again
 };
 
 namespace {
@@ -228,6 +229,8 @@ SubfolderRead* FolderTree::fill_children_later(const Gtk::TreeIter& node) {
 }
 
 bool FolderTree::reading(const Gtk::TreeIter& node) const {
+    // A node's path costs a walk of its siblings: none is made while nothing is read.
+    if (reads_.empty()) return false;
     Gtk::TreePath path = store_->get_path(node);
     for (const auto& read : reads_)
         if (read->row.is_valid() && read->row.get_path() == path) return true;
@@ -238,11 +241,14 @@ bool FolderTree::fill_children(const Gtk::TreeIter& node) {
     if (filling(node)) return false;
     if (!holds_placeholder(node)) return true;
     SubfolderRead* read = fill_children_later(node);
-    auto wait = wait_for_readings_ ? wait_for_reading : std::chrono::milliseconds(0);
+    // A move of the tree that expands a node and then the same node again (opening a location)
+    // waits for its reading once.
+    auto wait = wait_for_readings_ && !read->late ? wait_for_reading : std::chrono::milliseconds(0);
     waiting_for_reading_ = true;
     // Once in, the reading is over and `read` gone.
     bool in = read->reader.finish_within(wait);
     waiting_for_reading_ = false;
+    if (!in) read->late = true;
     return in && !holds_placeholder(node);
 }
 
@@ -258,6 +264,7 @@ void FolderTree::on_subfolders_read(SubfolderRead* read, FolderListing listing) 
 }
 
 FolderTree::Fill* FolderTree::filling_of(const Gtk::TreeIter& node) {
+    if (fills_.empty()) return nullptr;
     Gtk::TreePath path = store_->get_path(node);
     for (Fill& fill : fills_)
         if (fill.row.is_valid() && fill.row.get_path() == path) return &fill;
@@ -342,8 +349,10 @@ bool FolderTree::fill_slice() {
 
 void FolderTree::refresh_children(const Gtk::TreeIter& node) {
     auto row = std::make_shared<Gtk::TreeRowReference>(store_, store_->get_path(node));
-    children_reader_.start(
-        node_path(node), {ItemKind::folders, ItemKind::hidden}, [this, row](FolderListing listing) {
+    // Read as its first reading was, so that the two agree on what a subfolder is.
+    children_reader_.start_with(
+        [folder = node_path(node), reader = read_subfolders_] { return reader(folder); },
+        [this, row](FolderListing listing) {
             if (!row->is_valid() || !listing.readable) return;
             guarded([&] { apply_children(store_->get_iter(row->get_path()), listing); });
         });

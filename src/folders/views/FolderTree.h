@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace qm {
@@ -201,6 +202,16 @@ private:
     void look_for_leaves(const Gtk::TreeIter& node);
     void on_leaves_found(const std::shared_ptr<LeafCheck>& check);
     void forget_leaf_checks();
+    // Found to hold no subfolder: children whose arrows go, a slice at a time.
+    struct LeafArrows {
+        Gtk::TreeRowReference parent;
+        std::unordered_set<std::string> leaves;  // names of those not yet done
+    };
+    std::vector<LeafArrows> leaf_arrows_;
+    ScopedConnection leaves_idle_;
+    bool on_leaves_idle();
+    // True when every leaf of `arrows` is done.
+    bool drop_leaf_arrows(LeafArrows& arrows, std::chrono::steady_clock::time_point until);
     bool reading(const Gtk::TreeIter& node) const;
     void bring_children_into_view(const Gtk::TreePath& path);
 };

@@ -5,9 +5,16 @@
 #include "folders/Worker.h"
 #include "folders/views/FolderTree.h"
 
+#include <iterator>
 #include <unordered_set>
 
 namespace qm {
+namespace {
+
+// The main loop's time per slice of arrows taken away.
+constexpr auto kLeavesSlice = std::chrono::milliseconds(12);
+
+}  // namespace
 
 struct LeafCheck {
     FolderTree* tree = nullptr;  // cleared when the tree no longer wants the result
@@ -43,19 +50,53 @@ void FolderTree::on_leaves_found(const std::shared_ptr<LeafCheck>& check) {
     std::erase(leaf_checks_, check);
     check->tree = nullptr;
     if (!check->parent.is_valid() || check->leaves.empty()) return;
-    const std::unordered_set<std::string> leaves(check->leaves.begin(), check->leaves.end());
-    Gtk::TreeIter node = store_->get_iter(check->parent.get_path());
-    for (const Gtk::TreeIter& child : node->children()) {
-        if (!leaves.count(child->get_value(columns_.name)) || !holds_placeholder(child)) continue;
-        // A reading under way fills the placeholder; it tells the truth soon enough.
-        if (reading(child) || filling(child)) continue;
-        store_->erase(child->children().begin());
-    }
+    leaf_arrows_.push_back({check->parent, std::unordered_set<std::string>(
+                                               std::make_move_iterator(check->leaves.begin()),
+                                               std::make_move_iterator(check->leaves.end()))});
+    if (!leaves_idle_)
+        leaves_idle_ =
+            Glib::signal_idle().connect(sigc::mem_fun(*this, &FolderTree::on_leaves_idle));
 }
 
+// Each arrow taken away costs the view a few signals: 10,000 of them hold the window for a fifth
+// of a second, so they go a slice per idle call.
+bool FolderTree::on_leaves_idle() {
+    bool more = false;
+    guarded([&] {
+        const auto until = std::chrono::steady_clock::now() + kLeavesSlice;
+        while (!leaf_arrows_.empty()) {
+            if (!drop_leaf_arrows(leaf_arrows_.front(), until)) {
+                more = true;
+                return;
+            }
+            leaf_arrows_.erase(leaf_arrows_.begin());
+        }
+    });
+    return more;
+}
+
+bool FolderTree::drop_leaf_arrows(LeafArrows& arrows, std::chrono::steady_clock::time_point until) {
+    if (!arrows.parent.is_valid()) return true;
+    Gtk::TreeIter node = store_->get_iter(arrows.parent.get_path());
+    // Each slice walks the children afresh: no iterator is kept over a change of the tree.
+    std::size_t seen = 0;
+    for (const Gtk::TreeIter& child : node->children()) {
+        if (arrows.leaves.empty()) break;
+        if ((++seen & 63) == 0 && std::chrono::steady_clock::now() >= until) return false;
+        auto leaf = arrows.leaves.find(child->get_value(columns_.name));
+        if (leaf == arrows.leaves.end()) continue;
+        arrows.leaves.erase(leaf);
+        // A reading under way fills the placeholder; it tells the truth soon enough.
+        if (!holds_placeholder(child) || reading(child) || filling(child)) continue;
+        store_->erase(child->children().begin());
+    }
+    return true;
+}
 void FolderTree::forget_leaf_checks() {
     for (const auto& check : leaf_checks_) check->tree = nullptr;
     leaf_checks_.clear();
+    leaves_idle_.reset();
+    leaf_arrows_.clear();
 }
 
 // As much of the node's children as the view holds, the node itself kept in sight.
