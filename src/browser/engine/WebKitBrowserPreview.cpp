@@ -14,6 +14,7 @@
 #include "previews/PreviewPage.h"
 #include "previews/TextDecoding.h"
 #include "previews/UnshownFilePage.h"
+#include "previews/render/FencedCodeColours.h"
 #include "previews/render/MediaServer.h"
 #include "previews/render/PictureFacts.h"
 #include "previews/render/SourceHighlight.h"
@@ -54,10 +55,19 @@ std::string shown_location(const std::string& uri) {
     return uri_to_location(uri);
 }
 
+std::string document_address(const std::string& uri) { return uri.substr(0, uri.find('#')); }
+
+bool WebKitBrowser::made_page_shown() const {
+    const gchar* uri = view_ ? webkit_web_view_get_uri(view_.get()) : nullptr;
+    return uri && !made_page_uri_.empty() && document_address(uri) == made_page_uri_;
+}
+
 bool WebKitBrowser::show_made_page(WebKitResponsePolicyDecision* decision, const std::string& uri,
                                    const std::string& mime_type) {
-    const std::string path = uri_to_location(uri);
-    if (path == uri) return false;  // not a local file
+    // A made page's heading ("#faq") is on the same page: going back to one makes the page anew.
+    const std::string document = document_address(uri);
+    const std::string path = uri_to_location(document);
+    if (path == document) return false;  // not a local file
     const PreviewChoice choice =
         choose_preview(file_type(path), path, mime_type, encodings_.count(path) > 0);
     if (choice.route == PreviewRoute::folder_listing) return show_folder_page(decision, uri, path);
@@ -118,7 +128,8 @@ void WebKitBrowser::on_made_page_built(GObject*, GAsyncResult* result, gpointer 
         if (build.kind == PreviewKind::code)
             build.page = code_page(build.head,
                                    highlighted_lines(build.head.text, build.path, build.mime_type));
-        browser.made_page_uri_ = build.uri;
+        if (build.kind == PreviewKind::markdown) colour_fenced_code(build.page, build.code);
+        browser.made_page_uri_ = document_address(build.uri);
         browser.made_page_whole_address_.clear();
         // The grant says what the page's link leads to, in the encoding the head was read in.
         if (AddressGrant* whole = address_grants().find(build.whole_token, browser.view_.get());
@@ -142,7 +153,7 @@ void WebKitBrowser::show_media_page(const std::string& uri, const std::string& p
             address = media_->serve(path, type->content_type);
         });
     }
-    made_page_uri_ = uri;
+    made_page_uri_ = document_address(uri);
     made_page_whole_address_.clear();
     if (address.empty()) {
         // No server to be had: the file is named on our page, as a format we cannot play.
@@ -181,8 +192,7 @@ void WebKitBrowser::on_page_allowed(GObject* view, GAsyncResult* result, gpointe
 }
 
 void WebKitBrowser::show_whole_text() {
-    const gchar* uri = webkit_web_view_get_uri(view_.get());
-    if (!uri || made_page_uri_ != uri || made_page_whole_address_.empty()) return;
+    if (!made_page_shown() || made_page_whole_address_.empty()) return;
     find_bar_->close();
     view_as(ViewAs::text);
 }
