@@ -6,7 +6,9 @@
 // the UI and web processes after each file, and the time to show a small file chosen while the
 // whole of the 30 MB file is still streaming in.
 #include "BenchSetup.h"
+#include "ProcessCpu.h"
 #include "ProcessMemory.h"
+#include "StallMeter.h"
 #include "Statistics.h"
 #include "browser/engine/WebKitBrowser.h"
 #include "mainwindow/MainWindow.h"
@@ -166,10 +168,36 @@ void write_text(const std::string& path, std::size_t bytes) {
                   static_cast<std::streamsize>(std::min(block.size(), bytes - written)));
 }
 
+// About `bytes` of a note as people write them: chapters of headings, prose, lists with inline
+// code and links, fenced code in two languages, tables and quotations.
+std::string long_note(std::size_t bytes) {
+    std::string note = "# 手引き\n\n";
+    for (int part = 1; note.size() < bytes; ++part) {
+        const std::string n = std::to_string(part);
+        note += "## 第" + n + "章 設定と使い方\n\n" + prose(600, "", "\n\n") + "- 項目 `option_" +
+                n +
+                "` を [設定](settings.md) で選びます\n"
+                "- **太字** と *斜体* の例 " +
+                n +
+                "\n\n"
+                "```js\n// 関数 " +
+                n + "\nfunction scale" + n + "(value) {\n  return value * " + n +
+                "; // 掛ける\n}\n```\n\n"
+                "### 例 " +
+                n + "\n\n| 名前 | 値 |\n|---|---|\n| 幅 | " + n + " |\n\n> 引用の段落 " + n +
+                "\n\n"
+                "```python\ndef main():\n    print(\"こんにちは " +
+                n + "\")\n```\n\n";
+    }
+    return note;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int pairs = std::max(5, argc > 1 ? std::atoi(argv[1]) : 5);
+    // "--note" measures the 2 MB note alone.
+    const bool noteOnly = argc > 2 && std::string(argv[2]) == "--note";
     if (!qmbench::open_display(argc, argv, "bench-preview")) return 1;
 
     qmtest::TempDir folder, settings;
@@ -182,7 +210,9 @@ int main(int argc, char** argv) {
                                    {"1 MB HTML", folder / "page.html", true, {}, {}, {}, {}, 0}};
     write_text(files[0].path, 1024);
     write_text(files[1].path, 30 << 20);
-    write_text(files[2].path, std::size_t(300) << 20);
+    if (!noteOnly) write_text(files[2].path, std::size_t(300) << 20);
+    const std::string note = folder / "long-note.md";
+    qmtest::write_file(note, long_note(2 << 20));
     qmtest::write_file(files[3].path, prose(1 << 20, "- ", "\n"));
     qmtest::write_file(
         files[4].path,
@@ -196,6 +226,100 @@ int main(int argc, char** argv) {
     qmtest::drain(std::chrono::milliseconds(300));
     std::printf("browser pane %d x %d; %d pairs per file, alternating which side goes first\n",
                 pane.get_width(), pane.get_height(), pairs);
+
+    // A 2 MB note against the bare view showing the same bytes as text: time to its first
+    // screen and to the end of its load, the longest dispatch of the main loop meanwhile, the
+    // processor time of every process until the page has been drawn, and then the time to show
+    // the 1 KB file after it.
+    auto runNote = [&] {
+        qmbench::StallMeter meter;
+        struct Side {
+            std::vector<double> first, done, stall, cpu, after;
+        } ours, floor;
+        auto measure = [&](Side& side, auto&& show_blank, auto&& show) {
+            show_blank();
+            qmtest::drain(std::chrono::milliseconds(300));
+            const double cpuBefore = qmbench::tree_cpu_seconds(getpid());
+            meter.reset();
+            auto [first, done] = show(note);
+            side.stall.push_back(meter.longest());
+            qmtest::drain(std::chrono::milliseconds(700));
+            side.cpu.push_back(qmbench::tree_cpu_seconds(getpid()) - cpuBefore);
+            side.first.push_back(first);
+            side.done.push_back(done);
+            side.after.push_back(show(files[0].path).second);
+        };
+        auto programSide = [&] {
+            measure(
+                ours, [&] { program.preview(blank); },
+                [&](const std::string& path) { return program.preview(path); });
+        };
+        auto floorSide = [&] {
+            measure(
+                floor, [&] { bare->load(blank); },
+                [&](const std::string& path) { return bare->load(path); });
+        };
+        programSide();  // warm-up, not counted
+        floorSide();
+        ours = floor = {};
+        for (int pair = 0; pair < pairs; ++pair) {
+            if (pair % 2 == 0) {
+                programSide();
+                floorSide();
+            } else {
+                floorSide();
+                programSide();
+            }
+            std::printf(
+                "  pair %d 2 MB note     program %.3f s (first screen %.3f s, longest dispatch "
+                "%.0f ms, CPU %.2f s, 1 KB after it %.0f ms)  bare view %.3f s (%.3f s, %.0f ms, "
+                "%.2f s, %.0f ms)\n",
+                pair + 1, ours.done.back(), ours.first.back(), ours.stall.back() * 1000,
+                ours.cpu.back(), ours.after.back() * 1000, floor.done.back(), floor.first.back(),
+                floor.stall.back() * 1000, floor.cpu.back(), floor.after.back() * 1000);
+            std::fflush(stdout);
+        }
+        // Memory over the same state, the other side on the blank page: the bare view's first.
+        program.preview(blank);
+        bare->load(blank);
+        qmtest::drain(std::chrono::seconds(2));
+        const double before = pss_mi_b();
+        bare->load(note);
+        qmtest::drain(std::chrono::seconds(2));
+        const double floorPss = pss_mi_b() - before;
+        bare->load(blank);
+        qmtest::drain(std::chrono::seconds(2));
+        const double idle = pss_mi_b();
+        program.preview(note);
+        qmtest::drain(std::chrono::seconds(2));
+        const double ourPss = pss_mi_b() - idle;
+        program.preview(blank);
+        std::vector<double> cpuRatios;
+        for (std::size_t i = 0; i < ours.cpu.size(); ++i)
+            cpuRatios.push_back(ours.cpu[i] / floor.cpu[i]);
+        const double cpu = median(cpuRatios), pss = ourPss / floorPss;
+        const double after = median(ours.after), stall = median(ours.stall);
+        std::printf(
+            "2 MB note: program median %.3f s (first screen %.3f s), bare view (raw text) %.3f s "
+            "(%.3f s); longest dispatch %.0f ms against %.0f ms; CPU %.2f s against %.2f s; "
+            "PSS +%.1f MiB against +%.1f MiB over a blank page\n",
+            median(ours.done), median(ours.first), median(floor.done), median(floor.first),
+            stall * 1000, median(floor.stall) * 1000, median(ours.cpu), median(floor.cpu), ourPss,
+            floorPss);
+        std::printf(
+            "2 MB note: PSS ratio %.2f (goal at most 1.3: %s); CPU ratio %.2f (goal at most "
+            "1.2: %s); longest dispatch %.0f ms (goal under 50: %s)\n",
+            pss, pss <= 1.3 ? "met" : "NOT met", cpu, cpu <= 1.2 ? "met" : "NOT met", stall * 1000,
+            stall < 0.05 ? "met" : "NOT met");
+        std::printf(
+            "1 KB text shown after the 2 MB note: %.0f ms, the bare view's %.0f ms (goal "
+            "at most 30 ms: %s)\n",
+            after * 1000, median(floor.after) * 1000, after <= 0.030 ? "met" : "NOT met");
+    };
+    if (noteOnly) {
+        runNote();
+        return 0;
+    }
 
     // Each side shows the small page between two measured loads, so every load is a new one.
     auto measureProgram = [&](FileRuns& file) {
@@ -253,6 +377,8 @@ int main(int argc, char** argv) {
         qmtest::drain(std::chrono::milliseconds(500));
         meanwhile.push_back(program.preview(files[0].path).second);
     }
+
+    runNote();
 
     // Memory, with the bare view and its web process gone: the program idle on a blank page,
     // then showing each file.

@@ -113,6 +113,9 @@ public:
     void walk(std::string_view html) {
         std::string& out = note_.html;
         out.reserve(html.size() + html.size() / 8);
+        const bool parted = html.size() > kNotePartBytes;
+        if (parted) out += kPartOpen;
+        std::size_t partStart = out.size();
         for (std::size_t at = 0; at < html.size();) {
             if (html[at] != '<') {
                 std::size_t end = html.find('<', at);
@@ -125,7 +128,15 @@ public:
             end = end == std::string_view::npos ? html.size() : end + 1;
             tag(html.substr(at, end - at));
             at = end;
+            // A part ends after a top-level block, never inside one.
+            if (parted && depth_ == 0 && !heading_level_ &&
+                out.size() - partStart >= kNotePartBytes) {
+                out += "</section>\n";
+                out += kPartOpen;
+                partStart = out.size();
+            }
         }
+        if (parted) out += "</section>\n";
     }
 
 private:
@@ -139,8 +150,16 @@ private:
         footnotes_.link(text, sink());
     }
 
+    static constexpr const char* kPartOpen = "<section class=\"part\">";
+
     void tag(std::string_view tag) {
         const std::string_view name = tag_name(tag, 0);
+        if (name.starts_with('/')) {
+            if (depth_ > 0) --depth_;
+        } else if (name != "br" && name != "hr" && name != "img" && name != "input" &&
+                   name != "wbr") {
+            ++depth_;
+        }
         if (const int level = heading_level(name)) {
             heading_level_ = level;
             heading_open_ = std::string(tag);
@@ -204,6 +223,7 @@ private:
     FootnoteReferences& footnotes_;
     HeadingAnchors anchors_;
     int pre_ = 0, code_ = 0;
+    int depth_ = 0;  // of elements open; an unclosed one of the note's own HTML ends the parts
     int heading_level_ = 0;  // of the heading being read, whose HTML waits in heading_
     std::string heading_open_, heading_;
     bool block_ = false;

@@ -19,6 +19,10 @@ namespace qm {
 constexpr std::size_t kFencedCodeBytes = 64 * 1024;
 constexpr std::size_t kFencedCodeLineBytes = 2000;
 constexpr std::size_t kFencedCodeBlocks = 100;
+// A long note is cut between its top-level blocks into parts of about this much HTML, which the
+// engine lays out and draws only when they come near the view (content-visibility): laid out
+// whole, a note of megabytes costs the engine several times what the same text does.
+constexpr std::size_t kNotePartBytes = 8 * 1024;
 // An outline lists headings down to this level, and at most this many.
 constexpr int kOutlineLevels = 3;
 constexpr std::size_t kOutlineEntries = 300;

@@ -60,6 +60,8 @@ article blockquote { color: #59636e; border-left: 4px solid #d0d7de; padding: 0 
 article img { max-width: 100%; }
 article li.task { list-style: none; }
 article li.task input { margin: 0 0.4em 0 -1.4em; }
+article > section.part { content-visibility: auto; contain-intrinsic-size: auto 800px; }
+article > section.part > :first-child { margin-top: 0; }
 nav.outline { max-width: 52em; margin: 16px auto 0; padding: 8px 14px; font-size: 13px;
   line-height: 1.6; background: #f6f8fa; border: 1px solid #d0d7de; border-radius: 6px;
   max-height: 40vh; overflow-y: auto; box-sizing: border-box; }

@@ -43,13 +43,15 @@ std::string paragraphs(int count) {
 }
 
 TEST_F(MarkdownE2E, TheNotesOwnLinksScrollToItsHeadingsAndTheAddressStaysTheFile) {
+    // Long enough to be laid out in parts, the heading in one not yet drawn.
     write_file(dir / "note.md", "# ノート\n\n[よくある質問へ](#よくある質問faq)\n\n" +
-                                    paragraphs(60) + "## よくある質問（FAQ）\n\n答え\n\n" +
-                                    paragraphs(60));
+                                    paragraphs(2000) + "## よくある質問（FAQ）\n\n答え\n\n" +
+                                    paragraphs(2000));
     show(dir / "note.md");
+    ASSERT_GT(std::stoi(js("document.querySelectorAll('section.part').length")), 10);
     const std::size_t finished = web.of("Finished").size();
     follow_heading_link("#よくある質問faq", "よくある質問faq");
-    EXPECT_GT(std::stoi(js("Math.round(window.scrollY)")), 1000);
+    EXPECT_GT(std::stoi(js("Math.round(window.scrollY)")), 10000);
     EXPECT_LE(std::abs(top_of("#よくある質問faq")), 2) << "the heading is at the top of the view";
     EXPECT_EQ(web.browser.location(), dir / "note.md");
     EXPECT_EQ(web.of("Finished").size(), finished) << "the page stays, nothing loads";

@@ -42,6 +42,7 @@ class MediaServer;
 class PagePolicy;
 class PagePrintJob;
 enum class StopReason;
+struct MadePageBuild;
 struct UnshownResource;
 
 // The engine settings of every browser pane; the preview benchmark's bare view takes them too.
@@ -191,6 +192,9 @@ private:
     // The document on view is the made page shown last, at whatever heading of it.
     bool made_page_shown() const;
     static void on_made_page_built(GObject* source, GAsyncResult* result, gpointer self);
+    void show_built_page(MadePageBuild& build);
+    // A note's fenced code is coloured a few blocks per dispatch, then the note is shown.
+    void colour_then_show(MadePageBuild build);
     // A player for a local audio or video file, fed by our own server (MediaServer.h).
     void show_media_page(const std::string& uri, const std::string& path,
                          const std::string& mimeType, std::uint64_t size);

@@ -21,6 +21,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include <glibmm/main.h>
+
+#include <chrono>
 #include <memory>
 
 namespace qm {
@@ -128,19 +131,49 @@ void WebKitBrowser::on_made_page_built(GObject*, GAsyncResult* result, gpointer 
         if (build.kind == PreviewKind::code)
             build.page = code_page(build.head,
                                    highlighted_lines(build.head.text, build.path, build.mime_type));
-        if (build.kind == PreviewKind::markdown) colour_fenced_code(build.page, build.code);
-        browser.made_page_uri_ = document_address(build.uri);
-        browser.made_page_whole_address_.clear();
-        // The grant says what the page's link leads to, in the encoding the head was read in.
-        if (AddressGrant* whole = address_grants().find(build.whole_token, browser.view_.get());
-            whole && !build.head.path.empty() && !build.head.whole()) {
-            whole->encoding = build.head.encoding;
-            browser.made_page_whole_address_ =
-                whole_text_address(build.whole_token, build.path, build.head.encoding);
+        if (build.kind == PreviewKind::markdown && !build.code.empty()) {
+            browser.colour_then_show(std::move(build));
+            return;
         }
-        webkit_web_view_load_alternate_html(browser.view_.get(), build.page.c_str(),
-                                            build.uri.c_str(), build.uri.c_str());
+        browser.show_built_page(build);
     });
+}
+
+void WebKitBrowser::show_built_page(MadePageBuild& build) {
+    made_page_uri_ = document_address(build.uri);
+    made_page_whole_address_.clear();
+    // The grant says what the page's link leads to, in the encoding the head was read in.
+    if (AddressGrant* whole = address_grants().find(build.whole_token, view_.get());
+        whole && !build.head.path.empty() && !build.head.whole()) {
+        whole->encoding = build.head.encoding;
+        made_page_whole_address_ =
+            whole_text_address(build.whole_token, build.path, build.head.encoding);
+    }
+    webkit_web_view_load_alternate_html(view_.get(), build.page.c_str(), build.uri.c_str(),
+                                        build.uri.c_str());
+}
+
+void WebKitBrowser::colour_then_show(MadePageBuild build) {
+    // A dispatch colours for this long, so that the window and the engine's events keep moving.
+    constexpr std::chrono::milliseconds kSlice{8};
+    auto colouring =
+        std::make_shared<FencedCodeColouring>(std::move(build.page), std::move(build.code));
+    auto shown = std::make_shared<MadePageBuild>(std::move(build));
+    Glib::signal_idle().connect(
+        [this, colouring, shown, request = made_page_request_,
+         alive = std::weak_ptr<bool>(alive_)] {
+            // Another file was asked for meanwhile: its page is on its way.
+            if (!alive.lock() || request != made_page_request_) return false;
+            bool again = false;  // a failure ends the colouring, as a page shown does
+            guarded([&] {
+                again = !colouring->colour_for(kSlice);
+                if (again) return;
+                shown->page = colouring->take_page();
+                show_built_page(*shown);
+            });
+            return again;
+        },
+        G_PRIORITY_DEFAULT);
 }
 
 void WebKitBrowser::show_media_page(const std::string& uri, const std::string& path,

@@ -129,30 +129,50 @@ bool fence_language_file(const std::string& fence, std::string& name, std::strin
     return false;
 }
 
-void colour_fenced_code(std::string& page, const std::vector<FencedCode>& code) {
-    if (code.empty()) return;
+FencedCodeColouring::FencedCodeColouring(std::string page, std::vector<FencedCode> code)
+    : page_(std::move(page)), code_(std::move(code)) {
+    out_.reserve(page_.size() + page_.size() / 4);
+}
+
+FencedCodeColouring::~FencedCodeColouring() = default;
+
+bool FencedCodeColouring::colour_for(std::chrono::milliseconds budget) {
+    const auto end = std::chrono::steady_clock::now() + budget;
     // Written afresh in one pass: a note of megabytes is not moved once per block.
-    std::string out;
-    out.reserve(page.size() + page.size() / 4);
-    std::size_t from = 0;
-    for (const FencedCode& block : code) {
+    while (next_ < code_.size()) {
+        const FencedCode& block = code_[next_++];
         std::string name, mime_type;
-        if (block.begin < from || block.end > page.size() || block.begin > block.end ||
+        if (block.begin < from_ || block.end > page_.size() || block.begin > block.end ||
             !fence_language_file(block.language, name, mime_type))
             continue;
-        out.append(page, from, block.begin - from);
+        GtkSourceLanguageManager* languages = gtk_source_language_manager_get_default();
+        if (GtkSourceLanguage* language = gtk_source_language_manager_guess_language(
+                languages, name.c_str(), mime_type.empty() ? nullptr : mime_type.c_str())) {
+            const std::string id = gtk_source_language_get_id(language);
+            if (!kept_.count(id))
+                kept_[id] = GObjectRef<GObject>::adopt(
+                    G_OBJECT(gtk_source_buffer_new_with_language(language)));
+        }
+        out_.append(page_, from_, block.begin - from_);
         bool first = true;
         for (const std::string& line : highlighted_lines(block.text, name, mime_type)) {
-            if (!first) out += '\n';
-            out += line;
+            if (!first) out_ += '\n';
+            out_ += line;
             first = false;
         }
         // The last line's end is kept as md4c wrote it.
-        if (block.text.ends_with('\n')) out += '\n';
-        from = block.end;
+        if (block.text.ends_with('\n')) out_ += '\n';
+        from_ = block.end;
+        if (std::chrono::steady_clock::now() >= end) break;
     }
-    out.append(page, from, std::string::npos);
-    page = std::move(out);
+    return next_ >= code_.size();
+}
+
+std::string FencedCodeColouring::take_page() {
+    if (code_.empty()) return std::move(page_);
+    out_.append(page_, from_, std::string::npos);
+    kept_.clear();
+    return std::move(out_);
 }
 
 }  // namespace qm
