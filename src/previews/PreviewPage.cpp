@@ -62,16 +62,17 @@ article li.task { list-style: none; }
 article li.task input { margin: 0 0.4em 0 -1.4em; }
 article > section.part { content-visibility: auto; contain-intrinsic-size: auto 800px; }
 article > section.part > :first-child { margin-top: 0; }
-nav.outline { max-width: 52em; margin: 16px auto 0; padding: 8px 14px; font-size: 13px;
+nav.outline { width: calc(100% - 56px); max-width: 52em; margin: 16px auto 0; padding: 8px 14px;
+  font-size: 13px;
   line-height: 1.6; background: #f6f8fa; border: 1px solid #d0d7de; border-radius: 6px;
   max-height: 40vh; overflow-y: auto; box-sizing: border-box; }
 nav.outline h2 { font-size: 13px; margin: 0 0 4px; }
 nav.outline ol { list-style: none; margin: 0; padding: 0; }
 nav.outline li.o2 { padding-left: 1.2em; } nav.outline li.o3 { padding-left: 2.4em; }
 nav.outline a { color: inherit; text-decoration: none; } nav.outline a:hover { text-decoration: underline; }
-@media (min-width: 1000px) {
+@media (min-width: 900px) {
   .note.with-outline { display: flex; align-items: flex-start; }
-  .note.with-outline nav.outline { position: sticky; top: 12px; flex: 0 0 15em;
+  .note.with-outline nav.outline { position: sticky; top: 12px; flex: 0 0 15em; width: auto;
     max-height: calc(100vh - 24px); margin: 16px 0 0 16px; }
   .note.with-outline article { flex: 1 1 auto; min-width: 0; }
 }
