@@ -161,6 +161,8 @@ private:
             ++depth_;
         }
         if (const int level = heading_level(name)) {
+            // A heading of the note's own HTML inside another: the outer one goes as it was.
+            if (heading_level_) note_.html += heading_open_ + heading_;
             heading_level_ = level;
             heading_open_ = std::string(tag);
             heading_.clear();

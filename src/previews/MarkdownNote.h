@@ -14,8 +14,8 @@
 namespace qm {
 
 // Fenced code is coloured on the main thread (GtkSourceView), so a note's blocks are coloured up
-// to these bounds, the rest shown plain: a line past kCodeLineBytes makes GtkSourceView's walk of
-// its tags slow, and each block costs a buffer of its own.
+// to these bounds, the rest shown plain: a line past kFencedCodeLineBytes makes GtkSourceView's
+// walk of its tags slow, and each block costs a buffer of its own.
 constexpr std::size_t kFencedCodeBytes = 64 * 1024;
 constexpr std::size_t kFencedCodeLineBytes = 2000;
 constexpr std::size_t kFencedCodeBlocks = 100;

@@ -197,6 +197,9 @@ TEST(MarkdownNote, HeadingsGetIdsAndFormTheOutline) {
     EXPECT_EQ(outline.find("深い"), std::string::npos) << "down to the third level only";
     EXPECT_EQ(qm::outline_html({note.outline.begin(), note.outline.begin() + 3}), "")
         << "a short note has none";
+
+    const std::string nested = qm::render_markdown("<h1>外<h2>内</h2></h1>\n").html;
+    EXPECT_NE(nested.find("<h1>外<h2 id=\"内\">内</h2>"), std::string::npos) << nested;
 }
 
 TEST(MarkdownNote, FencedCodeIsFoundForColouringWithinItsBounds) {
