@@ -459,7 +459,7 @@ void WebKitBrowser::retire_grants() {
     else if (made_page_shown() && !made_page_whole_address_.empty())
         kept = address_token(made_page_whole_address_);
     address_grants().retire_except(view_.get(), kept);
-    if (uri == made_page_uri_ && !made_page_faces_token_.empty())
+    if (made_page_shown() && !made_page_faces_token_.empty())
         address_grants().revive(made_page_faces_token_, view_.get());
 }
 

@@ -192,9 +192,9 @@ void WebKitBrowser::show_properties() {
     const gchar* uri = webkit_web_view_get_uri(view_.get());
     std::string wholeFile, wholeEncoding;
     const bool madeOfFile =
-        page.local_file && (load_.shown() == LoadState::Document::naming_page ||
-                            (uri && (made_page_uri_ == uri ||
-                                     parse_whole_text_address(uri, wholeFile, wholeEncoding))));
+        page.local_file &&
+        (load_.shown() == LoadState::Document::naming_page ||
+         (uri && (made_page_shown() || parse_whole_text_address(uri, wholeFile, wholeEncoding))));
     if (page.local_file) read_file_dates(page.address, page, madeOfFile);
     WebKitWebResource* resource = webkit_web_view_get_main_resource(view_.get());
     if (!resource || madeOfFile) {

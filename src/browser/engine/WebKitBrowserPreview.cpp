@@ -121,7 +121,7 @@ void WebKitBrowser::on_made_page_built(GObject*, GAsyncResult* result, gpointer 
         if (build.kind == PreviewKind::font) {
             // The page loads its faces from the one address granted it, which the guard learns
             // first.
-            browser.made_page_uri_ = build.uri;
+            browser.made_page_uri_ = document_address(build.uri);
             browser.made_page_whole_address_.clear();
             browser.made_page_faces_token_ = build.faces_token;
             browser.allow_then_show(kAllowFontsMessage, build.uri,
