@@ -6,7 +6,9 @@
 // the UI and web processes after each file, and the time to show a small file chosen while the
 // whole of the 30 MB file is still streaming in.
 #include "BenchSetup.h"
+#include "ProcessCpu.h"
 #include "ProcessMemory.h"
+#include "StallMeter.h"
 #include "Statistics.h"
 #include "browser/engine/WebKitBrowser.h"
 #include "mainwindow/MainWindow.h"
@@ -166,10 +168,83 @@ void write_text(const std::string& path, std::size_t bytes) {
                   static_cast<std::streamsize>(std::min(block.size(), bytes - written)));
 }
 
+// About `bytes` of a note as people write them: chapters of headings, prose, lists with inline
+// code and links, fenced code in two languages, tables and quotations.
+std::string long_note(std::size_t bytes) {
+    std::string note = "# 手引き\n\n";
+    for (int part = 1; note.size() < bytes; ++part) {
+        const std::string n = std::to_string(part);
+        note += "## 第" + n + "章 設定と使い方\n\n" + prose(600, "", "\n\n") + "- 項目 `option_" +
+                n +
+                "` を [設定](settings.md) で選びます\n"
+                "- **太字** と *斜体* の例 " +
+                n +
+                "\n\n"
+                "```js\n// 関数 " +
+                n + "\nfunction scale" + n + "(value) {\n  return value * " + n +
+                "; // 掛ける\n}\n```\n\n"
+                "### 例 " +
+                n + "\n\n| 名前 | 値 |\n|---|---|\n| 幅 | " + n + " |\n\n> 引用の段落 " + n +
+                "\n\n"
+                "```python\ndef main():\n    print(\"こんにちは " +
+                n + "\")\n```\n\n";
+    }
+    return note;
+}
+
 }  // namespace
 
+// In a process of its own: shows the note, by the program or by a bare view, and prints the PSS
+// of the process and every one the engine started for it, so that each side's total is its own.
+int show_note_and_measure(const std::string& side, const std::string& note) {
+    const std::string folder = note.substr(0, note.rfind('/'));
+    qmtest::TempDir settings;
+    std::unique_ptr<Program> program;
+    std::unique_ptr<BareView> bare;
+    if (side == "program") {
+        program = std::make_unique<Program>(folder, settings / "Quillmere.ini");
+        program->preview(folder + "/0 blank.html");
+        program->preview(note);
+    } else {
+        bare = std::make_unique<BareView>(602, 532);
+        bare->load(folder + "/0 blank.html");
+        bare->load(note);
+    }
+    qmtest::drain(std::chrono::seconds(2));
+    std::printf("%.1f\n", pss_mi_b());
+    return 0;
+}
+
+// The PSS of each side showing the note, each in a fresh process: medians of `runs`, program
+// and bare view taking turns.
+std::pair<double, double> note_pss_apart(const char* self, const std::string& note, int runs) {
+    std::vector<double> ours, floor;
+    for (int run = 0; run < runs * 2; ++run) {
+        const bool program = (run % 2 == 0) == (run / 2 % 2 == 0);
+        const std::string side = program ? "program" : "bare";
+        std::vector<char*> args{const_cast<char*>(self), const_cast<char*>("--note-memory"),
+                                const_cast<char*>(side.c_str()), const_cast<char*>(note.c_str()),
+                                nullptr};
+        gchar* out = nullptr;
+        gint status = 0;
+        if (!g_spawn_sync(nullptr, args.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, &out,
+                          nullptr, &status, nullptr) ||
+            !g_spawn_check_wait_status(status, nullptr))
+            std::abort();
+        (program ? ours : floor).push_back(std::atof(out));
+        g_free(out);
+    }
+    return {median(ours), median(floor)};
+}
+
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--note-memory") {
+        if (!qmbench::open_display(argc, argv, "bench-preview")) return 1;
+        return show_note_and_measure(argv[2], argv[3]);
+    }
     const int pairs = std::max(5, argc > 1 ? std::atoi(argv[1]) : 5);
+    // "--note" measures the 2 MB note alone.
+    const bool noteOnly = argc > 2 && std::string(argv[2]) == "--note";
     if (!qmbench::open_display(argc, argv, "bench-preview")) return 1;
 
     qmtest::TempDir folder, settings;
@@ -182,7 +257,9 @@ int main(int argc, char** argv) {
                                    {"1 MB HTML", folder / "page.html", true, {}, {}, {}, {}, 0}};
     write_text(files[0].path, 1024);
     write_text(files[1].path, 30 << 20);
-    write_text(files[2].path, std::size_t(300) << 20);
+    if (!noteOnly) write_text(files[2].path, std::size_t(300) << 20);
+    const std::string note = folder / "long-note.md";
+    qmtest::write_file(note, long_note(2 << 20));
     qmtest::write_file(files[3].path, prose(1 << 20, "- ", "\n"));
     qmtest::write_file(
         files[4].path,
@@ -196,6 +273,130 @@ int main(int argc, char** argv) {
     qmtest::drain(std::chrono::milliseconds(300));
     std::printf("browser pane %d x %d; %d pairs per file, alternating which side goes first\n",
                 pane.get_width(), pane.get_height(), pairs);
+
+    // A 2 MB note against the bare view showing the same bytes as text: time to its first
+    // screen and to the end of its load, the longest dispatch of the main loop meanwhile, the
+    // processor time of every process until the page has been drawn, and then the time to show
+    // the 1 KB file after it.
+    auto runNote = [&] {
+        qmbench::StallMeter meter;
+        struct Side {
+            std::vector<double> first, done, stall, cpu, after, alone;
+        } ours, floor;
+        auto measure = [&](Side& side, auto&& show_blank, auto&& show) {
+            show_blank();
+            qmtest::drain(std::chrono::milliseconds(300));
+            const double cpuBefore = qmbench::tree_cpu_seconds(getpid());
+            meter.reset();
+            auto [first, done] = show(note);
+            side.stall.push_back(meter.longest());
+            qmtest::drain(std::chrono::milliseconds(700));
+            side.cpu.push_back(qmbench::tree_cpu_seconds(getpid()) - cpuBefore);
+            side.first.push_back(first);
+            side.done.push_back(done);
+            side.after.push_back(show(files[0].path).second);
+            show_blank();
+            side.alone.push_back(show(files[0].path).second);
+        };
+        auto programSide = [&] {
+            measure(
+                ours, [&] { program.preview(blank); },
+                [&](const std::string& path) { return program.preview(path); });
+        };
+        auto floorSide = [&] {
+            measure(
+                floor, [&] { bare->load(blank); },
+                [&](const std::string& path) { return bare->load(path); });
+        };
+        // The engine's own cost of leaving the program's page: the bare view showing the page
+        // made of the note (uncoloured), then the 1 KB file.
+        const std::string madePage = folder / "long-note-page.html";
+        {
+            qm::FileHead head = qm::read_file_head(note, qm::kMarkdownHeadBytes, "");
+            qmtest::write_file(madePage, qm::markdown_page(head));
+        }
+        std::vector<double> leavingMade;
+        auto madeSide = [&] {
+            bare->load(blank);
+            bare->load(madePage);
+            qmtest::drain(std::chrono::milliseconds(700));
+            leavingMade.push_back(bare->load(files[0].path).second);
+        };
+        programSide();  // warm-up, not counted
+        floorSide();
+        ours = floor = {};
+        for (int pair = 0; pair < pairs; ++pair) {
+            if (pair % 2 == 0) {
+                programSide();
+                floorSide();
+            } else {
+                floorSide();
+                programSide();
+            }
+            madeSide();
+            std::printf(
+                "  pair %d 2 MB note     program %.3f s (first screen %.3f s, longest dispatch "
+                "%.0f ms, CPU %.2f s, 1 KB after it %.0f ms)  bare view %.3f s (%.3f s, %.0f ms, "
+                "%.2f s, %.0f ms)\n",
+                pair + 1, ours.done.back(), ours.first.back(), ours.stall.back() * 1000,
+                ours.cpu.back(), ours.after.back() * 1000, floor.done.back(), floor.first.back(),
+                floor.stall.back() * 1000, floor.cpu.back(), floor.after.back() * 1000);
+            std::fflush(stdout);
+        }
+        // Memory over the same state, the other side on the blank page: the bare view's first.
+        auto own_pss = [] { return *qmbench::proportional_ki_b(getpid()) / 1024.0; };
+        program.preview(blank);
+        bare->load(blank);
+        qmtest::drain(std::chrono::seconds(2));
+        const double before = pss_mi_b();
+        bare->load(note);
+        qmtest::drain(std::chrono::seconds(2));
+        const double floorPss = pss_mi_b() - before;
+        bare->load(blank);
+        qmtest::drain(std::chrono::seconds(2));
+        const double idle = pss_mi_b(), idleOwn = own_pss();
+        program.preview(note);
+        qmtest::drain(std::chrono::seconds(2));
+        const double ourPss = pss_mi_b() - idle, ourOwn = own_pss() - idleOwn;
+        program.preview(blank);
+        const auto [ourTotal, floorTotal] = note_pss_apart(argv[0], note, 3);
+        std::printf(
+            "2 MB note, each side in a process of its own: PSS %.1f MiB against the bare "
+            "view's %.1f MiB (ratio %.2f, goal at most 1.3: %s)\n",
+            ourTotal, floorTotal, ourTotal / floorTotal,
+            ourTotal / floorTotal <= 1.3 ? "met" : "NOT met");
+        std::vector<double> cpuRatios;
+        for (std::size_t i = 0; i < ours.cpu.size(); ++i)
+            cpuRatios.push_back(ours.cpu[i] / floor.cpu[i]);
+        const double cpu = median(cpuRatios), pss = ourPss / floorPss;
+        const double after = median(ours.after), stall = median(ours.stall);
+        std::printf(
+            "2 MB note: program median %.3f s (first screen %.3f s), bare view (raw text) %.3f s "
+            "(%.3f s); longest dispatch %.0f ms against %.0f ms; CPU %.2f s against %.2f s; "
+            "PSS +%.1f MiB (the window's process +%.1f MiB) against +%.1f MiB over a blank "
+            "page\n",
+            median(ours.done), median(ours.first), median(floor.done), median(floor.first),
+            stall * 1000, median(floor.stall) * 1000, median(ours.cpu), median(floor.cpu), ourPss,
+            ourOwn, floorPss);
+        std::printf(
+            "2 MB note: PSS over a blank page, ratio %.2f; CPU ratio %.2f (goal at most "
+            "1.2: %s); longest dispatch %.0f ms (goal under 50: %s)\n",
+            pss, cpu, cpu <= 1.2 ? "met" : "NOT met", stall * 1000,
+            stall < 0.05 ? "met" : "NOT met");
+        std::printf(
+            "1 KB text shown after the 2 MB note: %.0f ms, the bare view's %.0f ms (goal "
+            "at most 30 ms: %s); after a blank page %.0f ms, the bare view's %.0f ms\n",
+            after * 1000, median(floor.after) * 1000, after <= 0.030 ? "met" : "NOT met",
+            median(ours.alone) * 1000, median(floor.alone) * 1000);
+        std::printf(
+            "1 KB text shown by the bare view after the program's page of the note: %.0f "
+            "ms\n",
+            median(leavingMade) * 1000);
+    };
+    if (noteOnly) {
+        runNote();
+        return 0;
+    }
 
     // Each side shows the small page between two measured loads, so every load is a new one.
     auto measureProgram = [&](FileRuns& file) {
@@ -253,6 +454,8 @@ int main(int argc, char** argv) {
         qmtest::drain(std::chrono::milliseconds(500));
         meanwhile.push_back(program.preview(files[0].path).second);
     }
+
+    runNote();
 
     // Memory, with the bare view and its web process gone: the program idle on a blank page,
     // then showing each file.

@@ -59,6 +59,10 @@ std::vector<pid_t> process_tree(pid_t root) {
     return tree;
 }
 
+std::optional<long> proportional_ki_b(pid_t pid) {
+    return ki_b_field("/proc/" + std::to_string(pid) + "/smaps_rollup", "Pss:");
+}
+
 std::optional<long> tree_proportional_ki_b(pid_t root) {
     long total = 0;
     for (pid_t pid : process_tree(root)) {

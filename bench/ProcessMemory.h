@@ -15,6 +15,9 @@ std::optional<long> peak_resident_ki_b(pid_t pid);
 // their sandbox helpers).
 std::vector<pid_t> process_tree(pid_t root);
 
+// The proportional set size (PSS) of the process alone, in KiB.
+std::optional<long> proportional_ki_b(pid_t pid);
+
 // The proportional set size (PSS) of the process and its descendants, in KiB: shared pages
 // counted once across them, so the sum is what the tree costs the machine.
 std::optional<long> tree_proportional_ki_b(pid_t root);

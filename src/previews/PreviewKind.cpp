@@ -286,7 +286,12 @@ void build_page_of_kind(MadePageBuild& build) {
     build.head = read_file_head(build.path, head_limit(build.kind), build.encoding);
     build.head.whole_token = build.whole_token;
     switch (build.kind) {
-    case PreviewKind::markdown: build.page = markdown_page(build.head); break;
+    case PreviewKind::markdown: {
+        MarkdownPage made = markdown_note_page(build.head);
+        build.page = std::move(made.page);
+        build.code = std::move(made.code);
+        break;
+    }
     case PreviewKind::json: build.page = json_page(build.head); break;
     case PreviewKind::delimited: {
         const bool tabs = has_suffix(lower_base_name(build.path), ".tsv") ||

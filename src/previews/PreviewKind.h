@@ -84,6 +84,8 @@ struct MadePageBuild {
     std::string page;        // every other kind
     // Whether the page is still wanted: asked while an archive is read, which may take long.
     std::function<bool()> cancelled;
+    // Markdown's fenced code, coloured in the page on the main thread.
+    std::vector<FencedCode> code;
 };
 
 // Builds the page of `build.kind` from the file; run off the main thread. A file that cannot be

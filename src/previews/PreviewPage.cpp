@@ -2,14 +2,12 @@
 
 #include "base/GHandles.h"
 #include "base/Text.h"
-#include "previews/HtmlSanitizer.h"
 #include "previews/JsonLayout.h"
 #include "previews/PageHtml.h"
 #include "previews/TextDecoding.h"
 #include "previews/UnshownFilePage.h"
 
 #include <glib.h>
-#include <md4c-html.h>
 
 #include <cstdio>
 #include <memory>
@@ -62,6 +60,30 @@ article blockquote { color: #59636e; border-left: 4px solid #d0d7de; padding: 0 
 article img { max-width: 100%; }
 article li.task { list-style: none; }
 article li.task input { margin: 0 0.4em 0 -1.4em; }
+article > section.part { content-visibility: auto; contain-intrinsic-size: auto 800px; }
+article > section.part > :first-child { margin-top: 0; }
+nav.outline { width: calc(100% - 56px); max-width: 52em; margin: 16px auto 0; padding: 8px 14px;
+  font-size: 13px;
+  line-height: 1.6; background: #f6f8fa; border: 1px solid #d0d7de; border-radius: 6px;
+  max-height: 40vh; overflow-y: auto; box-sizing: border-box; }
+nav.outline h2 { font-size: 13px; margin: 0 0 4px; }
+nav.outline ol { list-style: none; margin: 0; padding: 0; }
+nav.outline li.o2 { padding-left: 1.2em; } nav.outline li.o3 { padding-left: 2.4em; }
+nav.outline a { color: inherit; text-decoration: none; } nav.outline a:hover { text-decoration: underline; }
+@media (min-width: 900px) {
+  .note.with-outline { display: flex; align-items: flex-start; }
+  .note.with-outline nav.outline { position: sticky; top: 12px; flex: 0 0 15em; width: auto;
+    max-height: calc(100vh - 24px); margin: 16px 0 0 16px; }
+  .note.with-outline article { flex: 1 1 auto; min-width: 0; }
+}
+article table.front-matter { font-size: 12px; line-height: 1.5; }
+article table.front-matter th { text-align: left; white-space: nowrap; }
+article table.front-matter td { white-space: pre-wrap; }
+article sup.fn a { text-decoration: none; padding: 0 0.1em; }
+article .footnotes { border-top: 1px solid #d0d7de; margin-top: 2em; font-size: 12px;
+  color: #59636e; }
+article .footnotes h2.fn-title { font-size: 12px; border: none; margin: 1em 0 0.5em; }
+article .footnotes a.fn-back { text-decoration: none; }
 table { border-collapse: collapse; }
 article th, article td, table.grid th, table.grid td { border: 1px solid #d0d7de;
   padding: 4px 10px; vertical-align: top; }
@@ -87,6 +109,8 @@ table.grid td { white-space: pre-wrap; }
   article code { background: #343942; }
   article pre { background: #161b22; }
   article blockquote { color: #9198a1; border-left-color: #3d444d; }
+  nav.outline { background: #161b22; border-color: #3d444d; }
+  article .footnotes { color: #9198a1; border-top-color: #3d444d; }
   article th, article td, table.grid th, table.grid td { border-color: #3d444d; }
   article th, table.grid th { background: #151b23; }
   .player p { color: #9198a1; }
@@ -123,17 +147,6 @@ std::string page(const FileHead& head, const std::string& bodyClass, const std::
                     "class=\"" + bodyClass + "\" data-encoding=\"" + escape_html(head.encoding) +
                         "\"",
                     bar_html(head) + body);
-}
-
-void append_md(const MD_CHAR* text, MD_SIZE size, void* out) {
-    static_cast<std::string*>(out)->append(text, size);
-}
-
-// md4c marks a task list's items with a class of its own; the stylesheet knows them as "task".
-void mark_task_items(std::string& html) {
-    const std::string from = "<li class=\"task-list-item\">";
-    for (std::size_t at = html.find(from); at != std::string::npos; at = html.find(from, at))
-        html.replace(at, from.size(), "<li class=\"task\">");
 }
 
 }  // namespace
@@ -196,16 +209,26 @@ std::string text_page(const FileHead& head) {
     return page(head, "plain", "<pre class=\"text\">" + escape_html(head.text) + "</pre>\n");
 }
 
-std::string markdown_page(const FileHead& head) {
-    std::string html;
-    md_html(head.text.data(), static_cast<MD_SIZE>(head.text.size()), &append_md, &html,
-            MD_DIALECT_GITHUB, 0);
-    // The note's own HTML comes through md4c as it stands: it is cleaned with the rest.
-    html = sanitize_html(html);
-    mark_task_items(html);
-    // md4c writes a reference to a surrogate ("&#xD800;") as the bytes of one, which are no UTF-8.
-    return page(head, "markdown", "<article>\n" + display_text(html) + "</article>\n");
+MarkdownPage markdown_note_page(const FileHead& head) {
+    MarkdownNote note = render_markdown(head.text);
+    std::string body;
+    if (note.front_matter) body += front_matter_html(*note.front_matter);
+    const std::string outline = outline_html(note.outline);
+    body = "<div class=\"note" + std::string(outline.empty() ? "" : " with-outline") + "\">\n" +
+           outline + "<article>\n" + body;
+    const std::size_t noteAt = body.size();
+    body += note.html + "</article></div>\n";
+    MarkdownPage made{page(head, "markdown", body), std::move(note.code)};
+    // Nothing before the body holds a "<div class=\"note": the frame's text is escaped.
+    const std::size_t shift = made.page.find("<div class=\"note") + noteAt;
+    for (FencedCode& block : made.code) {
+        block.begin += shift;
+        block.end += shift;
+    }
+    return made;
 }
+
+std::string markdown_page(const FileHead& head) { return markdown_note_page(head).page; }
 
 std::string media_page(const std::string& path, const std::string& address, bool video,
                        std::uint64_t size) {

@@ -5,6 +5,8 @@
 // policy says so) and loads nothing but pictures and media; it is shown under the file's own
 // address, so that relative links and pictures resolve against the file's folder.
 
+#include "previews/MarkdownNote.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,6 +49,13 @@ constexpr const char* kWholeTextScheme = "quillmere-text";
 
 std::string text_page(const FileHead& head);
 std::string markdown_page(const FileHead& head);
+// The page of a Markdown note, and its fenced code that is to be coloured, each block's place
+// given in the page.
+struct MarkdownPage {
+    std::string page;
+    std::vector<FencedCode> code;
+};
+MarkdownPage markdown_note_page(const FileHead& head);
 std::string json_page(const FileHead& head);
 std::string delimited_page(const FileHead& head, char separator);
 // A player for the audio or video file at `path`, of `size` bytes, which the engine reads from

@@ -16,10 +16,13 @@ const std::set<std::string> kRendered = qmfuzz::shell_tags_and(
      "i",          "img",    "input", "ins",     "kbd",  "li",         "mark",  "ol",      "p",
      "pre",        "q",      "rp",    "rt",      "ruby", "s",          "samp",  "small",   "span",
      "strike",     "strong", "sub",   "summary", "sup",  "table",      "tbody", "td",      "tfoot",
-     "th",         "thead",  "time",  "tr",      "tt",   "u",          "ul",    "var",     "wbr"});
+     "th",         "thead",  "time",  "tr",      "tt",   "u",          "ul",    "var",     "wbr",
+     "nav",        "section"});
 const std::set<std::string> kRenderedAttributes = qmfuzz::shell_attributes_and(
     {"align", "title", "lang", "dir", "href", "src", "alt", "width", "height", "colspan", "rowspan",
-     "valign", "start", "value", "open", "datetime", "type", "checked", "disabled"});
+     "valign", "start", "value", "open", "datetime", "type", "checked", "disabled",
+     // the note's own: heading anchors, footnotes, outline and front matter
+     "id", "class"});
 
 // The scheme of an address as the engine reads it: blanks and control bytes around it, and tabs
 // and line breaks in it, do not count.

@@ -226,7 +226,9 @@ bool WebKitBrowser::guard_holds() const { return policy_ && policy_->guard_holds
 std::string WebKitBrowser::location() const {
     if (!view_) return {};
     const gchar* uri = webkit_web_view_get_uri(view_.get());
-    return uri ? shown_location(uri) : std::string();
+    if (!uri) return {};
+    // A made page stays the file it shows at any of its headings.
+    return shown_location(made_page_shown() ? made_page_uri_ : std::string(uri));
 }
 
 void WebKitBrowser::navigate(const std::string& url) {
@@ -361,7 +363,7 @@ void WebKitBrowser::refresh() {
     if (start_request("")) return;
     // A made page is made anew from the file, which may have grown since.
     const gchar* uri = webkit_web_view_get_uri(view_.get());
-    if (uri && made_page_uri_ == uri) {
+    if (uri && made_page_shown()) {
         webkit_web_view_load_uri(view_.get(), uri);
         return;
     }
@@ -454,10 +456,10 @@ void WebKitBrowser::retire_grants() {
     std::string kept;
     if (uri.starts_with("quillmere-"))
         kept = address_token(uri);
-    else if (uri == made_page_uri_ && !made_page_whole_address_.empty())
+    else if (made_page_shown() && !made_page_whole_address_.empty())
         kept = address_token(made_page_whole_address_);
     address_grants().retire_except(view_.get(), kept);
-    if (uri == made_page_uri_ && !made_page_faces_token_.empty())
+    if (made_page_shown() && !made_page_faces_token_.empty())
         address_grants().revive(made_page_faces_token_, view_.get());
 }
 

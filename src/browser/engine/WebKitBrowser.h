@@ -42,6 +42,7 @@ class MediaServer;
 class PagePolicy;
 class PagePrintJob;
 enum class StopReason;
+struct MadePageBuild;
 struct UnshownResource;
 
 // The engine settings of every browser pane; the preview benchmark's bare view takes them too.
@@ -58,6 +59,8 @@ std::string unshown_file_facts(const UnshownResource& resource);
 // The location an engine address stands for: a local file's path, also for the address that
 // shows the whole of a text file.
 std::string shown_location(const std::string& uri);
+// The address without its fragment: the document a same-page link ("#faq") stays on.
+std::string document_address(const std::string& uri);
 
 // The order of WebKit's load events this class relies on, for one navigation:
 //   (request)                navigate, go_home, go_back, go_forward, refresh. The engine's
@@ -186,7 +189,12 @@ private:
                               const std::string& page);
     bool show_made_page(WebKitResponsePolicyDecision* decision, const std::string& uri,
                         const std::string& mimeType);
+    // The document on view is the made page shown last, at whatever heading of it.
+    bool made_page_shown() const;
     static void on_made_page_built(GObject* source, GAsyncResult* result, gpointer self);
+    void show_built_page(MadePageBuild& build);
+    // A note's fenced code is coloured a few blocks per dispatch, then the note is shown.
+    void colour_then_show(MadePageBuild build);
     // A player for a local audio or video file, fed by our own server (MediaServer.h).
     void show_media_page(const std::string& uri, const std::string& path,
                          const std::string& mimeType, std::uint64_t size);
@@ -259,7 +267,7 @@ private:
     std::string committed_location_;  // the document committed last
     LoadState load_;
     std::uint64_t made_page_request_ = 0;  // the newest; the page of an older one is dropped
-    std::string made_page_uri_;            // the address of the made page shown last
+    std::string made_page_uri_;            // the made page shown last, without a fragment
     std::string made_page_whole_address_;  // its whole text, when it shows only the head
     std::string made_page_faces_token_;    // its font's faces, when it is a font's page
     std::map<std::string, std::string> encodings_;  // chosen by hand, by file

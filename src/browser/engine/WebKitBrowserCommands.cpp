@@ -92,7 +92,7 @@ void WebKitBrowser::save_as() {
     std::string wholeFile, wholeEncoding;
     const bool madePage =
         load_.shown() == LoadState::Document::naming_page ||
-        (uri && (made_page_uri_ == uri || parse_whole_text_address(uri, wholeFile, wholeEncoding)));
+        (uri && (made_page_shown() || parse_whole_text_address(uri, wholeFile, wholeEncoding)));
     ShownDocument shown{location(), main_resource_type(view_.get()), title_of(view_.get()),
                         madePage};
     const bool local = shown.location.starts_with('/');
@@ -192,9 +192,9 @@ void WebKitBrowser::show_properties() {
     const gchar* uri = webkit_web_view_get_uri(view_.get());
     std::string wholeFile, wholeEncoding;
     const bool madeOfFile =
-        page.local_file && (load_.shown() == LoadState::Document::naming_page ||
-                            (uri && (made_page_uri_ == uri ||
-                                     parse_whole_text_address(uri, wholeFile, wholeEncoding))));
+        page.local_file &&
+        (load_.shown() == LoadState::Document::naming_page ||
+         (uri && (made_page_shown() || parse_whole_text_address(uri, wholeFile, wholeEncoding))));
     if (page.local_file) read_file_dates(page.address, page, madeOfFile);
     WebKitWebResource* resource = webkit_web_view_get_main_resource(view_.get());
     if (!resource || madeOfFile) {

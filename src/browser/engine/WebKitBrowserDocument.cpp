@@ -82,7 +82,7 @@ bool WebKitBrowser::show_document(WebKitResponsePolicyDecision* decision, const 
     webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
     load_.replace_response();
     cancel_document();
-    made_page_uri_ = uri;
+    made_page_uri_ = document_address(uri);
     made_page_whole_address_.clear();
     const ConversionOptions options;
     const bool cached = !cached_document_pdf(path, options).empty();

@@ -12,8 +12,7 @@ void WebKitBrowser::open_find_bar() {
         whole_file_.open_find();
         return;
     }
-    const gchar* uri = webkit_web_view_get_uri(view_.get());
-    find_bar_->open(uri && made_page_uri_ == uri && !made_page_whole_address_.empty());
+    find_bar_->open(made_page_shown() && !made_page_whole_address_.empty());
 }
 
 bool WebKitBrowser::on_view_key_press(GdkEventKey* event) {

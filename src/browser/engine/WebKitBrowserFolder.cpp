@@ -61,7 +61,7 @@ void WebKitBrowser::on_folder_page_built(std::uint64_t request, const std::strin
                                          const std::string& page) {
     // Another address was asked for meanwhile: this page would hide it.
     if (request != made_page_request_) return;
-    made_page_uri_ = uri;
+    made_page_uri_ = document_address(uri);
     made_page_whole_address_.clear();
     webkit_web_view_load_alternate_html(view_.get(), page.c_str(), uri.c_str(), uri.c_str());
 }

@@ -14,12 +14,16 @@
 #include "previews/PreviewPage.h"
 #include "previews/TextDecoding.h"
 #include "previews/UnshownFilePage.h"
+#include "previews/render/FencedCodeColours.h"
 #include "previews/render/MediaServer.h"
 #include "previews/render/PictureFacts.h"
 #include "previews/render/SourceHighlight.h"
 
 #include <webkit2/webkit2.h>
 
+#include <glibmm/main.h>
+
+#include <chrono>
 #include <memory>
 
 namespace qm {
@@ -54,10 +58,19 @@ std::string shown_location(const std::string& uri) {
     return uri_to_location(uri);
 }
 
+std::string document_address(const std::string& uri) { return uri.substr(0, uri.find('#')); }
+
+bool WebKitBrowser::made_page_shown() const {
+    const gchar* uri = view_ ? webkit_web_view_get_uri(view_.get()) : nullptr;
+    return uri && !made_page_uri_.empty() && document_address(uri) == made_page_uri_;
+}
+
 bool WebKitBrowser::show_made_page(WebKitResponsePolicyDecision* decision, const std::string& uri,
                                    const std::string& mime_type) {
-    const std::string path = uri_to_location(uri);
-    if (path == uri) return false;  // not a local file
+    // A made page's heading ("#faq") is on the same page: going back to one makes the page anew.
+    const std::string document = document_address(uri);
+    const std::string path = uri_to_location(document);
+    if (path == document) return false;  // not a local file
     const PreviewChoice choice =
         choose_preview(file_type(path), path, mime_type, encodings_.count(path) > 0);
     if (choice.route == PreviewRoute::folder_listing) return show_folder_page(decision, uri, path);
@@ -108,7 +121,7 @@ void WebKitBrowser::on_made_page_built(GObject*, GAsyncResult* result, gpointer 
         if (build.kind == PreviewKind::font) {
             // The page loads its faces from the one address granted it, which the guard learns
             // first.
-            browser.made_page_uri_ = build.uri;
+            browser.made_page_uri_ = document_address(build.uri);
             browser.made_page_whole_address_.clear();
             browser.made_page_faces_token_ = build.faces_token;
             browser.allow_then_show(kAllowFontsMessage, build.uri,
@@ -118,18 +131,49 @@ void WebKitBrowser::on_made_page_built(GObject*, GAsyncResult* result, gpointer 
         if (build.kind == PreviewKind::code)
             build.page = code_page(build.head,
                                    highlighted_lines(build.head.text, build.path, build.mime_type));
-        browser.made_page_uri_ = build.uri;
-        browser.made_page_whole_address_.clear();
-        // The grant says what the page's link leads to, in the encoding the head was read in.
-        if (AddressGrant* whole = address_grants().find(build.whole_token, browser.view_.get());
-            whole && !build.head.path.empty() && !build.head.whole()) {
-            whole->encoding = build.head.encoding;
-            browser.made_page_whole_address_ =
-                whole_text_address(build.whole_token, build.path, build.head.encoding);
+        if (build.kind == PreviewKind::markdown && !build.code.empty()) {
+            browser.colour_then_show(std::move(build));
+            return;
         }
-        webkit_web_view_load_alternate_html(browser.view_.get(), build.page.c_str(),
-                                            build.uri.c_str(), build.uri.c_str());
+        browser.show_built_page(build);
     });
+}
+
+void WebKitBrowser::show_built_page(MadePageBuild& build) {
+    made_page_uri_ = document_address(build.uri);
+    made_page_whole_address_.clear();
+    // The grant says what the page's link leads to, in the encoding the head was read in.
+    if (AddressGrant* whole = address_grants().find(build.whole_token, view_.get());
+        whole && !build.head.path.empty() && !build.head.whole()) {
+        whole->encoding = build.head.encoding;
+        made_page_whole_address_ =
+            whole_text_address(build.whole_token, build.path, build.head.encoding);
+    }
+    webkit_web_view_load_alternate_html(view_.get(), build.page.c_str(), build.uri.c_str(),
+                                        build.uri.c_str());
+}
+
+void WebKitBrowser::colour_then_show(MadePageBuild build) {
+    // A dispatch colours for this long, so that the window and the engine's events keep moving.
+    constexpr std::chrono::milliseconds kSlice{8};
+    auto colouring =
+        std::make_shared<FencedCodeColouring>(std::move(build.page), std::move(build.code));
+    auto shown = std::make_shared<MadePageBuild>(std::move(build));
+    Glib::signal_idle().connect(
+        [this, colouring, shown, request = made_page_request_,
+         alive = std::weak_ptr<bool>(alive_)] {
+            // Another file was asked for meanwhile: its page is on its way.
+            if (!alive.lock() || request != made_page_request_) return false;
+            bool again = false;  // a failure ends the colouring, as a page shown does
+            guarded([&] {
+                again = !colouring->colour_for(kSlice);
+                if (again) return;
+                shown->page = colouring->take_page();
+                show_built_page(*shown);
+            });
+            return again;
+        },
+        G_PRIORITY_DEFAULT);
 }
 
 void WebKitBrowser::show_media_page(const std::string& uri, const std::string& path,
@@ -142,7 +186,7 @@ void WebKitBrowser::show_media_page(const std::string& uri, const std::string& p
             address = media_->serve(path, type->content_type);
         });
     }
-    made_page_uri_ = uri;
+    made_page_uri_ = document_address(uri);
     made_page_whole_address_.clear();
     if (address.empty()) {
         // No server to be had: the file is named on our page, as a format we cannot play.
@@ -181,8 +225,7 @@ void WebKitBrowser::on_page_allowed(GObject* view, GAsyncResult* result, gpointe
 }
 
 void WebKitBrowser::show_whole_text() {
-    const gchar* uri = webkit_web_view_get_uri(view_.get());
-    if (!uri || made_page_uri_ != uri || made_page_whole_address_.empty()) return;
+    if (!made_page_shown() || made_page_whole_address_.empty()) return;
     find_bar_->close();
     view_as(ViewAs::text);
 }
