@@ -38,6 +38,8 @@ namespace qm {
 
 class DownloadHandler;
 class FindBar;
+class MadePageColours;
+struct MadePageBuild;
 class MediaServer;
 class PagePolicy;
 class PagePrintJob;
@@ -187,6 +189,9 @@ private:
     bool show_made_page(WebKitResponsePolicyDecision* decision, const std::string& uri,
                         const std::string& mimeType);
     static void on_made_page_built(GObject* source, GAsyncResult* result, gpointer self);
+    void show_built_page(const MadePageBuild& build, const std::string& page);
+    // The made page on its way is not wanted any more: its building and colouring stop.
+    void drop_made_page_work();
     // A player for a local audio or video file, fed by our own server (MediaServer.h).
     void show_media_page(const std::string& uri, const std::string& path,
                          const std::string& mimeType, std::uint64_t size);
@@ -267,6 +272,7 @@ private:
     std::string media_page_uri_;                    // the file it serves now
     // The conversion of the document asked for last, while it runs.
     GObjectRef<GCancellable> document_cancellable_;
+    std::unique_ptr<MadePageColours> colours_;      // of the newest code page, while colouring
     std::vector<std::unique_ptr<PagePrintJob>> print_jobs_;
     std::unique_ptr<FindBar> find_bar_;
     GObjectRef<GSimpleActionGroup> actions_;  // the context menu's own entries
