@@ -243,7 +243,25 @@ WalkResult walk(int count, Tick tick, Done done, std::function<std::string()> wh
         }
         finished = true;
     });
-    qmtest::run_until([&] { return finished.load() && done(); }, std::chrono::seconds(180));
+    // A loop of its own, run as the program runs its own: the main context is held throughout,
+    // so that no other thread takes it between two turns of the loop.
+    struct Watch {
+        GMainLoop* loop;
+        std::function<bool()> over;
+    } watch{g_main_loop_new(nullptr, FALSE), [&, bound = Clock::now() + std::chrono::seconds(180)] {
+                return (finished.load() && done()) || Clock::now() > bound;
+            }};
+    const guint check = g_timeout_add(
+        10,
+        +[](gpointer data) -> gboolean {
+            auto& w = *static_cast<Watch*>(data);
+            if (w.over()) g_main_loop_quit(w.loop);
+            return G_SOURCE_CONTINUE;
+        },
+        &watch);
+    g_main_loop_run(watch.loop);
+    g_source_remove(check);
+    g_main_loop_unref(watch.loop);
     pacer.join();
     qmtest::drain(std::chrono::milliseconds(500));
     meter.stop();
@@ -343,14 +361,15 @@ int run_bare(const std::string& folder) {
         [&] {
             const std::size_t at = next++;
             auto* step = new Step{view, uri_of(files[std::min(at, files.size() - 1)])};
-            g_main_context_invoke(
-                nullptr,
+            // Queued, as a key is: run by the loop, never on the pacing thread.
+            g_idle_add_full(
+                G_PRIORITY_DEFAULT,
                 +[](gpointer data) -> gboolean {
                     std::unique_ptr<Step> owned(static_cast<Step*>(data));
                     webkit_web_view_load_uri(owned->view, owned->uri.c_str());
                     return G_SOURCE_REMOVE;
                 },
-                step);
+                step, nullptr);
         },
         // The last address's load has ended, shown or, for what the engine cannot show, left.
         [&] { return state.last == end || !webkit_web_view_is_loading(view); },
