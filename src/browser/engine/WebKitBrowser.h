@@ -272,7 +272,7 @@ private:
     std::string media_page_uri_;                    // the file it serves now
     // The conversion of the document asked for last, while it runs.
     GObjectRef<GCancellable> document_cancellable_;
-    std::unique_ptr<MadePageColours> colours_;      // of the newest code page, while colouring
+    std::unique_ptr<MadePageColours> colours_;  // of the newest code page, while colouring
     std::vector<std::unique_ptr<PagePrintJob>> print_jobs_;
     std::unique_ptr<FindBar> find_bar_;
     GObjectRef<GSimpleActionGroup> actions_;  // the context menu's own entries
