@@ -254,7 +254,8 @@ int main(int argc, char** argv) {
                                    {"30 MB text", folder / "big.log", true, {}, {}, {}, {}, 0},
                                    {"300 MB text", folder / "huge.log", false, {}, {}, {}, {}, 0},
                                    {"1 MB Markdown", folder / "notes.md", true, {}, {}, {}, {}, 0},
-                                   {"1 MB HTML", folder / "page.html", true, {}, {}, {}, {}, 0}};
+                                   {"1 MB HTML", folder / "page.html", true, {}, {}, {}, {}, 0},
+                                   {"5 MB script", folder / "app.min.js", true, {}, {}, {}, {}, 0}};
     write_text(files[0].path, 1024);
     write_text(files[1].path, 30 << 20);
     if (!noteOnly) write_text(files[2].path, std::size_t(300) << 20);
@@ -265,6 +266,13 @@ int main(int argc, char** argv) {
         files[4].path,
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>1 MB</title></head><body>\n" +
             prose(1 << 20, "<p>", "</p>\n") + "</body></html>\n");
+    // A minified script: one line of 5 MB.
+    {
+        std::string script;
+        while (script.size() < (5u << 20))
+            script += "var a=\"s\";function g(b){return b+1}if(a){c=[1,2]};";
+        qmtest::write_file(files[5].path, script);
+    }
 
     Program program(folder.path(), settings / "Quillmere.ini");
     qmtest::drain(std::chrono::milliseconds(300));
@@ -456,6 +464,26 @@ int main(int argc, char** argv) {
     }
 
     runNote();
+    // The longest the main loop is kept from running by the minified script, from choosing it
+    // until a second after its document completed (its colours come after the text).
+    std::vector<double> scriptStalls, bareScriptStalls;
+    {
+        qmbench::StallMeter meter;
+        for (int pair = 0; pair < pairs; ++pair) {
+            program.preview(blank);
+            qmtest::drain(std::chrono::milliseconds(300));
+            meter.reset();
+            program.preview(files[5].path);
+            qmtest::drain(std::chrono::seconds(1));
+            scriptStalls.push_back(meter.longest());
+            bare->load(blank);
+            qmtest::drain(std::chrono::milliseconds(300));
+            meter.reset();
+            bare->load(files[5].path);
+            qmtest::drain(std::chrono::seconds(1));
+            bareScriptStalls.push_back(meter.longest());
+        }
+    }
 
     // Memory, with the bare view and its web process gone: the program idle on a blank page,
     // then showing each file.
@@ -503,6 +531,15 @@ int main(int argc, char** argv) {
                 over <= 64 ? "met" : "NOT met");
     std::printf("1 MB HTML against the bare view: median ratio %.3f (goal at most 1.15: %s)\n",
                 html, html <= 1.15 ? "met" : "NOT met");
+    const double scriptRatio = median(files[5].program) / median(files[5].floor);
+    const double scriptStall = *std::max_element(scriptStalls.begin(), scriptStalls.end());
+    std::printf(
+        "5 MB script: content %.3f s against the bare view's %.3f s (ratio %.2f); longest "
+        "dispatch %.0f ms (median %.0f) against %.0f ms (goal under 50 ms: %s); PSS %+.1f MiB "
+        "over idle\n",
+        median(files[5].program), median(files[5].floor), scriptRatio, scriptStall * 1000,
+        median(scriptStalls) * 1000, median(bareScriptStalls) * 1000,
+        scriptStall < 0.05 ? "met" : "NOT met", files[5].pssMiB - idlePss);
     std::printf(
         "1 KB text chosen while 30 MB streams in: %.3f s against %.3f s alone, ratio %.2f "
         "(goal at most 1.5: %s)\n",

@@ -285,6 +285,7 @@ void build_page_of_kind(MadePageBuild& build) {
     }
     build.head = read_file_head(build.path, head_limit(build.kind), build.encoding);
     build.head.whole_token = build.whole_token;
+    if (build.unwanted()) return;
     switch (build.kind) {
     case PreviewKind::markdown: {
         MarkdownPage made = markdown_note_page(build.head);
@@ -299,7 +300,9 @@ void build_page_of_kind(MadePageBuild& build) {
         build.page = delimited_page(build.head, find_delimiter(build.head.text, tabs ? '\t' : ','));
         break;
     }
-    case PreviewKind::code: break;  // highlighted on the main thread
+    case PreviewKind::code:
+        build.page = code_page(build.head, escaped_lines(build.head.text));
+        break;
     default: build.page = text_page(build.head);
     }
 }
@@ -307,6 +310,7 @@ void build_page_of_kind(MadePageBuild& build) {
 }  // namespace
 
 void build_made_page(MadePageBuild& build) {
+    if (build.unwanted()) return;
     try {
         if (regular_file_size(build.path) == std::uint64_t{0}) {
             build.kind = PreviewKind::text;

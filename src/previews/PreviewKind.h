@@ -78,18 +78,21 @@ struct MadePageBuild {
     std::string whole_token;  // granted for "すべて表示" before the page is built
     std::string faces_token;  // granted for a font's faces before its page is built
     PreviewKind kind = PreviewKind::text;
-    FileHead head;           // for code, highlighted on the main thread
+    FileHead head;           // for code, coloured on the main thread a slice at a time
     std::uint64_t size = 0;  // for media, whose page is made on the main thread
     PictureFacts picture;    // for a picture, read from its header before the page is built
-    std::string page;        // every other kind
-    // Whether the page is still wanted: asked while an archive is read, which may take long.
+    std::string page;        // every other kind; for code, its lines still plain
+    // Whether the page is still wanted: asked between the steps of the building and while an
+    // archive is read, which may take long.
     std::function<bool()> cancelled;
     // Markdown's fenced code, coloured in the page on the main thread.
     std::vector<FencedCode> code;
+    bool unwanted() const { return cancelled && cancelled(); }
 };
 
 // Builds the page of `build.kind` from the file; run off the main thread. A file that cannot be
-// read becomes the page naming it (its kind then `archive`, without a listing).
+// read becomes the page naming it (its kind then `archive`, without a listing). A cancelled
+// build stops between its steps and leaves its page empty.
 void build_made_page(MadePageBuild& build);
 
 // The made page naming the local file at `path` as one that is not shown, with what is known

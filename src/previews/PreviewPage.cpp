@@ -267,6 +267,19 @@ std::string code_page(const FileHead& head, const std::vector<std::string>& line
     return page(head, "source", body + "</pre>\n");
 }
 
+std::vector<std::string> escaped_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t from = 0;;) {
+        const std::size_t end = text.find('\n', from);
+        lines.push_back(
+            escape_html(text.substr(from, end == std::string::npos ? end : end - from)));
+        if (end == std::string::npos) break;
+        from = end + 1;
+    }
+    if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
 std::string delimited_page(const FileHead& head, char separator) {
     const auto rows = parse_delimited(head.text, separator, kTableRows + 1);
     std::string body = "<table class=\"grid\">\n";

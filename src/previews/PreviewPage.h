@@ -15,8 +15,8 @@ namespace qm {
 
 // How much of a text file is read at most to show it at once.
 constexpr std::size_t kTextHeadBytes = 256 * 1024;
-// Code is coloured on the main thread (GtkSourceView is not for other threads): 64 KB, about
-// 1,700 lines, take some 30 ms there; the whole file is a click away.
+// Code is coloured on the main thread (GtkSourceView is not for other threads), a slice at a
+// time: 64 KB, about 1,700 lines; the whole file is a click away.
 constexpr std::size_t kCodeHeadBytes = 64 * 1024;
 // Markdown is rendered whole up to this size, since a cut can change what the rest means.
 constexpr std::size_t kMarkdownHeadBytes = 4 * 1024 * 1024;
@@ -64,6 +64,8 @@ std::string media_page(const std::string& path, const std::string& address, bool
                        std::uint64_t size);
 // `lines` are the text's lines as HTML, already escaped and coloured.
 std::string code_page(const FileHead& head, const std::vector<std::string>& lines);
+// The text's lines as HTML, escaped and not coloured, cut as the colouring cuts them.
+std::vector<std::string> escaped_lines(const std::string& text);
 
 // The fields of the first `maxRows` records of CSV or TSV text; quoted fields may hold the
 // separator, doubled quotes and line ends.

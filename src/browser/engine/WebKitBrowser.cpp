@@ -6,6 +6,7 @@
 #include "browser/address/BrowserAddress.h"
 #include "browser/address/PageRequestRule.h"
 #include "browser/engine/FindBar.h"
+#include "browser/engine/MadePageColours.h"
 #include "browser/engine/context/BrowserContext.h"
 #include "browser/engine/guard/PagePolicy.h"
 #include "browser/engine/windows/DownloadHandler.h"
@@ -254,7 +255,7 @@ void WebKitBrowser::navigate(const std::string& url) {
 
 bool WebKitBrowser::start_request(std::optional<std::string> asked) {
     ++made_page_request_;
-    if (made_page_cancellable_) g_cancellable_cancel(made_page_cancellable_.get());
+    drop_made_page_work();
     cancel_document();  // the person has moved on
     leave_whole_file();
     const bool ends = asked.has_value();

@@ -38,6 +38,8 @@ namespace qm {
 
 class DownloadHandler;
 class FindBar;
+class MadePageColours;
+struct MadePageBuild;
 class MediaServer;
 class PagePolicy;
 class PagePrintJob;
@@ -192,9 +194,11 @@ private:
     // The document on view is the made page shown last, at whatever heading of it.
     bool made_page_shown() const;
     static void on_made_page_built(GObject* source, GAsyncResult* result, gpointer self);
-    void show_built_page(MadePageBuild& build);
+    void show_built_page(const MadePageBuild& build, const std::string& page);
     // A note's fenced code is coloured a few blocks per dispatch, then the note is shown.
     void colour_then_show(MadePageBuild build);
+    // The made page on its way is not wanted any more: its building and colouring stop.
+    void drop_made_page_work();
     // A player for a local audio or video file, fed by our own server (MediaServer.h).
     void show_media_page(const std::string& uri, const std::string& path,
                          const std::string& mimeType, std::uint64_t size);
@@ -275,6 +279,7 @@ private:
     std::string media_page_uri_;                    // the file it serves now
     // The conversion of the document asked for last, while it runs.
     GObjectRef<GCancellable> document_cancellable_;
+    std::unique_ptr<MadePageColours> colours_;  // of the newest code page, while colouring
     std::vector<std::unique_ptr<PagePrintJob>> print_jobs_;
     std::unique_ptr<FindBar> find_bar_;
     GObjectRef<GSimpleActionGroup> actions_;  // the context menu's own entries

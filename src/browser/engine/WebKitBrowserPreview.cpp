@@ -6,6 +6,7 @@
 #include "browser/address/AddressGrants.h"
 #include "browser/address/BrowserAddress.h"
 #include "browser/engine/FindBar.h"
+#include "browser/engine/MadePageColours.h"
 #include "browser/engine/WebKitBrowser.h"
 #include "browser/engine/context/BrowserContext.h"
 #include "browser/engine/guard/PageGuardMessages.h"
@@ -17,7 +18,6 @@
 #include "previews/render/FencedCodeColours.h"
 #include "previews/render/MediaServer.h"
 #include "previews/render/PictureFacts.h"
-#include "previews/render/SourceHighlight.h"
 
 #include <webkit2/webkit2.h>
 
@@ -78,7 +78,7 @@ bool WebKitBrowser::show_made_page(WebKitResponsePolicyDecision* decision, const
     if (choice.kind == PreviewKind::document) return show_document(decision, uri, path);
     auto job = std::make_unique<MadePageJob>();
     job->request = ++made_page_request_;
-    if (made_page_cancellable_) g_cancellable_cancel(made_page_cancellable_.get());
+    drop_made_page_work();
     made_page_cancellable_ = GObjectRef<GCancellable>::adopt(g_cancellable_new());
     MadePageBuild& build = job->build;
     build.cancelled = [cancellable = made_page_cancellable_] {
@@ -128,18 +128,25 @@ void WebKitBrowser::on_made_page_built(GObject*, GAsyncResult* result, gpointer 
                                     font_faces_address(build.faces_token), std::move(build.page));
             return;
         }
-        if (build.kind == PreviewKind::code)
-            build.page = code_page(build.head,
-                                   highlighted_lines(build.head.text, build.path, build.mime_type));
+        if (build.kind == PreviewKind::code && !build.head.path.empty()) {
+            // Coloured on this thread a slice at a time; the build is kept for the page's bar.
+            auto kept = std::make_shared<MadePageBuild>(std::move(build));
+            browser.colours_ = std::make_unique<MadePageColours>(
+                browser.view_.get(), job.request, kept->head, std::move(kept->page), kept->path,
+                kept->mime_type, [&browser, kept](const std::string& page) {
+                    browser.show_built_page(*kept, page);
+                });
+            return;
+        }
         if (build.kind == PreviewKind::markdown && !build.code.empty()) {
             browser.colour_then_show(std::move(build));
             return;
         }
-        browser.show_built_page(build);
+        browser.show_built_page(build, build.page);
     });
 }
 
-void WebKitBrowser::show_built_page(MadePageBuild& build) {
+void WebKitBrowser::show_built_page(const MadePageBuild& build, const std::string& page) {
     made_page_uri_ = document_address(build.uri);
     made_page_whole_address_.clear();
     // The grant says what the page's link leads to, in the encoding the head was read in.
@@ -149,7 +156,7 @@ void WebKitBrowser::show_built_page(MadePageBuild& build) {
         made_page_whole_address_ =
             whole_text_address(build.whole_token, build.path, build.head.encoding);
     }
-    webkit_web_view_load_alternate_html(view_.get(), build.page.c_str(), build.uri.c_str(),
+    webkit_web_view_load_alternate_html(view_.get(), page.c_str(), build.uri.c_str(),
                                         build.uri.c_str());
 }
 
@@ -169,11 +176,17 @@ void WebKitBrowser::colour_then_show(MadePageBuild build) {
                 again = !colouring->colour_for(kSlice);
                 if (again) return;
                 shown->page = colouring->take_page();
-                show_built_page(*shown);
+                show_built_page(*shown, shown->page);
             });
             return again;
         },
         G_PRIORITY_DEFAULT);
+}
+
+void WebKitBrowser::drop_made_page_work() {
+    if (made_page_cancellable_) g_cancellable_cancel(made_page_cancellable_.get());
+    made_page_cancellable_ = {};
+    colours_.reset();
 }
 
 void WebKitBrowser::show_media_page(const std::string& uri, const std::string& path,
