@@ -2,6 +2,7 @@
 // their addresses, copied to the clipboard as files, and opened with a program chosen from
 // GTK's application chooser. Each is read by another process, as that program would read it.
 #include "FolderViewsFixture.h"
+#include "base/GHandles.h"
 
 #include "support/GuiEvents.h"
 #include "support/ModalAnswers.h"
@@ -138,6 +139,9 @@ TEST_F(FilesBetweenPrograms, ARowDragsOutToAnotherProgramAsItsAddress) {
     // reached it, and what was dropped.
     Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
     EventWatch watch;
+    Glib::RefPtr<Gdk::DragContext> drag;
+    qm::ScopedConnection began = list.view().signal_drag_begin().connect(
+        [&](const Glib::RefPtr<Gdk::DragContext>& context) { drag = context; });
     auto move = [&](Gdk::Point p) {
         XTestFakeMotionEvent(display, -1, p.get_x(), p.get_y(), CurrentTime);
         XSync(display, False);
@@ -157,6 +161,11 @@ TEST_F(FilesBetweenPrograms, ARowDragsOutToAnotherProgramAsItsAddress) {
         move(Gdk::Point(750 + 5 * i, 150 + 5 * i));
         over = target.read_line(std::chrono::milliseconds(500)) == "over";
     }
+    // A drop is taken only once the other program has told the drag that it accepts one, which
+    // it does after it has seen the drag come over it.
+    EXPECT_TRUE(run_until([&] {
+        return drag && gdk_drag_context_get_selected_action(drag->gobj()) != 0;
+    })) << "the other program never accepted the drag";
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);
     ASSERT_TRUE(over) << "the drag never reached the other program; "

@@ -7,6 +7,7 @@
 #include <gio/gio.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,30 +42,29 @@ public:
     const std::string& error() const { return error_; }
 
     // The program's next line of output; none at its end or when none came within `timeout`.
+    // A line that comes after its wait ran out is the next call's: the read goes on meanwhile.
     std::optional<std::string> read_line(
         std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
         if (!out_) return std::nullopt;
-        struct Line {
-            bool done = false;
-            std::optional<std::string> text;
-        };
-        auto* line = new Line;
-        g_data_input_stream_read_line_async(
-            out_, G_PRIORITY_DEFAULT, nullptr,
-            [](GObject* source, GAsyncResult* result, gpointer data) {
-                auto* read = static_cast<Line*>(data);
-                gchar* text = g_data_input_stream_read_line_finish(G_DATA_INPUT_STREAM(source),
-                                                                   result, nullptr, nullptr);
-                if (text) read->text = text;
-                g_free(text);
-                read->done = true;
-            },
-            line);
-        // The read is left to end on its own when it takes too long: the line is then leaked.
+        if (!pending_) {
+            pending_ = std::make_shared<Line>();
+            g_data_input_stream_read_line_async(
+                out_, G_PRIORITY_DEFAULT, nullptr,
+                [](GObject* source, GAsyncResult* result, gpointer data) {
+                    auto* read = static_cast<std::shared_ptr<Line>*>(data);
+                    gchar* text = g_data_input_stream_read_line_finish(G_DATA_INPUT_STREAM(source),
+                                                                       result, nullptr, nullptr);
+                    if (text) (*read)->text = text;
+                    g_free(text);
+                    (*read)->done = true;
+                    delete read;
+                },
+                new std::shared_ptr<Line>(pending_));
+        }
+        std::shared_ptr<Line> line = pending_;
         if (!run_until([&] { return line->done; }, timeout)) return std::nullopt;
-        std::optional<std::string> text = line->text;
-        delete line;
-        return text;
+        pending_.reset();
+        return line->text;
     }
 
     // All that the program printed, once it has ended.
@@ -75,7 +75,13 @@ public:
     }
 
 private:
+    struct Line {
+        bool done = false;
+        std::optional<std::string> text;
+    };
+
     GSubprocess* process_ = nullptr;
+    std::shared_ptr<Line> pending_;  // the read under way
     GDataInputStream* out_ = nullptr;
     std::string error_;
 };
