@@ -172,7 +172,8 @@ TEST_F(DocumentConversion, EndsTheConvertersWholeGroupWhenTimeRunsOutOrThePerson
         EXPECT_EQ(result.outcome,
                   cancelled ? qm::ConversionOutcome::cancelled : qm::ConversionOutcome::timed_out);
         EXPECT_EQ(result.pdf_path, "");
-        EXPECT_FALSE(group_runs(last_group()));
+        // Killed at once; the kernel takes its moment to end the converter's last child.
+        EXPECT_TRUE(wait_until([&] { return !group_runs(last_group()); }));
         EXPECT_EQ(qm::cached_document_pdf(doc, options), "");
         std::filesystem::remove(dir / "outdir-mode");
     }
