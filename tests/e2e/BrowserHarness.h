@@ -61,6 +61,48 @@ inline std::string evaluate_script(WebKitWebView* view, const std::string& scrip
     return result->text;
 }
 
+namespace detail {
+
+inline void function_done(GObject* view, GAsyncResult* asyncResult, gpointer data) {
+    std::unique_ptr<std::shared_ptr<AsyncText>> result(
+        static_cast<std::shared_ptr<AsyncText>*>(data));
+    qm::GErrorPtr error;
+    auto value =
+        qm::GObjectRef<JSCValue>::adopt(webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(view), asyncResult, qm::out_ptr(error)));
+    (*result)->text = value ? qm::GCharPtr(jsc_value_to_string(value.get())).get()
+                            : std::string("script error: ") + error->message;
+    (*result)->done = true;
+}
+
+}  // namespace detail
+
+// Runs the body of an async function in the page of `view` and gives what it resolves to.
+inline std::string evaluate_async(WebKitWebView* view, const std::string& body) {
+    auto result = std::make_shared<AsyncText>();
+    auto forCallback = std::make_unique<std::shared_ptr<AsyncText>>(result);
+    webkit_web_view_call_async_javascript_function(view, body.c_str(), -1, nullptr, nullptr,
+                                                   nullptr, nullptr, detail::function_done,
+                                                   forCallback.release());
+    EXPECT_TRUE(run_until([&] { return result->done; })) << "script did not finish: " << body;
+    return result->text;
+}
+
+// Waits until the page of `view` takes the pointer and the keyboard where the person sees it:
+// laid out at the view's size and drawn in a frame of its own. Before that the engine may hit
+// test an input against a page it has not yet placed, and the page never hears of it.
+[[nodiscard]] inline bool wait_until_ready_for_input(WebKitWebView* view) {
+    return run_until([&] {
+        const std::string size = std::to_string(gtk_widget_get_allocated_width(GTK_WIDGET(view))) +
+                                 "x" +
+                                 std::to_string(gtk_widget_get_allocated_height(GTK_WIDGET(view)));
+        return evaluate_async(view,
+                              "await new Promise(r => requestAnimationFrame(() => "
+                              "requestAnimationFrame(r))); return innerWidth + 'x' + "
+                              "innerHeight;") == size;
+    });
+}
+
 class BrowserHarness {
 public:
     BrowserHarness() {
@@ -141,6 +183,9 @@ public:
     // Runs a script in the page and gives its result as text.
     std::string evaluate(const std::string& script) {
         return evaluate_script(browser.view(), script);
+    }
+    [[nodiscard]] bool wait_until_ready_for_input() {
+        return qmtest::wait_until_ready_for_input(browser.view());
     }
 
     // The clipboard's text, once it contains `expected` (or whatever it holds at the bound).

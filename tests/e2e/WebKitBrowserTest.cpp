@@ -105,27 +105,29 @@ TEST(WebKitBrowser, LocalFileIsReportedByItsPath) {
 
 TEST(WebKitBrowser, HoveringALinkShowsItsAddressUntilThePointerLeaves) {
     TempDir dir;
+    // The page notes where it last saw the pointer: the engine has then handled that move.
     write_file(dir / "page.html",
-               "<html><body style='margin:0'><a href='next.html' style='display:block;"
+               "<html><body style='margin:0;height:100vh' onmousemove='window.seen = "
+               "event.clientX + \",\" + event.clientY'><a href='next.html' style='display:block;"
                "height:200px'>next</a></body></html>");
     BrowserHarness h;
     ASSERT_TRUE(h.load(dir / "page.html"));
+    ASSERT_TRUE(h.wait_until_ready_for_input());
     std::string link = "file://" + dir.path() + "/next.html";
     auto lastStatus = [&] { return h.of("Status").back().text; };
+    auto move = [&](int x, int y) {
+        h.move_pointer(x, y);
+        const std::string at = std::to_string(x) + "," + std::to_string(y);
+        return qmtest::run_until([&] { return h.evaluate("window.seen") == at; });
+    };
 
-    EXPECT_TRUE(qmtest::run_until([&] {
-        h.move_pointer(100, 100);
-        qmtest::drain();
-        return lastStatus() == link;
-    })) << lastStatus();
-    EXPECT_TRUE(qmtest::run_until([&] {
-        h.move_pointer(100, 400);
-        qmtest::drain();
-        return lastStatus().empty();
-    })) << lastStatus();
+    ASSERT_TRUE(move(100, 100));
+    EXPECT_TRUE(qmtest::run_until([&] { return lastStatus() == link; })) << lastStatus();
+    ASSERT_TRUE(move(100, 400));
+    EXPECT_TRUE(qmtest::run_until([&] { return lastStatus().empty(); })) << lastStatus();
     const std::vector<BrowserEvent> before = h.of("Status");
-    h.move_pointer(120, 450);
-    qmtest::drain(std::chrono::milliseconds(300));
+    // What the page reports of a move comes before its answer to a later script.
+    ASSERT_TRUE(move(120, 450));
     EXPECT_EQ(h.of("Status"), before) << "moving about outside links reports nothing";
 }
 
@@ -233,9 +235,10 @@ TEST(load_failure_kind, SortsTheEnginesErrors) {
 // precede it, as their loads differ in the engine.
 TEST(WebKitBrowser, AnAddressAskedForBeforeThePageFinishesStillLoadsAndIsReportedOnce) {
     TempDir dir;
-    const std::string second = dir / "second.html";
+    const std::string second = dir / "second.html", third = dir / "third.html";
     write_file(dir / "first.html", page("First", "one"));
     write_file(second, page("Second", "two"));
+    write_file(third, page("Third", "three"));
     for (const std::string& first : {std::string("about:blank"), dir / "first.html"}) {
         SCOPED_TRACE(first);
         BrowserHarness h;
@@ -251,8 +254,10 @@ TEST(WebKitBrowser, AnAddressAskedForBeforeThePageFinishesStillLoadsAndIsReporte
             },
             std::chrono::seconds(20)))
             << "the second document finishes";
-        qmtest::drain(std::chrono::milliseconds(300));
         ASSERT_TRUE(asked);
+        // A third address, loaded to its end: whatever the engine still had to say of the
+        // first two it has said by then.
+        ASSERT_TRUE(h.load(third));
 
         // Each finished report names the document committed last, once.
         std::string unfinished;
@@ -262,10 +267,11 @@ TEST(WebKitBrowser, AnAddressAskedForBeforeThePageFinishesStillLoadsAndIsReporte
             EXPECT_EQ(event.text, unfinished) << "finished without its commit";
             unfinished.clear();
         }
-        ASSERT_FALSE(h.of("Committed").empty());
-        EXPECT_EQ(h.of("Committed").back().text, second);
-        EXPECT_EQ(h.browser.location(), second);
-        EXPECT_EQ(h.evaluate("document.title"), "Second");
+        const std::vector<BrowserEvent> finished = h.of("Finished");
+        ASSERT_GE(finished.size(), 2u);
+        EXPECT_EQ(finished[finished.size() - 2].text, second) << "the second, then the third";
+        EXPECT_EQ(finished.back().text, third);
+        EXPECT_EQ(h.evaluate("document.title"), "Third");
         EXPECT_EQ(h.of("Status").back().text, "完了");
     }
 }
@@ -475,11 +481,16 @@ TEST(WebKitBrowser, WhatIsAskedForBeforeTheViewIsMadeReachesItOnceItIs) {
 
     ASSERT_TRUE(
         qmtest::run_until([&] { return !h.of("Finished").empty(); }, std::chrono::seconds(20)));
-    qmtest::drain(std::chrono::milliseconds(300));
-    EXPECT_EQ(h.of("Committed"), (std::vector<BrowserEvent>{{"Committed", second}}));
-    EXPECT_EQ(h.of("Finished"), (std::vector<BrowserEvent>{{"Finished", second}}));
     EXPECT_EQ(h.evaluate("document.title"), "Second");
     EXPECT_TRUE(gtk_widget_is_focus(GTK_WIDGET(h.browser.view())));
+    // Once a later address has loaded, the engine has said all it would of the first.
+    const std::string third = dir / "third.html";
+    write_file(third, page("Third", "three"));
+    ASSERT_TRUE(h.load(third));
+    EXPECT_EQ(h.of("Committed"),
+              (std::vector<BrowserEvent>{{"Committed", second}, {"Committed", third}}));
+    EXPECT_EQ(h.of("Finished"),
+              (std::vector<BrowserEvent>{{"Finished", second}, {"Finished", third}}));
 }
 
 // Counts the downloads the engine starts while it lives.
@@ -510,9 +521,7 @@ TEST(WebKitBrowser, AFileTheEngineCannotShowGetsAPageNamingIt) {
     BrowserHarness h;
     ASSERT_TRUE(h.load(dir / "page.html"));
     ASSERT_TRUE(h.load(archive));
-    qmtest::drain(std::chrono::milliseconds(300));
 
-    EXPECT_EQ(h.of("Finished").size(), 2u) << "one report for the archive";
     EXPECT_EQ(h.of("Finished").back().text, archive);
     EXPECT_EQ(h.of("Committed").back().text, archive);
     EXPECT_EQ(h.browser.location(), archive);
@@ -527,10 +536,16 @@ TEST(WebKitBrowser, AFileTheEngineCannotShowGetsAPageNamingIt) {
     EXPECT_EQ(h.evaluate("document.querySelectorAll('script').length"), "0");
     EXPECT_EQ(downloads.count(), 0);
 
-    std::size_t documents = h.of("Finished").size();
     h.browser.go_back();
-    ASSERT_TRUE(h.wait_for_documents(documents + 1));
+    ASSERT_TRUE(qmtest::run_until([&] { return h.of("Finished").back().text == dir / "page.html"; },
+                                  std::chrono::seconds(20)));
     EXPECT_EQ(h.evaluate("document.body.innerText"), "before") << "the page before is back";
+    // Back on the page before, the engine has said all it would of the archive.
+    EXPECT_EQ(h.of("Finished"), (std::vector<BrowserEvent>{{"Finished", dir / "page.html"},
+                                                           {"Finished", archive},
+                                                           {"Finished", dir / "page.html"}}))
+        << "one report for the archive";
+    EXPECT_EQ(downloads.count(), 0);
 }
 
 // A named pipe would block the engine's reader until someone writes, a device may never end:
@@ -595,9 +610,12 @@ TEST(WebKitBrowser, AWebDownloadIsNamedNotSaved) {
         EXPECT_EQ(text.find("ダウンロード"), std::string::npos) << text;
         EXPECT_NE(text.find(address), std::string::npos) << text;
     }
-    qmtest::drain(std::chrono::milliseconds(300));
+    // A later page loaded to its end: a download the engine had begun would have been told.
+    TempDir dir;
+    write_file(dir / "after.html", page("After", "after"));
+    ASSERT_TRUE(h.load(dir / "after.html"));
     EXPECT_EQ(downloads.count(), 0);
-    EXPECT_EQ(h.of("Finished").size(), std::size(cases));
+    EXPECT_EQ(h.of("Finished").size(), std::size(cases) + 1);
 }
 
 struct EncodingCase {
