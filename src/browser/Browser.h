@@ -10,6 +10,7 @@
 namespace Gtk {
 class Widget;
 }
+typedef struct _GdkEventKey GdkEventKey;
 
 namespace qm {
 
@@ -67,6 +68,12 @@ public:
     virtual void focus_page(bool backwards) {
         (void)backwards;
         grab_focus();
+    }
+    // A key press the window gets back after the page had it: true when the page has acted on
+    // it already and takes it back, so that the window does nothing more with it.
+    virtual bool reclaim_key(GdkEventKey* event) {
+        (void)event;
+        return false;
     }
 
     // An error escaping a handler is caught where the signal is emitted and handed to the

@@ -4,8 +4,6 @@
 
 #include "base/Errors.h"
 
-#include <algorithm>
-
 namespace qm {
 
 void MainWindow::bind_keys() {
@@ -27,22 +25,10 @@ void MainWindow::bind_keys() {
 }
 
 // Before the widget with the focus, as accelerators are. Shift is not compared for a key that
-// types a character, as some keyboards need it for "+". A Tab press that the page hands back
-// after it has moved the focus out itself is the same press again, and is dropped.
+// types a character, as some keyboards need it for "+". A press the page hands back after it
+// has acted on it (a Tab that moved the focus out) is the page's again.
 bool MainWindow::on_window_key_press(GdkEventKey* event) {
-    // A press without a time was made by a program, not typed, and is never a second one.
-    if (event->time != GDK_CURRENT_TIME &&
-        (event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_ISO_Left_Tab ||
-         event->keyval == GDK_KEY_KP_Tab)) {
-        const TabPress press{event->time, event->keyval, event->state, event->hardware_keycode};
-        auto seen = std::find(tab_presses_.begin(), tab_presses_.end(), press);
-        if (seen != tab_presses_.end()) {
-            tab_presses_.erase(seen);
-            return true;
-        }
-        if (tab_presses_.size() >= 16) tab_presses_.erase(tab_presses_.begin());
-        tab_presses_.push_back(press);
-    }
+    if (browser->reclaim_key(event)) return true;
     const guint held =
         event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_SHIFT_MASK);
     return commands_.answer_key(gdk_keyval_to_lower(event->keyval), held);

@@ -141,16 +141,6 @@ private:
     Favorites favorites_{*this, menu_.favorites_menu, environment_.settings_path};
     bool closed_ = false;
     bool start_page_loading_ = false;
-    // The last Tab presses. The page moves the focus out itself when its own Tab order is done,
-    // and then hands the press back to the window as well, later, when the focus has moved on;
-    // a press seen a second time is dropped.
-    struct TabPress {
-        guint32 time;
-        guint keyval, state;
-        guint16 keycode;
-        bool operator==(const TabPress&) const = default;
-    };
-    std::vector<TabPress> tab_presses_;
     std::vector<Glib::RefPtr<Gtk::GestureMultiPress>> button_gestures_;
 };
 

@@ -85,65 +85,131 @@ void type_key(guint keyval, guint state = 0) {
     XSync(display, False);
 }
 
-// Tab goes from the address box into the page (after the page's bar, while it shows, one
-// button at a time) and on round to the tree; in the page Page Down scrolls the page, not the
+// The window's stops as Tab reaches them, named for a test's message.
+class TabStops {
+public:
+    TabStops(qm::MainWindow& window, qm::WebKitBrowser& engine)
+        : window_(window), page_(GTK_WIDGET(engine.view())), bar_(engine.page_bar()) {}
+    std::string focused() const {
+        Gtk::Widget* focus = window_.get_focus();
+        if (!focus) return "none";
+        if (focus->gobj() == page_) return "page";
+        if (focus == window_.tool_bar().address_box.get_entry()) return "address";
+        if (auto* button = dynamic_cast<Gtk::Button*>(focus); button && focus->is_ancestor(bar_))
+            return "bar " +
+                   (button->get_label().empty() ? button->get_tooltip_text() : button->get_label());
+        if (focus == &window_.folder_panes().tree().view()) return "tree";
+        if (focus == &window_.folder_panes().list().view()) return "list";
+        return "other";
+    }
+    // The page answers a key in its own process, and gives the focus back to the window once
+    // its own Tab order is done: each press waits for the stop it should reach.
+    std::string press(guint key, const std::string& expected, guint state = 0) {
+        type_key(key, state);
+        run_until([&] { return focused() == expected; }, std::chrono::seconds(5));
+        return focused();
+    }
+    std::vector<std::string> round(guint state, const std::vector<std::string>& expected) {
+        std::vector<std::string> reached;
+        for (const std::string& stop : expected) reached.push_back(press(GDK_KEY_Tab, stop, state));
+        return reached;
+    }
+
+private:
+    qm::MainWindow& window_;
+    GtkWidget* page_;
+    qm::PageBar& bar_;
+};
+
+// Tab and Shift+Tab go round the tree, the list, the address box, the page's bar (while it
+// shows, one button at a time) and the page; in the page Page Down scrolls the page, not the
 // folder tree.
-TEST_F(NavigationE2E, TabReachesThePageBarAndThePageWherePageDownScrolls) {
+TEST_F(NavigationE2E, TabAndShiftTabGoRoundEveryStopAndPageDownScrollsThePage) {
     std::string long_page = "<title>long</title>";
     for (int i = 0; i < 300; ++i) long_page += "<p>行 " + std::to_string(i) + "</p>";
     write_file(dir / "long.htm", long_page);
     qm::MainWindow& f = start();
-    f.browser->navigate(dir / "long.htm");
+    // Shown from the list, so that the list has its row when Tab reaches it and shows nothing
+    // new then (a new document takes the bar away).
+    f.folder_panes().open_location(dir.path() + "/");
+    auto& list = f.folder_panes().list();
+    ASSERT_TRUE(run_until([&] { return list.folder() == dir.path() && list.loaded(); }));
+    for (int row = 0; row < list.row_count(); ++row) {
+        if (list.shown_name(row) == "long.htm") list.select_row(row);
+    }
     ASSERT_TRUE(wait_for(dir / "long.htm"));
     auto& engine = dynamic_cast<qm::WebKitBrowser&>(*f.browser);
-    qm::PageBar& bar = engine.page_bar();
+    ASSERT_TRUE(wait_until_ready_for_input(engine.view()));
     ASSERT_TRUE(make_active(f));
-    GtkWidget* page = GTK_WIDGET(engine.view());
+    TabStops stops(f, engine);
     Gtk::Widget* address = f.tool_bar().address_box.get_entry();
-    auto focused = [&]() -> std::string {
-        Gtk::Widget* focus = f.get_focus();
-        if (!focus) return "none";
-        if (focus->gobj() == page) return "page";
-        if (focus == address) return "address";
-        if (auto* button = dynamic_cast<Gtk::Button*>(focus)) {
-            if (focus->is_ancestor(bar))
-                return button->get_label().empty() ? "bar " + button->get_tooltip_text()
-                                                   : "bar " + button->get_label();
-        }
-        if (focus == &f.folder_panes().tree().view()) return "tree";
-        if (focus == &f.folder_panes().list().view()) return "list";
-        return "other";
-    };
-    // The page answers a key in its own process, and gives the focus back to the window once
-    // its own Tab order is done: each press waits for the stop it should reach.
-    auto press = [&](guint key, const std::string& expected, guint state = 0) {
-        type_key(key, state);
-        run_until([&] { return focused() == expected; }, std::chrono::seconds(5));
-        return focused();
-    };
-    auto round = [&](guint state, const std::vector<std::string>& expected) {
-        std::vector<std::string> reached;
-        for (const std::string& stop : expected) reached.push_back(press(GDK_KEY_Tab, stop, state));
-        return reached;
-    };
+
     address->grab_focus();
-    ASSERT_EQ(press(GDK_KEY_Tab, "page"), "page") << "no bar, the page next";
+    ASSERT_EQ(stops.press(GDK_KEY_Tab, "page"), "page") << "no bar, the page next";
     const double treeTop = f.folder_panes().tree().get_vadjustment()->get_value();
     type_key(GDK_KEY_Page_Down);
     EXPECT_TRUE(run_until([&] {
         return evaluate_script(engine.view(), "window.scrollY > 0 ? 'down' : 'top'") == "down";
     })) << "Page Down did not scroll the page";
     EXPECT_EQ(f.folder_panes().tree().get_vadjustment()->get_value(), treeTop);
-    bar.show_notice("外部の内容を読み込みませんでした。", "外部の内容を読み込む", [] {});
+
+    const std::vector<std::string> plain_forward{"list", "address", "page", "tree"};
+    f.folder_panes().tree().view().grab_focus();
+    EXPECT_EQ(stops.round(0, plain_forward), plain_forward);
+    const std::vector<std::string> plain_backward{"page", "address", "list", "tree"};
+    EXPECT_EQ(stops.round(GDK_SHIFT_MASK, plain_backward), plain_backward);
+
+    engine.page_bar().show_notice("外部の内容を読み込みませんでした。", "外部の内容を読み込む",
+                                  [] {});
     address->grab_focus();
     const std::vector<std::string> forward{
         "bar 外部の内容を読み込む", "bar 閉じる", "page", "tree", "list", "address"};
-    EXPECT_EQ(round(0, forward), forward);
-    // Backwards from the address box to the tree; backwards out of the page the engine at times
-    // moves the focus twice for one press, so that part of the round is not checked here.
+    EXPECT_EQ(stops.round(0, forward), forward);
+    const std::vector<std::string> backward{
+        "list", "tree", "page", "bar 閉じる", "bar 外部の内容を読み込む", "address"};
+    EXPECT_EQ(stops.round(GDK_SHIFT_MASK, backward), backward);
+    // A bar with a message alone has its close button.
+    engine.page_bar().dismiss();
+    engine.page_bar().show_message("ページのメッセージ: hi");
     address->grab_focus();
-    const std::vector<std::string> backward{"list", "tree"};
-    EXPECT_EQ(round(GDK_SHIFT_MASK, backward), backward);
+    const std::vector<std::string> message{"bar 閉じる", "page", "tree"};
+    EXPECT_EQ(stops.round(0, message), message);
+}
+
+// Shift+Tab out of the page moves the focus once, to the stop before the page, though the
+// engine hands the press back to the window after it moved the focus itself; and the next key
+// the page gets is the page's, not passed on to the window.
+TEST_F(NavigationE2E, ShiftTabOutOfThePageMovesTheFocusOnceAndTheNextKeyIsThePages) {
+    write_file(dir / "keys.htm",
+               "<title>keys</title><p>text</p><script>var keys = [];"
+               "onkeydown = e => keys.push(e.key)</script>");
+    qm::MainWindow& f = start();
+    f.browser->navigate(dir / "keys.htm");
+    ASSERT_TRUE(wait_for(dir / "keys.htm"));
+    auto& engine = dynamic_cast<qm::WebKitBrowser&>(*f.browser);
+    ASSERT_TRUE(wait_until_ready_for_input(engine.view()));
+    ASSERT_TRUE(make_active(f));
+    TabStops stops(f, engine);
+    Gtk::Widget* address = f.tool_bar().address_box.get_entry();
+    for (bool bar : {false, true}) {
+        SCOPED_TRACE(bar ? "with the bar" : "without the bar");
+        if (bar) engine.page_bar().show_notice("外部の内容を読み込みませんでした。", "", nullptr);
+        const std::string before = bar ? "bar 閉じる" : "address";
+        address->grab_focus();
+        if (bar) ASSERT_EQ(stops.press(GDK_KEY_Tab, before), before);
+        ASSERT_EQ(stops.press(GDK_KEY_Tab, "page"), "page");
+        ASSERT_EQ(stops.press(GDK_KEY_Tab, before, GDK_SHIFT_MASK), before);
+        // The page's answer to a script comes after it handed the press back.
+        evaluate_script(engine.view(), "keys = []");
+        EXPECT_EQ(stops.focused(), before) << "the focus moved on again";
+
+        gtk_widget_grab_focus(GTK_WIDGET(engine.view()));  // as a click in the page does
+        type_key(GDK_KEY_a);
+        EXPECT_TRUE(run_until([&] {
+            return evaluate_script(engine.view(), "keys.join(' ')") == "a";
+        })) << "the page got: "
+            << evaluate_script(engine.view(), "keys.join(' ')");
+    }
 }
 
 }  // namespace

@@ -118,6 +118,7 @@ public:
     void grab_focus() override;
     Gtk::Widget* page_bar_widget() override { return &bar_; }
     void focus_page(bool backwards) override;
+    bool reclaim_key(GdkEventKey* event) override;
 
     // The view, made now if it is not yet.
     WebKitWebView* view() {
@@ -208,6 +209,7 @@ private:
                          std::string page);
     void on_mouse_target_changed(const std::string& linkUri);
     bool on_view_key_press(GdkEventKey* event);
+    void note_tab_press(const GdkEventKey& event);
     void on_history_changed();
     GtkWidget* on_create(WebKitWebView* opener, WebKitNavigationAction* action);
     GtkWidget* open_popup(WebKitWebView* opener);
@@ -288,6 +290,14 @@ private:
     ScopedConnection first_drawn_;
     std::optional<std::string> pending_address_;  // asked for before the view was made
     bool focus_wanted_ = false;                   // the same for the keyboard focus
+    // The last Tab press the page was given (WebKitBrowserFocus.cpp).
+    struct KeyPress {
+        guint32 time;
+        guint keyval, state;
+        guint16 keycode;
+        bool operator==(const KeyPress&) const = default;
+    };
+    std::optional<KeyPress> page_tab_;
     std::vector<SignalHandler> handlers_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for callbacks that outlive us
 };

@@ -16,6 +16,7 @@ void WebKitBrowser::open_find_bar() {
 }
 
 bool WebKitBrowser::on_view_key_press(GdkEventKey* event) {
+    note_tab_press(*event);
     const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
     if (modifiers == GDK_CONTROL_MASK &&
         (event->keyval == GDK_KEY_f || event->keyval == GDK_KEY_F)) {
