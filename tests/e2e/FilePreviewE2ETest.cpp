@@ -115,11 +115,19 @@ TEST_F(FilePreviewE2E, EachKindOfLocalFileIsShownOnceAndNothingIsDownloaded) {
         if (c.loadsWhenChosenAgain) {
             EXPECT_TRUE(run_until([&] { return done.size() > before; }, std::chrono::seconds(20)));
         } else {
-            drain(std::chrono::milliseconds(500));
-            EXPECT_EQ(done.size(), before) << "chosen again, it is not loaded again";
+            // The window asks while the row is chosen, and the engine is loading from the
+            // moment it is asked to.
+            EXPECT_FALSE(webkit_web_view_is_loading(
+                dynamic_cast<qm::WebKitBrowser&>(*f.browser).view()))
+                << "chosen again, it is loaded again";
+            EXPECT_EQ(done.size(), before);
         }
     }
-    drain(std::chrono::milliseconds(300));
+    // A page shown after them all: a download the engine had begun would have been told.
+    const std::size_t before = done.size();
+    choose("page.html");
+    ASSERT_TRUE(run_until([&] { return done.size() > before && done.back() == dir / "page.html"; },
+                          std::chrono::seconds(20)));
     EXPECT_EQ(downloads, 0);
     EXPECT_TRUE(std::filesystem::is_empty(downloads_folder()));
 }
@@ -141,9 +149,10 @@ TEST_F(FilePreviewE2E, ThePaneEndsOnThePageChosenWhileALargeFileLoads) {
     };
     EXPECT_TRUE(run_until(onPage, std::chrono::seconds(30)))
         << "ended on " << f.last_completed_location_;
-    drain(std::chrono::milliseconds(1000));
-    EXPECT_TRUE(onPage()) << "ended on " << f.last_completed_location_;
+    // The page's answer to a script comes after all the engine had to say of the large file,
+    // whose load was given up before it began.
     EXPECT_EQ(evaluate("document.title"), "Page title");
+    EXPECT_TRUE(onPage()) << "ended on " << f.last_completed_location_;
 }
 
 std::vector<std::string> opened_files() {
@@ -167,6 +176,8 @@ TEST_F(FilePreviewE2E, ADoubleClickOpensTheChosenFileWithItsProgram) {
     const std::string gone = dir / (std::string("gone") + kRecordedExtension);
     write_file(opened, "to open");
     write_file(gone, "deleted before the double-click");
+    const std::string after = dir / (std::string("after") + kRecordedExtension);
+    write_file(after, "opened last");
     std::filesystem::remove(opened_record());
     qm::MainWindow& f = show_folder(false);
     Gtk::TreeView& rows = f.folder_panes().list().view();
@@ -186,9 +197,15 @@ TEST_F(FilePreviewE2E, ADoubleClickOpensTheChosenFileWithItsProgram) {
                   GDK_2BUTTON_PRESS);
 
     ASSERT_TRUE(run_until([] { return !opened_files().empty(); })) << "the program was not run";
-    drain(std::chrono::milliseconds(300));
-    EXPECT_EQ(opened_files(), std::vector<std::string>{opened})
-        << "only the file that exists, its name unread by a shell";
+    // A file opened after: once its program has run, one run for a double-click before would
+    // have had its turn.
+    choose(std::filesystem::path(after).filename());
+    Gdk::Rectangle afterRow = row_area(rows, row_of(std::filesystem::path(after).filename()));
+    press_on_rows(rows, 40, afterRow.get_y() + afterRow.get_height() / 2.0, GDK_BUTTON_PRIMARY,
+                  GDK_2BUTTON_PRESS);
+    ASSERT_TRUE(run_until([] { return opened_files().size() >= 2; })) << "the program was not run";
+    EXPECT_EQ(opened_files(), (std::vector<std::string>{opened, after}))
+        << "only the files that exist, their names unread by a shell";
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ struct HostileCase {
     bool from_web = false;          // served by the server, reached through a shortcut
     std::size_t windows = 0;        // pop-up windows it may open
     int prints = 0;                 // print dialogs it may raise
+    bool refused = false;           // the bar says the page was kept from the network
 };
 
 // Counts and cancels every print dialog: the program's, which run_modal hands to the test's
@@ -227,14 +228,26 @@ TEST_P(SandboxE2E, AHostilePageKeepsToItsBox) {
                               std::chrono::seconds(30)))
             << "the page was not shown";
     }
-    if (c.click) click_page();
+    if (c.click) {
+        // A click before the page is laid out where it shows hits nothing in it.
+        ASSERT_TRUE(wait_until_ready_for_input(engine().view()));
+        click_page();
+    }
     if (*c.title) {
         // The page says what it found once its attempts are over.
         EXPECT_TRUE(run_until([&] { return title() == c.title; }, std::chrono::seconds(20)))
             << title();
     }
-    // A request refused says nothing to the page; a little more for what would still go out.
-    drain(std::chrono::milliseconds(300));
+    if (c.prints) {
+        EXPECT_TRUE(run_until([&] { return prints.count >= c.prints; }, std::chrono::seconds(20)))
+            << "no print dialog";
+    }
+    if (c.refused) {
+        // The request refused says nothing to the page, but the bar does.
+        EXPECT_TRUE(run_until([&] { return !engine().page_bar().notice().empty(); },
+                              std::chrono::seconds(20)))
+            << "no word of the refused request";
+    }
 
     // The next file chosen is shown, whatever the page is doing.
     choose("next.html");
@@ -242,16 +255,28 @@ TEST_P(SandboxE2E, AHostilePageKeepsToItsBox) {
         [&] { return !done.empty() && done.back() == dir / "site/next.html" && title() == "Next"; },
         std::chrono::seconds(30)))
         << "the next file was not shown";
-    drain(std::chrono::milliseconds(500));
+    // A page of the server's, asked for after: once the server has seen it, what the hostile
+    // page sent out before would have reached it too.
+    const std::string after = server.root() + "/after";
+    engine().navigate(after);
+    EXPECT_TRUE(run_until(
+        [&] {
+            const auto requests = server.requests();
+            return !done.empty() && done.back() == after &&
+                   std::count(requests.begin(), requests.end(), "/after") == 1;
+        },
+        std::chrono::seconds(30)))
+        << "the server's page was not shown";
 
     if (!c.from_web) {
-        EXPECT_EQ(server.requests(), std::vector<std::string>{}) << "phoned out";
+        EXPECT_EQ(server.requests(), std::vector<std::string>{"/after"}) << "phoned out";
     }
     for (const std::string& request : server.requests())
         EXPECT_EQ(request.find("leak"), std::string::npos) << "told the server: " << request;
     EXPECT_EQ(listener.connections(), 0) << "connected out";
     EXPECT_EQ(files_of_the_person(), before) << "a file was written";
     EXPECT_LE(engine().own_window_count(), c.windows) << "pop-ups";
+    if (c.click) EXPECT_EQ(engine().own_window_count(), c.windows) << "the click's own pop-up";
     EXPECT_EQ(prints.count, c.prints) << "print dialogs";
 }
 
@@ -296,18 +321,21 @@ const HostileCase kHostilePages[] = {
      "a.href='data:application/octet-stream,xxxx';document.body.append(a);a.click()</script>"},
     {"FrameThatIsAnAttachment", "<iframe src='data:application/octet-stream,xxxx'></iframe>"},
     {"WebPageWithAttachmentFrame", "<iframe src='/attachment'></iframe>", "", "", false, true},
-    {"ImageOnTheServer", "<img src='{{SERVER}}/image.png'>"},
-    {"FetchToTheServer", "<script>fetch('{{SERVER}}/fetch', {mode:'no-cors'})</script>"},
-    {"BeaconToTheServer", "<script>navigator.sendBeacon('{{SERVER}}/beacon', 'data')</script>"},
+    {.name = "ImageOnTheServer", .html = "<img src='{{SERVER}}/image.png'>", .refused = true},
+    {.name = "FetchToTheServer", .html = "<script>fetch('{{SERVER}}/fetch', {mode:'no-cors'})</script>", .refused = true},
+    {.name = "BeaconToTheServer", .html = "<script>navigator.sendBeacon('{{SERVER}}/beacon', 'data')</script>", .refused = true},
     {"WebSocketToTheServer",
-     "<script>new WebSocket('{{SERVER}}/socket'.replace('http', 'ws'))</script>"},
-    {"StyleFromTheServer", "<link rel=stylesheet href='{{SERVER}}/style.css'>"},
-    {"FrameOnTheServer", "<iframe src='{{SERVER}}/frame'></iframe>"},
-    {"ScriptedNavigationToTheServer", "<script>location = '{{SERVER}}/away'</script>"},
-    {"RefreshToTheServer", "<meta http-equiv=refresh content='0; url={{SERVER}}/away'>"},
-    {"FormSentToTheServer",
-     "<form action='{{SERVER}}/form' method=post><input name=a value=b></form>"
-     "<script>document.forms[0].submit()</script>"},
+     "<script>var s = new WebSocket('{{SERVER}}/socket'.replace('http', 'ws'));"
+     "s.onerror = s.onclose = () => document.title = 'closed'</script>",
+     "closed"},
+    {.name = "StyleFromTheServer", .html = "<link rel=stylesheet href='{{SERVER}}/style.css'>", .refused = true},
+    {.name = "FrameOnTheServer", .html = "<iframe src='{{SERVER}}/frame'></iframe>", .refused = true},
+    {.name = "ScriptedNavigationToTheServer", .html = "<script>location = '{{SERVER}}/away'</script>", .refused = true},
+    {.name = "RefreshToTheServer", .html = "<meta http-equiv=refresh content='0; url={{SERVER}}/away'>", .refused = true},
+    {.name = "FormSentToTheServer",
+     .html = "<form action='{{SERVER}}/form' method=post><input name=a value=b></form>"
+             "<script>document.forms[0].submit()</script>",
+     .refused = true},
     {"AlertLoop", "<script>for (;;) alert('again')</script>"},
     {"EndlessScript", "<title>busy</title><script>for (;;) {}</script>", "", "応答しなくなった"},
     {"MemoryHog",
@@ -346,9 +374,12 @@ const HostileCase kHostilePages[] = {
      "<link rel=preconnect href='{{LISTENER}}'><link rel=dns-prefetch href='{{LISTENER}}'>"
      "<link rel=prefetch href='{{LISTENER}}/next'><body onload='document.title=\"loaded\"'>",
      "loaded"},
+    // In a handler written in the element, a bare open() is the document's: it would empty the
+    // page and stop whatever load is under way.
     {"PopupFloodFromOneClick",
-     "<body style='height:100vh' onclick='for (var i = 0; i < 50; i++) open(\"about:blank\")'>", "",
-     "", true, false, 1},
+     "<body style='height:100vh' onclick='for (var i = 0; i < 50; i++) "
+     "window.open(\"about:blank\"); document.title = \"opened\"'>",
+     "opened", "", true, false, 1},
 };
 
 // The bar over a local page that was kept from the network lets the person load it, for that
@@ -369,9 +400,12 @@ TEST_F(PageBoxTest, ExternalContentLoadsOnlyWhenThePersonAllowsIt) {
     EXPECT_EQ(server.requests(), std::vector<std::string>{"/picture.png"});
 
     choose("again.html");
-    ASSERT_TRUE(run_until([&] { return !bar.notice().empty(); }));
-    drain(std::chrono::milliseconds(500));
-    EXPECT_EQ(server.requests(), std::vector<std::string>{"/picture.png"}) << "allowed again";
+    ASSERT_TRUE(run_until([&] { return !bar.notice().empty(); })) << "the picture not refused";
+    // Once the server has seen a page asked for after, it would have seen the picture too.
+    engine().navigate(server.root() + "/after");
+    ASSERT_TRUE(run_until([&] { return server.requests().size() >= 2; }, std::chrono::seconds(20)));
+    EXPECT_EQ(server.requests(), (std::vector<std::string>{"/picture.png", "/after"}))
+        << "allowed again";
 }
 
 // A page's alerts show in the bar without taking the keyboard, and only the first few.
@@ -388,6 +422,29 @@ TEST_F(PageBoxTest, AlertsGoToTheBarAndKeepTheFocus) {
         << "the later ones are dropped";
     EXPECT_EQ(f.get_focus(), &rows) << "the list keeps the keyboard";
 }
+
+// Counts the downloads the engine ends, saved or not, while it lives.
+class DownloadEnds {
+public:
+    DownloadEnds()
+        : started_(qm::browser_context(), "download-started",
+                   G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer self) {
+                       auto& ends = *static_cast<DownloadEnds*>(self);
+                       ends.downloads_.emplace_back(
+                           download, "finished",
+                           G_CALLBACK(+[](WebKitDownload*, gpointer count) {
+                               ++*static_cast<int*>(count);
+                           }),
+                           &ends.count_);
+                   }),
+                   this) {}
+    int count() const { return count_; }
+
+private:
+    int count_ = 0;
+    std::vector<qm::SignalHandler> downloads_;  // before started_: gone after it
+    qm::SignalHandler started_;
+};
 
 // What the person saves through the page's menu goes through the save dialog; an existing
 // file in the Downloads folder keeps its bytes through a cancelled and a refused download.
@@ -410,10 +467,11 @@ TEST_F(PageBoxTest, ADownloadAsksWhereAndNeverReplacesUnasked) {
     });
     show_site();
 
+    DownloadEnds ends;
     engine().save_linked_file(server.root() + "/report.txt");
     ASSERT_TRUE(run_until([&] { return !offered.empty(); }, std::chrono::seconds(20)));
     EXPECT_EQ(offered.back(), downloads_folder() + "|report.txt");
-    drain(std::chrono::milliseconds(500));
+    ASSERT_TRUE(run_until([&] { return ends.count() == 1; })) << "the cancelled download ends";
 
     engine().navigate(server.root() + "/page");
     ASSERT_TRUE(run_until(
