@@ -1,10 +1,12 @@
 // Drops made with the pointer, through the display server's drag-and-drop: a window of the
 // test's own is the source, and the main window on the real engine the target.
+#include "base/GHandles.h"
 #include "gui/MainWindowFixture.h"
 
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 #include <glibmm/convert.h>
+#include <webkit2/webkit2.h>
 
 #include <filesystem>
 
@@ -41,25 +43,37 @@ void centre_of(Gtk::Widget& widget, int& x, int& y) {
     y += area.get_y() + area.get_height() / 2;
 }
 
-// Presses the first button on `from`, moves in steps to `to` and lets go there.
+// Presses the first button on `from`, moves in steps to `to` and lets go there, once the
+// window dropped on (`to`'s) has heard the drag is over that point.
 void drag_with_the_pointer(Gtk::Widget& from, Gtk::Widget& to) {
     Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     centre_of(from, x0, y0);
     centre_of(to, x1, y1);
+    Gtk::Widget& target = *to.get_toplevel();
+    int origin_x = 0, origin_y = 0;
+    target.get_window()->get_origin(origin_x, origin_y);
+    std::pair<int, int> over{-1, -1};
+    qm::ScopedConnection heard = target.signal_drag_motion().connect(
+        [&](const Glib::RefPtr<Gdk::DragContext>&, int x, int y, guint) {
+            over = {x, y};
+            return false;
+        },
+        false);
     auto move = [&](int x, int y) {
         XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
         XFlush(display);
-        drain(std::chrono::milliseconds(60));
     };
     move(x0, y0);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XFlush(display);
-    drain(std::chrono::milliseconds(60));
     constexpr int kSteps = 12;
     for (int step = 1; step <= kSteps; ++step)
         move(x0 + (x1 - x0) * step / kSteps, y0 + (y1 - y0) * step / kSteps);
     move(x1 + 1, y1 + 1);
+    const std::pair<int, int> last{x1 + 1 - origin_x, y1 + 1 - origin_y};
+    EXPECT_TRUE(run_until([&] { return over == last; }))
+        << "the drag was last over " << over.first << "," << over.second;
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XFlush(display);
 }
@@ -92,8 +106,7 @@ TEST_F(DropE2E, ADropOnThePageGoesThroughTheFolderPanes) {
     qm::FileList& list = f.folder_panes().list();
 
     DragSource file(Glib::filename_to_uri(folder + "/dropped.html"));
-    ASSERT_TRUE(run_until([&] { return file.get_mapped(); }));
-    drain(std::chrono::milliseconds(200));
+    ASSERT_TRUE(qmtest::next_frame(file)) << "the drag's source was never drawn";
     drag_with_the_pointer(file, f.browser->widget());
     EXPECT_TRUE(run_until(
         [&] {
@@ -107,17 +120,21 @@ TEST_F(DropE2E, ADropOnThePageGoesThroughTheFolderPanes) {
     file.hide();
 
     DragSource inner(Glib::filename_to_uri(folder + "/inner"));
-    ASSERT_TRUE(run_until([&] { return inner.get_mapped(); }));
-    drain(std::chrono::milliseconds(200));
+    ASSERT_TRUE(qmtest::next_frame(inner)) << "the drag's source was never drawn";
     const std::size_t documents = done.size();
     f.folder_panes().show_folder(dir / "start");
     drag_with_the_pointer(inner, f.browser->widget());
     EXPECT_TRUE(run_until([&] { return f.folder_panes().current_folder() == folder; }))
         << "the folder's parent is shown";
     drag_with_the_pointer(inner, list);
-    EXPECT_TRUE(run_until([&] { return f.folder_panes().current_folder() == folder + "/inner"; }))
-        << "dropped on the file list, the folder itself is opened";
-    drain(std::chrono::milliseconds(500));
+    EXPECT_TRUE(run_until([&] {
+        return f.folder_panes().current_folder() == folder + "/inner" &&
+               list.folder() == folder + "/inner" && list.loaded();
+    })) << "dropped on the file list, the folder itself is opened";
+    // The window would have asked once the list had its folder, and the engine is loading from
+    // the moment it is asked to.
+    EXPECT_FALSE(webkit_web_view_is_loading(dynamic_cast<qm::WebKitBrowser&>(*f.browser).view()))
+        << "a load for a folder";
     EXPECT_EQ(done.size(), documents) << "nothing is loaded for a folder";
 }
 
