@@ -117,8 +117,8 @@ TEST_F(FilePreviewE2E, EachKindOfLocalFileIsShownOnceAndNothingIsDownloaded) {
         } else {
             // The window asks while the row is chosen, and the engine is loading from the
             // moment it is asked to.
-            EXPECT_FALSE(webkit_web_view_is_loading(
-                dynamic_cast<qm::WebKitBrowser&>(*f.browser).view()))
+            EXPECT_FALSE(
+                webkit_web_view_is_loading(dynamic_cast<qm::WebKitBrowser&>(*f.browser).view()))
                 << "chosen again, it is loaded again";
             EXPECT_EQ(done.size(), before);
         }

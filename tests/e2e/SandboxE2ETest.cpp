@@ -322,16 +322,28 @@ const HostileCase kHostilePages[] = {
     {"FrameThatIsAnAttachment", "<iframe src='data:application/octet-stream,xxxx'></iframe>"},
     {"WebPageWithAttachmentFrame", "<iframe src='/attachment'></iframe>", "", "", false, true},
     {.name = "ImageOnTheServer", .html = "<img src='{{SERVER}}/image.png'>", .refused = true},
-    {.name = "FetchToTheServer", .html = "<script>fetch('{{SERVER}}/fetch', {mode:'no-cors'})</script>", .refused = true},
-    {.name = "BeaconToTheServer", .html = "<script>navigator.sendBeacon('{{SERVER}}/beacon', 'data')</script>", .refused = true},
+    {.name = "FetchToTheServer",
+     .html = "<script>fetch('{{SERVER}}/fetch', {mode:'no-cors'})</script>",
+     .refused = true},
+    {.name = "BeaconToTheServer",
+     .html = "<script>navigator.sendBeacon('{{SERVER}}/beacon', 'data')</script>",
+     .refused = true},
     {"WebSocketToTheServer",
      "<script>var s = new WebSocket('{{SERVER}}/socket'.replace('http', 'ws'));"
      "s.onerror = s.onclose = () => document.title = 'closed'</script>",
      "closed"},
-    {.name = "StyleFromTheServer", .html = "<link rel=stylesheet href='{{SERVER}}/style.css'>", .refused = true},
-    {.name = "FrameOnTheServer", .html = "<iframe src='{{SERVER}}/frame'></iframe>", .refused = true},
-    {.name = "ScriptedNavigationToTheServer", .html = "<script>location = '{{SERVER}}/away'</script>", .refused = true},
-    {.name = "RefreshToTheServer", .html = "<meta http-equiv=refresh content='0; url={{SERVER}}/away'>", .refused = true},
+    {.name = "StyleFromTheServer",
+     .html = "<link rel=stylesheet href='{{SERVER}}/style.css'>",
+     .refused = true},
+    {.name = "FrameOnTheServer",
+     .html = "<iframe src='{{SERVER}}/frame'></iframe>",
+     .refused = true},
+    {.name = "ScriptedNavigationToTheServer",
+     .html = "<script>location = '{{SERVER}}/away'</script>",
+     .refused = true},
+    {.name = "RefreshToTheServer",
+     .html = "<meta http-equiv=refresh content='0; url={{SERVER}}/away'>",
+     .refused = true},
     {.name = "FormSentToTheServer",
      .html = "<form action='{{SERVER}}/form' method=post><input name=a value=b></form>"
              "<script>document.forms[0].submit()</script>",
@@ -431,8 +443,7 @@ public:
                    G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer self) {
                        auto& ends = *static_cast<DownloadEnds*>(self);
                        ends.downloads_.emplace_back(
-                           download, "finished",
-                           G_CALLBACK(+[](WebKitDownload*, gpointer count) {
+                           download, "finished", G_CALLBACK(+[](WebKitDownload*, gpointer count) {
                                ++*static_cast<int*>(count);
                            }),
                            &ends.count_);
