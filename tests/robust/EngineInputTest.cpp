@@ -2,6 +2,7 @@
 // or with control characters, a javascript: address that the user types (it runs), and a
 // shortcut that leads to script (it never runs). The window keeps loading pages afterwards.
 #include "RobustFixture.h"
+#include "e2e/BrowserHarness.h"
 #include "support/GuiEvents.h"
 
 using namespace qmtest;
@@ -32,6 +33,17 @@ protected:
         return run_until([&] { return std::find(done.begin(), done.end(), url) != done.end(); },
                          std::chrono::seconds(30));
     }
+    WebKitWebView* view() { return dynamic_cast<qm::WebKitBrowser&>(*window->browser).view(); }
+    // The engine is done with what was typed: a load it began has ended (it is loading from the
+    // moment it is asked), and the page has answered a script sent after; a javascript: address,
+    // which loads nothing, the web process runs before that script.
+    bool engine_settled(const std::string& typed) {
+        if (!typed.starts_with("javascript:") &&
+            !run_until([&] { return !webkit_web_view_is_loading(view()); },
+                       std::chrono::seconds(30)))
+            return false;
+        return evaluate_script(view(), "'answered'") == "answered";
+    }
     // The window still takes an address and the engine still loads it.
     bool still_loads(const std::string& page) {
         done.clear();
@@ -56,7 +68,7 @@ TEST_F(EngineInput, TypedAddressesOfAnySizeOrBytes) {
     for (const std::string& text : typed) {
         done.clear();
         type(text);
-        drain(std::chrono::milliseconds(500));
+        EXPECT_TRUE(engine_settled(text)) << text.substr(0, 40);
         EXPECT_TRUE(still_loads(a)) << text.substr(0, 40);
     }
     done.clear();
@@ -87,7 +99,10 @@ TEST_F(EngineInput, AShortcutLeadingToScriptIsShownAsAFileAndNeverRuns) {
     ASSERT_TRUE(wait_list_loaded());
     ASSERT_EQ(selected_item(), shortcut);
     EXPECT_TRUE(wait_for(shortcut));
-    drain(std::chrono::seconds(2));
+    // Had the script run in the page, its timer would have come before one set after it.
+    EXPECT_EQ(evaluate_async(view(), "await new Promise(r => setTimeout(r, 0)); return 'later';"),
+              "later");
+    EXPECT_FALSE(webkit_web_view_is_loading(view())) << "a load after the shortcut";
     EXPECT_EQ(std::find(done.begin(), done.end(), marker), done.end())
         << "the shortcut's script ran";
     EXPECT_NE(f.browser->location(), marker);
