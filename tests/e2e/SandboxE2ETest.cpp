@@ -622,6 +622,28 @@ TEST_F(PageBoxTest, TheWebProcessRunsInTheSandbox) {
     }
 }
 
+// How many origins have local storage or a database in `store`, once it has answered.
+int stored_origins(WebKitWebsiteDataManager* store) {
+    auto answer = std::make_shared<AsyncText>();  // held by the callback too, should it be late
+    webkit_website_data_manager_fetch(
+        store,
+        static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_LOCAL_STORAGE |
+                                            WEBKIT_WEBSITE_DATA_INDEXEDDB_DATABASES),
+        nullptr,
+        +[](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::shared_ptr<AsyncText>> answer(
+                static_cast<std::shared_ptr<AsyncText>*>(data));
+            GList* found = webkit_website_data_manager_fetch_finish(
+                WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
+            (*answer)->text = std::to_string(g_list_length(found));
+            g_list_free_full(found, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
+            (*answer)->done = true;
+        },
+        new std::shared_ptr<AsyncText>(answer));
+    EXPECT_TRUE(run_until([&] { return answer->done; })) << "the store did not answer";
+    return answer->done ? std::stoi(answer->text) : -1;
+}
+
 // Web storage a page writes stays in memory: nothing of it reaches the disk.
 TEST_F(PageBoxTest, WebStorageIsNotWrittenToDisk) {
     write(
@@ -633,8 +655,15 @@ TEST_F(PageBoxTest, WebStorageIsNotWrittenToDisk) {
     auto before = files_of_the_person(true);
     choose("storing.html");
     ASSERT_TRUE(run_until([&] { return title() == "stored:5000"; }, std::chrono::seconds(20)));
+    // The engine's store holds what the page wrote, and answers once it has taken it in.
+    WebKitWebsiteDataManager* store =
+        webkit_web_context_get_website_data_manager(qm::browser_context());
+    EXPECT_EQ(stored_origins(store), 1) << "the page's storage is not in the engine's store";
+    // Closed, the page's web process ends, and with it whatever it had to hand on.
     window.reset();
-    drain(std::chrono::milliseconds(1000));
+    EXPECT_TRUE(run_until([] { return web_processes().empty(); }, std::chrono::seconds(20)))
+        << "the web process outlived its page";
+    stored_origins(store);
     EXPECT_EQ(files_of_the_person(true), before);
 }
 
