@@ -4,7 +4,7 @@
 // against the bare engine (a WebKit view with the pane's settings) loading the same files'
 // file:// addresses in turn. Each side runs as a fresh process of its own in the same run, so
 // that neither's memory counts in the other's. Private memory is Private_Clean + Private_Dirty
-// from /proc/PID/smaps_rollup: what the process alone holds.
+// from /proc/PID/smaps_rollup: what the process alone holds, the least of five readings.
 #include "BenchSetup.h"
 #include "ProcessMemory.h"
 #include "browser/engine/WebKitBrowser.h"
@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -77,13 +78,21 @@ long web_private_ki_b(int& count) {
     return total;
 }
 
-// One side's walk, in its own process: a line for the runner every kStep files.
-void report(int walked) {
-    qmtest::drain(std::chrono::milliseconds(500));
+// One side's walk, in its own process: a line for the runner every kStep files, with the
+// length of the engine's back/forward list.
+void report(int walked, WebKitWebView* view) {
+    // What is kept, not what is in passing: the least of a few readings over a second and a half
+    // (either process's memory swings by up to 25 MiB for a moment as the engine collects).
+    long ui = -1, web = -1;
     int webCount = 0;
-    const long web = web_private_ki_b(webCount);
-    std::printf("at %d ui %ld web %ld webprocs %d\n", walked, private_ki_b(getpid()), web,
-                webCount);
+    for (int reading = 0; reading < 5; ++reading) {
+        qmtest::drain(std::chrono::milliseconds(300));
+        const long uiNow = private_ki_b(getpid()), webNow = web_private_ki_b(webCount);
+        ui = ui < 0 ? uiNow : std::min(ui, uiNow);
+        web = web < 0 ? webNow : std::min(web, webNow);
+    }
+    std::printf("at %d ui %ld web %ld webprocs %d history %u\n", walked, ui, web, webCount,
+                webkit_back_forward_list_get_length(webkit_web_view_get_back_forward_list(view)));
     std::fflush(stdout);
 }
 
@@ -104,6 +113,7 @@ int walk_program(const std::string& folder, int files) {
     if (!qmtest::run_until([&] { return list.folder() == folder && list.loaded(); }, kLoadBound))
         return 2;
     if (list.row_count() < files) return 2;
+    WebKitWebView* engine = dynamic_cast<qm::WebKitBrowser&>(*window->browser).view();
     for (int row = 0; row < files; ++row) {
         const std::string path = list.item_path(row);
         list.select_row(row);
@@ -111,7 +121,7 @@ int walk_program(const std::string& folder, int files) {
             std::fprintf(stderr, "%s did not finish loading\n", path.c_str());
             return 2;
         }
-        if ((row + 1) % kStep == 0) report(row + 1);
+        if ((row + 1) % kStep == 0) report(row + 1, engine);
     }
     return 0;
 }
@@ -133,7 +143,7 @@ int walk_bare(const std::string& folder, int files) {
         finished = false;
         webkit_web_view_load_uri(view, Glib::filename_to_uri(folder + "/" + file_name(i)).c_str());
         if (!qmtest::run_until([&] { return finished; }, kLoadBound)) return 2;
-        if ((i + 1) % kStep == 0) report(i + 1);
+        if ((i + 1) % kStep == 0) report(i + 1, view);
     }
     return 0;
 }
@@ -152,8 +162,10 @@ Figures run_side(const char* self, const char* side, const std::string& folder, 
     char line[256];
     while (std::fgets(line, sizeof line, out)) {
         int at = 0, procs = 0;
+        unsigned history = 0;
         long ui = 0, web = 0;
-        if (std::sscanf(line, "at %d ui %ld web %ld webprocs %d", &at, &ui, &web, &procs) != 4)
+        if (std::sscanf(line, "at %d ui %ld web %ld webprocs %d history %u", &at, &ui, &web,
+                        &procs, &history) != 5)
             continue;
         figures.ui[at] = ui;
         figures.web[at] = web;
