@@ -18,13 +18,11 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -81,23 +79,6 @@ long web_private_ki_b(int& count) {
     return total;
 }
 
-// Whether the process has the software GL driver's pages: the engine draws through it for some
-// stretches and not others, and its pages and threads' heaps come and go by 15 MiB with it.
-bool drawing_through_gl() {
-    std::ifstream smaps("/proc/self/smaps");
-    std::string line;
-    long driver = 0;
-    bool inDriver = false;
-    while (std::getline(smaps, line)) {
-        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
-            line.find(' ') < line.find(':'))
-            inDriver = line.find("libLLVM") != std::string::npos;
-        else if (inDriver && line.rfind("Private_", 0) == 0)
-            driver += std::atol(line.c_str() + line.find(':') + 1);
-    }
-    return driver > 1024;
-}
-
 // One side's walk, in its own process: a line for the runner every kStep files, with the
 // length of the engine's back/forward list.
 void report(int walked, WebKitWebView* view) {
@@ -105,19 +86,14 @@ void report(int walked, WebKitWebView* view) {
     // (either process's memory swings by up to 25 MiB for a moment as the engine collects).
     long ui = -1, web = -1;
     int webCount = 0;
-    bool gl = false;
     for (int reading = 0; reading < 5; ++reading) {
         qmtest::drain(std::chrono::milliseconds(300));
         const long uiNow = private_ki_b(getpid()), webNow = web_private_ki_b(webCount);
-        if (ui < 0 || uiNow < ui) {
-            ui = uiNow;
-            gl = drawing_through_gl();
-        }
+        ui = ui < 0 ? uiNow : std::min(ui, uiNow);
         web = web < 0 ? webNow : std::min(web, webNow);
     }
-    std::printf("at %d ui %ld web %ld webprocs %d history %u gl %d\n", walked, ui, web, webCount,
-                webkit_back_forward_list_get_length(webkit_web_view_get_back_forward_list(view)),
-                gl ? 1 : 0);
+    std::printf("at %d ui %ld web %ld webprocs %d history %u\n", walked, ui, web, webCount,
+                webkit_back_forward_list_get_length(webkit_web_view_get_back_forward_list(view)));
     std::fflush(stdout);
 }
 
@@ -175,7 +151,6 @@ int walk_bare(const std::string& folder, int files) {
 
 struct Figures {
     std::map<int, long> ui, web;
-    std::map<int, bool> gl;  // the UI process had the GL driver's pages
 };
 
 // Runs one side as a child process and collects its lines.
@@ -187,18 +162,17 @@ Figures run_side(const char* self, const char* side, const std::string& folder, 
     Figures figures;
     char line[256];
     while (std::fgets(line, sizeof line, out)) {
-        int at = 0, procs = 0, gl = 0;
+        int at = 0, procs = 0;
         unsigned history = 0;
         long ui = 0, web = 0;
-        if (std::sscanf(line, "at %d ui %ld web %ld webprocs %d history %u gl %d", &at, &ui, &web,
-                        &procs, &history, &gl) != 6)
+        if (std::sscanf(line, "at %d ui %ld web %ld webprocs %d history %u", &at, &ui, &web,
+                        &procs, &history) != 5)
             continue;
         figures.ui[at] = ui;
         figures.web[at] = web;
-        figures.gl[at] = gl != 0;
-        std::printf("  %-7s %6d files: UI %7.1f MiB%s  web %7.1f MiB (%d web process%s)  "
+        std::printf("  %-7s %6d files: UI %7.1f MiB  web %7.1f MiB (%d web process%s)  "
                     "history %u entries\n",
-                    side, at, ui / 1024.0, gl ? " (GL)" : "     ", web / 1024.0, procs,
+                    side, at, ui / 1024.0, web / 1024.0, procs,
                     procs == 1 ? "" : "es", history);
         std::fflush(stdout);
     }
@@ -215,20 +189,17 @@ double slope(const std::map<int, long>& at, int files) {
     return (at.at(files) - at.at(kStep)) / 1024.0 / ((files - kStep) / double(kStep));
 }
 
-// The same by least squares over the readings from 1,000 files on taken with the GL driver's
-// pages as the most of them were (with or without), so that its coming and going is not
-// counted as growth; NaN with fewer than three such readings.
+// The same by least squares over the readings from 1,000 files on, leaving out those taken while
+// the engine held a page's drawing for a while: then the web process is 20-30 MiB over its least
+// and the UI process some 15 MiB over, for seconds, and that is not growth. NaN with fewer than
+// three readings left.
 double steady_slope(const Figures& figures, int& used) {
-    int withGl = 0, readings = 0;
-    for (auto [at, gl] : figures.gl) {
-        if (at < kStep) continue;
-        withGl += gl;
-        ++readings;
-    }
-    const bool mode = 2 * withGl > readings;
+    long leastWeb = -1;
+    for (auto [at, web] : figures.web)
+        if (at >= kStep && (leastWeb < 0 || web < leastWeb)) leastWeb = web;
     double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
     for (auto [at, ui] : figures.ui) {
-        if (at < kStep || figures.gl.at(at) != mode) continue;
+        if (at < kStep || figures.web.at(at) > leastWeb + 15 * 1024) continue;
         const double x = at / double(kStep), y = ui / 1024.0;
         n += 1, sx += x, sy += y, sxx += x * x, sxy += x * y;
     }
@@ -273,8 +244,8 @@ int main(int argc, char** argv) {
     int programUsed = 0, bareUsed = 0;
     const double uiSlope = steady_slope(program, programUsed);
     const double bareSlope = steady_slope(bare, bareUsed);
-    std::printf("\nUI process, least squares over the %d (bare engine: %d) readings taken as most "
-                "were, with or without the GL driver: Quillmere %+.2f MiB, bare engine %+.2f MiB "
+    std::printf("\nUI process, least squares over the %d (bare engine: %d) readings without the "
+                "engine's drawing held: Quillmere %+.2f MiB, bare engine %+.2f MiB "
                 "per 1,000 files\n",
                 programUsed, bareUsed, uiSlope, bareSlope);
     std::printf("goal: the UI process grows by at most 0.2 MB (0.19 MiB) per 1,000 files: %s\n",
