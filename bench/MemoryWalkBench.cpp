@@ -165,15 +165,15 @@ Figures run_side(const char* self, const char* side, const std::string& folder, 
         int at = 0, procs = 0;
         unsigned history = 0;
         long ui = 0, web = 0;
-        if (std::sscanf(line, "at %d ui %ld web %ld webprocs %d history %u", &at, &ui, &web,
-                        &procs, &history) != 5)
+        if (std::sscanf(line, "at %d ui %ld web %ld webprocs %d history %u", &at, &ui, &web, &procs,
+                        &history) != 5)
             continue;
         figures.ui[at] = ui;
         figures.web[at] = web;
-        std::printf("  %-7s %6d files: UI %7.1f MiB  web %7.1f MiB (%d web process%s)  "
-                    "history %u entries\n",
-                    side, at, ui / 1024.0, web / 1024.0, procs,
-                    procs == 1 ? "" : "es", history);
+        std::printf(
+            "  %-7s %6d files: UI %7.1f MiB  web %7.1f MiB (%d web process%s)  "
+            "history %u entries\n",
+            side, at, ui / 1024.0, web / 1024.0, procs, procs == 1 ? "" : "es", history);
         std::fflush(stdout);
     }
     if (pclose(out) != 0) {
@@ -244,10 +244,11 @@ int main(int argc, char** argv) {
     int programUsed = 0, bareUsed = 0;
     const double uiSlope = steady_slope(program, programUsed);
     const double bareSlope = steady_slope(bare, bareUsed);
-    std::printf("\nUI process, least squares over the %d (bare engine: %d) readings without the "
-                "engine's drawing held: Quillmere %+.2f MiB, bare engine %+.2f MiB "
-                "per 1,000 files\n",
-                programUsed, bareUsed, uiSlope, bareSlope);
+    std::printf(
+        "\nUI process, least squares over the %d (bare engine: %d) readings without the "
+        "engine's drawing held: Quillmere %+.2f MiB, bare engine %+.2f MiB "
+        "per 1,000 files\n",
+        programUsed, bareUsed, uiSlope, bareSlope);
     std::printf("goal: the UI process grows by at most 0.2 MB (0.19 MiB) per 1,000 files: %s\n",
                 uiSlope <= 0.2e6 / (1 << 20) ? "met" : "NOT met");
     return 0;
