@@ -155,8 +155,12 @@ struct Figures {
 
 // Runs one side as a child process and collects its lines.
 Figures run_side(const char* self, const char* side, const std::string& folder, int files) {
+    // The allocator returns freed memory above 128 KB at once, in every thread, rather than
+    // keeping as much as the largest block seen lately: the software GL driver's threads
+    // otherwise keep 15 MiB or not by chance, which hides what is kept per file.
     const std::string command =
-        std::string("'") + self + "' --side " + side + " '" + folder + "' " + std::to_string(files);
+        std::string("MALLOC_TRIM_THRESHOLD_=131072 MALLOC_MMAP_THRESHOLD_=131072 '") + self +
+        "' --side " + side + " '" + folder + "' " + std::to_string(files);
     FILE* out = popen(command.c_str(), "r");
     if (!out) std::abort();
     Figures figures;
