@@ -87,6 +87,10 @@ std::optional<long> private_ki_b(pid_t pid) {
     return *clean + *dirty;
 }
 
+std::optional<long> private_dirty_ki_b(pid_t pid) {
+    return ki_b_field("/proc/" + std::to_string(pid) + "/smaps_rollup", "Private_Dirty:");
+}
+
 std::string process_name(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
     std::string name;

@@ -25,6 +25,9 @@ std::optional<long> tree_proportional_ki_b(pid_t root);
 
 // The process's private memory (Private_Clean + Private_Dirty), in KiB: what it alone holds.
 std::optional<long> private_ki_b(pid_t pid);
+// Its Private_Dirty alone, in KiB: what it wrote. The clean private pages are mostly of shared
+// libraries that no other process maps at the moment, so they come and go with other programs.
+std::optional<long> private_dirty_ki_b(pid_t pid);
 
 // The process's name as the kernel keeps it (its first 15 bytes), or "" once it has gone.
 std::string process_name(pid_t pid);
