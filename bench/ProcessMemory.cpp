@@ -79,4 +79,23 @@ std::optional<long> tree_proportional_ki_b(pid_t root) {
     return total;
 }
 
+std::optional<long> private_ki_b(pid_t pid) {
+    const std::string rollup = "/proc/" + std::to_string(pid) + "/smaps_rollup";
+    auto clean = ki_b_field(rollup, "Private_Clean:");
+    auto dirty = ki_b_field(rollup, "Private_Dirty:");
+    if (!clean || !dirty) return std::nullopt;
+    return *clean + *dirty;
+}
+
+std::optional<long> private_dirty_ki_b(pid_t pid) {
+    return ki_b_field("/proc/" + std::to_string(pid) + "/smaps_rollup", "Private_Dirty:");
+}
+
+std::string process_name(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
 }  // namespace qmbench

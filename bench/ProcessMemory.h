@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace qmbench {
@@ -21,5 +22,14 @@ std::optional<long> proportional_ki_b(pid_t pid);
 // The proportional set size (PSS) of the process and its descendants, in KiB: shared pages
 // counted once across them, so the sum is what the tree costs the machine.
 std::optional<long> tree_proportional_ki_b(pid_t root);
+
+// The process's private memory (Private_Clean + Private_Dirty), in KiB: what it alone holds.
+std::optional<long> private_ki_b(pid_t pid);
+// Its Private_Dirty alone, in KiB: what it wrote. The clean private pages are mostly of shared
+// libraries that no other process maps at the moment, so they come and go with other programs.
+std::optional<long> private_dirty_ki_b(pid_t pid);
+
+// The process's name as the kernel keeps it (its first 15 bytes), or "" once it has gone.
+std::string process_name(pid_t pid);
 
 }  // namespace qmbench

@@ -1,13 +1,15 @@
 // What the file list tells assistive technology, read from its accessible object as the
 // AT-SPI bridge reads it: the rows as a table of cells, the cursor and the selection as a screen
-// reader hears them, no signal per row while a folder is listed, and the cells of rows that go
-// left defunct rather than pointing at rows the view has let go of.
+// reader hears them, no signal per row while a folder is listed, the cells of rows that go
+// left defunct rather than pointing at rows the view has let go of, and only the latest rows'
+// cells kept while the cursor walks a long folder.
 #include "FolderViewsFixture.h"
 
 #include "support/GuiEvents.h"
 
 #include <atk/atk.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -147,6 +149,45 @@ TEST_F(FileListAccessibleTest, CellsOfRowsThatGoAreDefunctAndTheirPlacesNameTheR
     EXPECT_TRUE(has_state(before.get(), ATK_STATE_DEFUNCT));
     EXPECT_TRUE(has_state(stays.get(), ATK_STATE_DEFUNCT));
     EXPECT_EQ(atk_table_get_n_rows(ATK_TABLE(table_of(list))), 0);
+}
+
+// GTK would keep a cell for every row the cursor ever passed; the view keeps those of the
+// latest rows only, and the cursor's own is always a live one.
+TEST_F(FileListAccessibleTest, WalkingTheRowsKeepsTheCellsOfTheLatestOnly) {
+    const int kept = static_cast<int>(qm::FileListView::kRowsWithCells);
+    Names names;
+    for (int i = 0; i < kept + 10; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%03d", i);
+        names.push_back(name);
+        write_file(dir / name, "");
+    }
+    list.set_folder(dir.path());
+    ASSERT_TRUE(wait_loaded());
+    AtkObject* table = table_of(list);
+    std::string heard;
+    g_signal_connect(table, "active-descendant-changed",
+                     G_CALLBACK(+[](AtkObject*, gpointer cell, std::string* h) {
+                         *h = name_of(ATK_OBJECT(cell));
+                     }),
+                     &heard);
+    auto walk_to = [&](int row) {
+        list.select_row(row);
+        return run_until([&] { return heard == names[row]; });
+    };
+
+    ASSERT_TRUE(walk_to(0));
+    Cell first = cell_at(list, 0, 0);
+    for (int row = 1; row < 10; ++row) ASSERT_TRUE(walk_to(row));
+    EXPECT_FALSE(has_state(first.get(), ATK_STATE_DEFUNCT)) << "a recent row's cell is kept";
+
+    for (int row = 10; row <= kept; ++row) ASSERT_TRUE(walk_to(row));
+    EXPECT_TRUE(has_state(first.get(), ATK_STATE_DEFUNCT));
+    Cell now = cell_at(list, kept, 0);
+    EXPECT_FALSE(has_state(now.get(), ATK_STATE_DEFUNCT));
+    EXPECT_TRUE(has_state(now.get(), ATK_STATE_SELECTED));
+    EXPECT_EQ(name_of(now.get()), names[kept]);
+    g_signal_handlers_disconnect_by_data(table, &heard);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -221,6 +222,25 @@ TEST(AddressGrants, AreLiveForTheirDocumentInTheirViewAlone) {
     EXPECT_FALSE(grants.find(b, &view));
     EXPECT_FALSE(grants.revive(b, &view));
     EXPECT_EQ(qm::address_token("quillmere-text://" + a + "/tmp/a.txt?charset=UTF-8"), a);
+}
+
+// Walking many files retires a grant per file; only the latest retired ones are kept for going
+// back, and never at the cost of a grant still live.
+TEST(AddressGrants, KeepTheLatestRetiredOnesAndEveryLiveOne) {
+    qm::AddressGrants grants;
+    int view = 0, other = 0;
+    const std::string live = grants.grant(&other, {"/tmp/shown.txt", ""});
+    std::vector<std::string> walked;
+    for (std::size_t i = 0; i < 2 * qm::AddressGrants::kKept; ++i) {
+        walked.push_back(grants.grant(&view, {"/tmp/" + std::to_string(i), ""}));
+        grants.retire_except(&view, walked.back());
+    }
+    EXPECT_TRUE(grants.find(live, &other));
+    EXPECT_TRUE(grants.find(walked.back(), &view));
+    const std::size_t kept = qm::AddressGrants::kKept - 2;  // beside the two live ones
+    EXPECT_TRUE(grants.revive(walked[walked.size() - 1 - kept], &view));
+    EXPECT_FALSE(grants.revive(walked[walked.size() - 2 - kept], &view)) << "gone for good";
+    EXPECT_FALSE(grants.revive(walked.front(), &view));
 }
 
 }  // namespace

@@ -7,12 +7,6 @@
 #include <stdexcept>
 
 namespace qm {
-namespace {
-
-// Enough to go back through a long session; a retired grant older than that is gone for good.
-constexpr std::size_t kKeptGrants = 256;
-
-}  // namespace
 
 std::string random_token() {
     std::array<unsigned char, 16> bytes{};
@@ -34,7 +28,7 @@ std::string random_token() {
 std::string AddressGrants::grant(const void* view, AddressGrant grant) {
     std::string token = random_token();
     entries_.push_back(Entry{token, view, std::move(grant), true});
-    while (entries_.size() > kKeptGrants) {
+    while (entries_.size() > kKept) {
         auto oldest = std::find_if(entries_.begin(), entries_.end(),
                                    [](const Entry& entry) { return !entry.live; });
         entries_.erase(oldest == entries_.end() ? entries_.begin() : oldest);

@@ -4,6 +4,7 @@
 // never what the address says. A grant lives while its document is on view in the view it was
 // made for; showing another document retires it, and going back to it revives it.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -20,6 +21,11 @@ struct AddressGrant {
 
 class AddressGrants {
 public:
+    // Retired grants kept for going back: the engine keeps 100 entries of each view's history
+    // (its back/forward list), and a view's whole text and chosen encodings add a grant each to
+    // some entries. A retired grant older than that is gone for good, its entry shown afresh.
+    static constexpr std::size_t kKept = 256;
+
     // A new token for `grant` in `view` (any handle that names the view).
     std::string grant(const void* view, AddressGrant grant);
     // The grant of `token` while it is live in `view`; null for any other token or view.

@@ -87,9 +87,14 @@ void FileListView::forget_cells() {
     GTK_WIDGET_ACCESSIBLE_GET_CLASS(accessible_->gobj())->notify_gtk(G_OBJECT(gobj()), model);
     focused_.reset();
     selected_.reset();
+    rows_with_cells_.clear();
 }
 
 Glib::RefPtr<Atk::Object> FileListView::focus_cell(int row) {
+    if (rows_with_cells_.insert(row).second && rows_with_cells_.size() > kRowsWithCells) {
+        forget_cells();
+        rows_with_cells_.insert(row);
+    }
     GtkTreeViewColumn* focus = nullptr;
     gtk_tree_view_get_cursor(gobj(), nullptr, &focus);
     int column = 0;  // among the visible columns, the first when none has the focus

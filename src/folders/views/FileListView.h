@@ -10,6 +10,9 @@
 
 #include <gtkmm.h>
 
+#include <cstddef>
+#include <unordered_set>
+
 namespace qm {
 
 class FileListView : public Gtk::TreeView {
@@ -20,6 +23,11 @@ public:
     // Shows `model` in place of the current one; the view's model is set only through here, so
     // that the accessible object hears of a row going before the view lets go of it.
     void show_model(GtkTreeModel* model);
+
+    // GTK keeps every cell it made until its row goes: walking a long folder row by row kept
+    // some 1 KB for each row passed. The cells are forgotten once this many rows have them: far
+    // more than a screenful, for a screen reader that reads the rows about the cursor.
+    static constexpr std::size_t kRowsWithCells = 256;
 
 protected:
     Glib::RefPtr<Atk::Object> get_accessible_vfunc() override;
@@ -46,6 +54,7 @@ private:
 
     Glib::RefPtr<Atk::Object> accessible_;
     Glib::RefPtr<Atk::Object> focused_, selected_;
+    std::unordered_set<int> rows_with_cells_;  // made since the cells were last forgotten
     GtkTreeModel* model_ = nullptr;
     gulong row_deleted_ = 0;
     sigc::connection cursor_changed_, selection_changed_, telling_;
