@@ -196,7 +196,9 @@ TEST_F(NavigationE2E, ShiftTabOutOfThePageMovesTheFocusOnceAndTheNextKeyIsThePag
         if (bar) engine.page_bar().show_notice("外部の内容を読み込みませんでした。", "", nullptr);
         const std::string before = bar ? "bar 閉じる" : "address";
         address->grab_focus();
-        if (bar) ASSERT_EQ(stops.press(GDK_KEY_Tab, before), before);
+        if (bar) {
+            ASSERT_EQ(stops.press(GDK_KEY_Tab, before), before);
+        }
         ASSERT_EQ(stops.press(GDK_KEY_Tab, "page"), "page");
         ASSERT_EQ(stops.press(GDK_KEY_Tab, before, GDK_SHIFT_MASK), before);
         // The page's answer to a script comes after it handed the press back.

@@ -276,7 +276,9 @@ TEST_P(SandboxE2E, AHostilePageKeepsToItsBox) {
     EXPECT_EQ(listener.connections(), 0) << "connected out";
     EXPECT_EQ(files_of_the_person(), before) << "a file was written";
     EXPECT_LE(engine().own_window_count(), c.windows) << "pop-ups";
-    if (c.click) EXPECT_EQ(engine().own_window_count(), c.windows) << "the click's own pop-up";
+    if (c.click) {
+        EXPECT_EQ(engine().own_window_count(), c.windows) << "the click's own pop-up";
+    }
     EXPECT_EQ(prints.count, c.prints) << "print dialogs";
 }
 
@@ -631,13 +633,13 @@ int stored_origins(WebKitWebsiteDataManager* store) {
                                             WEBKIT_WEBSITE_DATA_INDEXEDDB_DATABASES),
         nullptr,
         +[](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<std::shared_ptr<AsyncText>> answer(
+            std::unique_ptr<std::shared_ptr<AsyncText>> held(
                 static_cast<std::shared_ptr<AsyncText>*>(data));
             GList* found = webkit_website_data_manager_fetch_finish(
                 WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
-            (*answer)->text = std::to_string(g_list_length(found));
+            (*held)->text = std::to_string(g_list_length(found));
             g_list_free_full(found, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
-            (*answer)->done = true;
+            (*held)->done = true;
         },
         new std::shared_ptr<AsyncText>(answer));
     EXPECT_TRUE(run_until([&] { return answer->done; })) << "the store did not answer";
