@@ -9,7 +9,7 @@
 #include "Statistics.h"
 #include "base/GHandles.h"
 #include "browser/engine/WebKitBrowser.h"
-#include "previews/DocumentConversion.h"
+#include "previews/documents/DocumentConversion.h"
 
 #include "support/MainLoop.h"
 #include "support/OfficeFiles.h"

@@ -7,7 +7,7 @@
 #include "StallMeter.h"
 #include "Statistics.h"
 #include "base/GHandles.h"
-#include "folders/FolderEntries.h"
+#include "folders/reading/FolderEntries.h"
 #include "folders/views/FolderTree.h"
 
 #include "support/MainLoop.h"

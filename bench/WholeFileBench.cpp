@@ -8,7 +8,7 @@
 #include "Statistics.h"
 #include "browser/engine/WebKitBrowser.h"
 #include "browser/wholefile/WholeFileView.h"
-#include "previews/HexLayout.h"
+#include "previews/text/HexLayout.h"
 #include "support/MainLoop.h"
 #include "support/TempDir.h"
 

@@ -6,8 +6,8 @@
 // For a worker thread: it blocks on the disk.
 
 #include "base/GHandles.h"
-#include "folders/FolderEntries.h"
 #include "folders/ItemKinds.h"
+#include "folders/reading/FolderEntries.h"
 
 #include <atomic>
 #include <cstddef>

@@ -2,13 +2,13 @@
 
 #include "base/FileSystem.h"
 #include "base/GHandles.h"
-#include "previews/ArchiveListing.h"
-#include "previews/BookPage.h"
-#include "previews/DelimiterFinder.h"
 #include "previews/EmptyFilePage.h"
-#include "previews/FontPage.h"
-#include "previews/TextDecoding.h"
 #include "previews/UnshownFilePage.h"
+#include "previews/documents/ArchiveListing.h"
+#include "previews/documents/BookPage.h"
+#include "previews/fonts/FontPage.h"
+#include "previews/text/DelimiterFinder.h"
+#include "previews/text/TextDecoding.h"
 
 #include <gio/gio.h>
 #include <glib.h>

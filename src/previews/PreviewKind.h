@@ -3,9 +3,9 @@
 // program makes from the file (text of any size, Markdown, code, JSON, tables, archive lists,
 // a player for audio and video), and the building of that made page.
 
-#include "previews/ArchiveListing.h"
 #include "previews/PicturePage.h"
 #include "previews/PreviewPage.h"
+#include "previews/documents/ArchiveListing.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,10 +2,10 @@
 
 #include "base/GHandles.h"
 #include "base/Text.h"
-#include "previews/JsonLayout.h"
 #include "previews/PageHtml.h"
-#include "previews/TextDecoding.h"
 #include "previews/UnshownFilePage.h"
+#include "previews/text/JsonLayout.h"
+#include "previews/text/TextDecoding.h"
 
 #include <glib.h>
 

@@ -5,7 +5,7 @@
 // policy says so) and loads nothing but pictures and media; it is shown under the file's own
 // address, so that relative links and pictures resolve against the file's folder.
 
-#include "previews/MarkdownNote.h"
+#include "previews/markdown/MarkdownNote.h"
 
 #include <cstdint>
 #include <string>

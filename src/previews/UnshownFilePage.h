@@ -3,7 +3,7 @@
 // cannot show, so that previewing it never saves it, never asks which program should open it,
 // and never leaves the previous file on view as if it were this one.
 
-#include "previews/ArchiveListing.h"
+#include "previews/documents/ArchiveListing.h"
 
 #include <cstdint>
 #include <optional>

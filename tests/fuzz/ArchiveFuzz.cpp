@@ -1,7 +1,7 @@
 // Any bytes as an archive: reading them starts no program; the listing counts what it lists and
 // lists no more than it shows, and its HTML shows every entry's name as text, in a row of its
 // own, with none of it markup.
-#include "previews/ArchiveListing.h"
+#include "previews/documents/ArchiveListing.h"
 
 #include "FuzzSupport.h"
 

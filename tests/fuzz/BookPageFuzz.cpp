@@ -3,7 +3,7 @@
 // the program's own document with its one policy; it holds only the elements a rendered note
 // keeps and the contents' own; every picture is inlined from the book, and every link leads out
 // to the web, never to a file.
-#include "previews/BookPage.h"
+#include "previews/documents/BookPage.h"
 
 #include "FuzzSupport.h"
 

@@ -1,8 +1,8 @@
 // The table made of a CSV or TSV file, split where the file's first records say (tabs first when
 // the name ends in ".tsv"): each field is shown as text in a cell of its own, as the file's rows
 // read, up to the rows shown.
-#include "previews/DelimiterFinder.h"
 #include "previews/PreviewPage.h"
+#include "previews/text/DelimiterFinder.h"
 
 #include "PageInput.h"
 

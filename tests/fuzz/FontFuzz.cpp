@@ -2,9 +2,9 @@
 // is valid UTF-8 under the one script-free policy, with no tag or attribute but its own and every
 // name as text; a collection's face, cut out, holds only the collection's own tables, each within
 // the face cut out.
-#include "previews/FontCollection.h"
-#include "previews/FontFacts.h"
-#include "previews/FontPage.h"
+#include "previews/fonts/FontCollection.h"
+#include "previews/fonts/FontFacts.h"
+#include "previews/fonts/FontPage.h"
 
 #include "FuzzSupport.h"
 

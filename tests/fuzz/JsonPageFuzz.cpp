@@ -1,8 +1,8 @@
 // The page of a JSON file: names and strings are shown as text, and laying it out only adds and
 // removes blanks: every other character of the file is there, in its order. A text that breaks
 // is said to, above it; the page's size stays linear in the text, however deep it nests.
-#include "previews/JsonLayout.h"
 #include "previews/PreviewPage.h"
+#include "previews/text/JsonLayout.h"
 
 #include "PageInput.h"
 

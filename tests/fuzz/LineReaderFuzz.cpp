@@ -2,7 +2,7 @@
 // forward from the head and back from the end, the lines meet end to end and cover the file
 // once, are valid UTF-8, and none is longer than the limit; a start found from any offset lies
 // at or before it, within the limit.
-#include "previews/LineReader.h"
+#include "previews/text/LineReader.h"
 
 #include "FuzzSupport.h"
 

@@ -4,7 +4,7 @@
 // bytes stands for the head of a longer file, so that the bar over it is made too.
 
 #include "previews/PreviewPage.h"
-#include "previews/TextDecoding.h"
+#include "previews/text/TextDecoding.h"
 
 #include "FuzzSupport.h"
 

@@ -1,7 +1,7 @@
 // Any bytes in any encoding the program finds or the encoding menu offers: the text made of them
 // is valid UTF-8, so a damaged or mislabelled file still reads; a file's head is cut at a line end
 // or character boundary within the bytes read.
-#include "previews/TextDecoding.h"
+#include "previews/text/TextDecoding.h"
 
 #include "FuzzSupport.h"
 

@@ -1,6 +1,6 @@
 // The page of an EPUB book: its contents and first chapter, cleaned, with the book's own
 // pictures inlined and nothing from outside it; and a book made to cost much read within caps.
-#include "previews/BookPage.h"
+#include "previews/documents/BookPage.h"
 
 #include "support/OfficeFiles.h"
 #include "support/TempDir.h"

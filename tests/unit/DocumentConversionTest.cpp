@@ -1,8 +1,8 @@
 // The conversion of office documents, with a stand-in for LibreOffice that writes down how it
 // was run: the cache, the arguments it gets, and the end of its whole process group when the
 // time runs out or the person moves on.
-#include "previews/DocumentConversion.h"
-#include "previews/DocumentPage.h"
+#include "previews/documents/DocumentConversion.h"
+#include "previews/documents/DocumentPage.h"
 
 #include "base/GHandles.h"
 #include "support/TempDir.h"

@@ -1,5 +1,5 @@
 #include "base/GHandles.h"
-#include "folders/FolderEntries.h"
+#include "folders/reading/FolderEntries.h"
 
 #include <gtest/gtest.h>
 

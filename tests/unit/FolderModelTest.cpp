@@ -1,5 +1,5 @@
-#include "folders/FolderModel.h"
 #include "folders/LocalFolder.h"
+#include "folders/reading/FolderModel.h"
 
 #include "support/MainLoop.h"
 #include "support/TempDir.h"

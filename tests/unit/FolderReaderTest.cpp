@@ -1,6 +1,6 @@
-#include "folders/FolderReader.h"
-#include "folders/FolderWatch.h"
 #include "folders/LocalFolder.h"
+#include "folders/reading/FolderReader.h"
+#include "folders/reading/FolderWatch.h"
 
 #include "support/MainLoop.h"
 #include "support/TempDir.h"

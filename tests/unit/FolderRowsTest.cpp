@@ -1,4 +1,4 @@
-#include "folders/FolderRows.h"
+#include "folders/reading/FolderRows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Font files as the system reads them, without installing them: each face's names and characters,
 // a collection's faces cut out one by one, and the specimen page that draws them from the one
 // address granted it.
-#include "previews/FontCollection.h"
-#include "previews/FontFacts.h"
-#include "previews/FontPage.h"
+#include "previews/fonts/FontCollection.h"
+#include "previews/fonts/FontFacts.h"
+#include "previews/fonts/FontPage.h"
 #include "support/FontFiles.h"
 #include "support/TempDir.h"
 

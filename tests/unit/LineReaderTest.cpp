@@ -1,8 +1,8 @@
 // The reader behind the whole-file view: lines found around any offset, from either end, in
 // the file's own encoding, a very long line in pieces, and a file that changes under it.
-#include "previews/FileScan.h"
-#include "previews/HexLayout.h"
-#include "previews/LineReader.h"
+#include "previews/text/FileScan.h"
+#include "previews/text/HexLayout.h"
+#include "previews/text/LineReader.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

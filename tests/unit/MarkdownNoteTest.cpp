@@ -1,10 +1,10 @@
 // A note as people write it: GitHub's anchor ids, front matter, footnotes, and the fenced code
 // found for colouring.
-#include "previews/Footnotes.h"
-#include "previews/FrontMatter.h"
-#include "previews/HeadingAnchors.h"
-#include "previews/MarkdownNote.h"
 #include "previews/PreviewPage.h"
+#include "previews/markdown/Footnotes.h"
+#include "previews/markdown/FrontMatter.h"
+#include "previews/markdown/HeadingAnchors.h"
+#include "previews/markdown/MarkdownNote.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The logic behind the pages the program makes of files: encodings, heads, which page for which
 // file, Markdown, JSON, tables and archive listings.
-#include "previews/ArchiveListing.h"
-#include "previews/JsonLayout.h"
 #include "previews/PreviewKind.h"
 #include "previews/PreviewPage.h"
-#include "previews/TextDecoding.h"
+#include "previews/documents/ArchiveListing.h"
+#include "previews/text/JsonLayout.h"
+#include "previews/text/TextDecoding.h"
 
 #include "base/GHandles.h"
 #include "support/TempDir.h"

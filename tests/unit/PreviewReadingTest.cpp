@@ -1,13 +1,13 @@
 // Files the pane reads as they are written: encodings without marks, NUL bytes, zip names from
 // Japanese Windows, damaged archives and archives that unpack without end, broken and deeply
 // nested JSON, CSV with other separators, empty files.
-#include "previews/ArchiveListing.h"
-#include "previews/DelimiterFinder.h"
 #include "previews/EmptyFilePage.h"
-#include "previews/JsonLayout.h"
 #include "previews/PreviewKind.h"
 #include "previews/PreviewPage.h"
-#include "previews/TextDecoding.h"
+#include "previews/documents/ArchiveListing.h"
+#include "previews/text/DelimiterFinder.h"
+#include "previews/text/JsonLayout.h"
+#include "previews/text/TextDecoding.h"
 
 #include "base/GHandles.h"
 #include "support/TempDir.h"

@@ -1,7 +1,7 @@
 #include "browser/wholefile/WholeFileView.h"
 
 #include "base/Errors.h"
-#include "previews/HexLayout.h"
+#include "previews/text/HexLayout.h"
 
 #include <gio/gio.h>
 #include <glibmm/main.h>

@@ -4,9 +4,9 @@
 // that the end, or any place the scroll bar is dragged to, shows at once and memory stays that
 // of one screen. Line numbers, finding and following the end work off the main thread.
 
-#include "previews/FileScan.h"
-#include "previews/LineReader.h"
 #include "previews/render/CodeColours.h"
+#include "previews/text/FileScan.h"
+#include "previews/text/LineReader.h"
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>

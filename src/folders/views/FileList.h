@@ -5,8 +5,8 @@
 // changes and double-clicks.
 
 #include "base/GHandles.h"
-#include "folders/FolderModel.h"
 #include "folders/ItemKinds.h"
+#include "folders/reading/FolderModel.h"
 #include "folders/views/FileListModel.h"
 #include "folders/views/FileListView.h"
 #include "folders/views/ItemActions.h"

@@ -4,8 +4,8 @@
 
 #include "base/Errors.h"
 #include "base/Text.h"
-#include "folders/FolderEntries.h"
 #include "folders/PathRules.h"
+#include "folders/reading/FolderEntries.h"
 
 #include <algorithm>
 

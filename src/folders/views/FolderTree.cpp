@@ -3,7 +3,7 @@
 #include "base/Errors.h"
 #include "base/GHandles.h"
 #include "base/Text.h"
-#include "folders/FolderEntries.h"
+#include "folders/reading/FolderEntries.h"
 
 #include <algorithm>
 #include <cerrno>

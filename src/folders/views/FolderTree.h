@@ -8,8 +8,8 @@
 // folder and tells the tree of a chosen folder that the list finds gone.
 
 #include "base/GHandles.h"
-#include "folders/FolderEntries.h"
-#include "folders/FolderReader.h"
+#include "folders/reading/FolderEntries.h"
+#include "folders/reading/FolderReader.h"
 #include "folders/views/ItemActions.h"
 
 #include <gtkmm.h>

@@ -3,7 +3,7 @@
 #include "folders/views/FolderTree.h"
 
 #include "base/Errors.h"
-#include "folders/FolderEntries.h"
+#include "folders/reading/FolderEntries.h"
 #include "folders/views/FileList.h"
 
 namespace qm {

@@ -1,8 +1,8 @@
 // Folders without subfolders lose their expander once that is known: the children of a node
 // just filled are looked into off the main thread, each up to its first subfolder. An expanded
 // node's children are brought into view.
-#include "folders/FolderEntries.h"
 #include "folders/Worker.h"
+#include "folders/reading/FolderEntries.h"
 #include "folders/views/FolderTree.h"
 
 #include <iterator>

@@ -4,7 +4,7 @@
 // a few blocks at a time, so that no one dispatch of the main loop runs long.
 
 #include "base/GHandles.h"
-#include "previews/MarkdownNote.h"
+#include "previews/markdown/MarkdownNote.h"
 
 #include <chrono>
 #include <map>

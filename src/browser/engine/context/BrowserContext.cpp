@@ -12,8 +12,8 @@
 #include "browser/engine/schemes/LocalFileScheme.h"
 #include "browser/engine/schemes/LocalResourceScheme.h"
 #include "browser/engine/schemes/WholeTextScheme.h"
-#include "previews/FontPage.h"
 #include "previews/PreviewPage.h"
+#include "previews/fonts/FontPage.h"
 
 #include <glib/gstdio.h>
 #include <webkit2/webkit2.h>

@@ -5,8 +5,8 @@
 #include "browser/address/BrowserAddress.h"
 #include "browser/address/PageRequestRule.h"
 #include "browser/engine/schemes/SchemeReply.h"
-#include "previews/FontCollection.h"
-#include "previews/FontPage.h"
+#include "previews/fonts/FontCollection.h"
+#include "previews/fonts/FontPage.h"
 
 #include <webkit2/webkit2.h>
 

@@ -5,7 +5,7 @@
 #include "browser/address/PageRequestRule.h"
 #include "browser/engine/schemes/SchemeReply.h"
 #include "previews/PreviewPage.h"
-#include "previews/TextDecoding.h"
+#include "previews/text/TextDecoding.h"
 
 #include <gio/gunixinputstream.h>
 #include <sys/socket.h>
