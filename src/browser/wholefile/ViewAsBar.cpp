@@ -10,10 +10,8 @@ ViewAsBar::ViewAsBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 2) {
     set_margin_end(4);
     set_margin_top(2);
     set_margin_bottom(2);
-    text_.join_group(standard_);
-    hex_.join_group(standard_);
+    standard_.set_active(true);
     for (auto* choice : {&standard_, &text_, &hex_}) {
-        choice->set_mode(false);  // drawn as buttons, one of them down
         choice->set_focus_on_click(false);
         pack_start(*choice, Gtk::PACK_SHRINK);
     }
@@ -28,9 +26,17 @@ ViewAsBar::ViewAsBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 2) {
     pack_start(follow_, Gtk::PACK_SHRINK);
     show_all();
     set_no_show_all(true);
-    const auto chosen = [this](Gtk::RadioButton& button, ViewAs view) {
+    hide();  // until a local file is shown
+    const auto chosen = [this](Gtk::ToggleButton& button, ViewAs view) {
         button.signal_toggled().connect([this, &button, view] {
-            if (!quiet_ && button.get_active()) guarded([&] { chosen_.emit(view); });
+            if (quiet_) return;
+            if (!button.get_active()) {
+                // The one down stays down until another is chosen.
+                if (chosen_view_ == view) show_choice(view);
+                return;
+            }
+            show_choice(view);
+            guarded([&] { chosen_.emit(view); });
         });
     };
     chosen(standard_, ViewAs::standard);
@@ -42,19 +48,19 @@ ViewAsBar::ViewAsBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 2) {
     });
 }
 
-Gtk::RadioButton& ViewAsBar::button(ViewAs view) {
+Gtk::ToggleButton& ViewAsBar::button(ViewAs view) {
     return view == ViewAs::text ? text_ : view == ViewAs::hex ? hex_ : standard_;
 }
 
 void ViewAsBar::show_choice(ViewAs view) {
     quiet_ = true;
-    button(view).set_active(true);
+    chosen_view_ = view;
+    for (ViewAs each : {ViewAs::standard, ViewAs::text, ViewAs::hex})
+        button(each).set_active(each == view);
     quiet_ = false;
 }
 
-ViewAs ViewAsBar::choice() const {
-    return text_.get_active() ? ViewAs::text : hex_.get_active() ? ViewAs::hex : ViewAs::standard;
-}
+ViewAs ViewAsBar::choice() const { return chosen_view_; }
 
 void ViewAsBar::show_following(bool following) {
     quiet_ = true;

@@ -4,7 +4,6 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
-#include <gtkmm/radiobutton.h>
 #include <gtkmm/togglebutton.h>
 
 namespace qm {
@@ -26,15 +25,18 @@ public:
     sigc::signal<void(bool)>& signal_follow() { return follow_toggled_; }
 
     // The buttons, for tests to press.
-    Gtk::RadioButton& button(ViewAs view);
+    Gtk::ToggleButton& button(ViewAs view);
     Gtk::Button& end_button() { return end_button_; }
     Gtk::ToggleButton& follow_button() { return follow_; }
 
 private:
-    Gtk::RadioButton standard_{"標準"}, text_{"テキスト"}, hex_{"16進数"};
+    // One of the three is down at a time. Toggle buttons kept so by hand, not radio buttons:
+    // those bring the theme's pictures of radio marks, and with them the SVG library (6 MiB).
+    Gtk::ToggleButton standard_{"標準"}, text_{"テキスト"}, hex_{"16進数"};
     Gtk::Button end_button_{"末尾へ"};
     Gtk::ToggleButton follow_{"末尾を追う"};
     bool quiet_ = false;
+    ViewAs chosen_view_ = ViewAs::standard;
     sigc::signal<void(ViewAs)> chosen_;
     sigc::signal<void()> end_;
     sigc::signal<void(bool)> follow_toggled_;
