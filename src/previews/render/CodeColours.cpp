@@ -1,6 +1,7 @@
 #include "previews/render/CodeColours.h"
 
 #include "base/GHandles.h"
+#include "previews/render/SourceHighlight.h"
 
 #include <gtksourceview/gtksource.h>
 
@@ -9,39 +10,18 @@ namespace {
 
 constexpr std::size_t kColouredLineBytes = 4096;
 
-// The look that the tags at `at` give together: the one with the highest priority wins each
-// property, and the list runs from the lowest up.
+// The look that the tags at `at` give together.
 ColourRun look_at(const GtkTextIter* at) {
-    ColourRun run;
     GSList* tags = gtk_text_iter_get_tags(at);
-    for (GSList* item = tags; item; item = item->next) {
-        GtkTextTag* tag = GTK_TEXT_TAG(item->data);
-        gboolean colour_set = FALSE, weight_set = FALSE, style_set = FALSE;
-        g_object_get(tag, "foreground-set", &colour_set, "weight-set", &weight_set, "style-set",
-                     &style_set, nullptr);
-        if (colour_set) {
-            GdkRGBA* colour = nullptr;
-            g_object_get(tag, "foreground-rgba", &colour, nullptr);
-            if (colour) {
-                run.coloured = true;
-                run.red = colour->red;
-                run.green = colour->green;
-                run.blue = colour->blue;
-                gdk_rgba_free(colour);
-            }
-        }
-        if (weight_set) {
-            int weight = 0;
-            g_object_get(tag, "weight", &weight, nullptr);
-            run.bold = weight >= PANGO_WEIGHT_BOLD;
-        }
-        if (style_set) {
-            PangoStyle style = PANGO_STYLE_NORMAL;
-            g_object_get(tag, "style", &style, nullptr);
-            run.italic = style != PANGO_STYLE_NORMAL;
-        }
-    }
+    const TagLook look = look_of_tags(tags);
     g_slist_free(tags);
+    ColourRun run;
+    run.coloured = look.coloured;
+    run.red = look.red;
+    run.green = look.green;
+    run.blue = look.blue;
+    run.bold = look.bold;
+    run.italic = look.italic;
     return run;
 }
 

@@ -23,40 +23,17 @@ constexpr std::size_t kEnginePieceChars = 256;
 
 // The look of the tags at a place in the text, as a style attribute; empty when plain.
 std::string style_of(GSList* tags) {
-    GdkRGBA* colour = nullptr;
-    bool bold = false, italic = false;
-    // The list runs from the lowest priority up, so the last tag that sets a property wins.
-    for (GSList* item = tags; item; item = item->next) {
-        GtkTextTag* tag = GTK_TEXT_TAG(item->data);
-        gboolean colourSet = FALSE, weightSet = FALSE, styleSet = FALSE;
-        g_object_get(tag, "foreground-set", &colourSet, "weight-set", &weightSet, "style-set",
-                     &styleSet, nullptr);
-        if (colourSet) {
-            if (colour) gdk_rgba_free(colour);
-            g_object_get(tag, "foreground-rgba", &colour, nullptr);
-        }
-        if (weightSet) {
-            int weight = 0;
-            g_object_get(tag, "weight", &weight, nullptr);
-            bold = weight >= PANGO_WEIGHT_BOLD;
-        }
-        if (styleSet) {
-            PangoStyle style = PANGO_STYLE_NORMAL;
-            g_object_get(tag, "style", &style, nullptr);
-            italic = style != PANGO_STYLE_NORMAL;
-        }
-    }
+    const TagLook look = look_of_tags(tags);
     std::string css;
-    if (colour) {
+    if (look.coloured) {
         char hex[16];
-        std::snprintf(hex, sizeof hex, "#%02x%02x%02x", static_cast<int>(colour->red * 255 + 0.5),
-                      static_cast<int>(colour->green * 255 + 0.5),
-                      static_cast<int>(colour->blue * 255 + 0.5));
+        std::snprintf(hex, sizeof hex, "#%02x%02x%02x", static_cast<int>(look.red * 255 + 0.5),
+                      static_cast<int>(look.green * 255 + 0.5),
+                      static_cast<int>(look.blue * 255 + 0.5));
         css += std::string("color:") + hex + ";";
-        gdk_rgba_free(colour);
     }
-    if (bold) css += "font-weight:bold;";
-    if (italic) css += "font-style:italic;";
+    if (look.bold) css += "font-weight:bold;";
+    if (look.italic) css += "font-style:italic;";
     return css;
 }
 
@@ -129,6 +106,38 @@ GtkSourceLanguage* language_for(const std::string& path, const std::string& mime
 }
 
 }  // namespace
+
+TagLook look_of_tags(GSList* tags) {
+    TagLook look;
+    for (GSList* item = tags; item; item = item->next) {
+        GtkTextTag* tag = GTK_TEXT_TAG(item->data);
+        gboolean colour_set = FALSE, weight_set = FALSE, style_set = FALSE;
+        g_object_get(tag, "foreground-set", &colour_set, "weight-set", &weight_set, "style-set",
+                     &style_set, nullptr);
+        if (colour_set) {
+            GdkRGBA* colour = nullptr;
+            g_object_get(tag, "foreground-rgba", &colour, nullptr);
+            if (colour) {
+                look.coloured = true;
+                look.red = colour->red;
+                look.green = colour->green;
+                look.blue = colour->blue;
+                gdk_rgba_free(colour);
+            }
+        }
+        if (weight_set) {
+            int weight = 0;
+            g_object_get(tag, "weight", &weight, nullptr);
+            look.bold = weight >= PANGO_WEIGHT_BOLD;
+        }
+        if (style_set) {
+            PangoStyle style = PANGO_STYLE_NORMAL;
+            g_object_get(tag, "style", &style, nullptr);
+            look.italic = style != PANGO_STYLE_NORMAL;
+        }
+    }
+    return look;
+}
 
 struct CodeColouring::State {
     // A piece of a line as the engine has it, a line of its buffer.

@@ -6,6 +6,8 @@
 // own on the default main context, which would touch a buffer made on another thread while
 // that thread works on it. The cost is bounded instead, and CodeColouring spreads it over slices.
 
+#include <glib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,6 +19,15 @@ namespace qm {
 // A line is coloured up to this many characters and shown plain past them, so that a minified
 // script, one line of megabytes, costs no more than a page of code.
 constexpr std::size_t kColouredLineChars = 3000;
+
+// How GtkSourceView's tags at one place of a text look together: `tags` is the list of
+// GtkTextTag there, lowest priority first, so the last one that sets a property wins it.
+struct TagLook {
+    bool coloured = false;
+    double red = 0, green = 0, blue = 0;
+    bool bold = false, italic = false;
+};
+TagLook look_of_tags(GSList* tags);
 
 // The text's lines as HTML: escaped, with spans coloured after the language found from the
 // file's name and MIME type. Without a known language the lines are only escaped.
