@@ -239,9 +239,16 @@ TEST(FolderReader, FolderReplacedWhileReadGivesOneFolderNotAMix) {
     mkdir(folder.c_str(), 0755);
     qmtest::write_file(folder + "/new", "");
     ASSERT_TRUE(qmtest::run_until([&] { return result.has_value(); }));
-    ASSERT_FALSE(result->entries.empty());
-    bool old = result->entries[0].name != "new";
-    EXPECT_EQ(result->entries.size(), old ? 20000u : 1u);
+    // The old folder whole, or the new one as it stood when it was read: empty if that was
+    // before "new" was written in it. Never some of each.
+    const auto& entries = result->entries;
+    const bool old = !entries.empty() && entries[0].name != "new";
+    if (old) {
+        EXPECT_EQ(entries.size(), 20000u);
+    } else {
+        EXPECT_LE(entries.size(), 1u);
+    }
+    for (const auto& entry : entries) EXPECT_EQ(entry.name.rfind(old ? "old" : "new", 0), 0u);
 }
 
 TEST(FolderReader, FolderOffTheLocalFileSystemsIsReadByGio) {
