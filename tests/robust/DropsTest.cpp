@@ -30,7 +30,9 @@ protected:
         WindowOptions options;
         options.args = {docs};
         qm::MainWindow& f = start(options);
+        // The list may have its rows before the tree has reached the folder.
         EXPECT_TRUE(wait_list_loaded());
+        EXPECT_TRUE(run_until([&] { return f.folder_panes().current_folder() == docs; }));
         browser().set_has_document(true);
         browser().clear_calls();
         return f;
