@@ -143,7 +143,13 @@ protected:
     void close_window() { MainWindowTest::close_window(*window); }
 
     bool wait_list_loaded(std::chrono::milliseconds bound = std::chrono::seconds(20)) {
-        bool loaded = run_until([&] { return window->folder_panes().list().loaded(); }, bound);
+        // A folder shown and read: before the first location opens, the list has none to read.
+        bool loaded = run_until(
+            [&] {
+                const auto& list = window->folder_panes().list();
+                return !list.folder().empty() && list.loaded();
+            },
+            bound);
         next_frame();
         return loaded;
     }
