@@ -97,7 +97,8 @@ TEST_F(EngineInput, AShortcutLeadingToScriptIsShownAsAFileAndNeverRuns) {
     ASSERT_TRUE(wait_for(page));
     f.folder_panes().open_location(shortcut);
     ASSERT_TRUE(wait_list_loaded());
-    ASSERT_EQ(selected_item(), shortcut);
+    // The file is chosen once the list has read it, a moment after its rows.
+    ASSERT_TRUE(run_until([&] { return selected_item() == shortcut; })) << selected_item();
     EXPECT_TRUE(wait_for(shortcut));
     // Had the script run in the page, its timer would have come before one set after it.
     EXPECT_EQ(evaluate_async(view(), "await new Promise(r => setTimeout(r, 0)); return 'later';"),

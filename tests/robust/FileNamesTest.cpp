@@ -75,7 +75,9 @@ TEST_F(FileNames, OddNamesAreListedPreviewedAndRemembered) {
     for (const std::string& name : files) {
         f.folder_panes().open_location(folder + "/" + name);
         ASSERT_TRUE(wait_list_loaded());
-        EXPECT_EQ(selected_item(), folder + "/" + name);
+        // The file is chosen once the list has read it, a moment after its rows.
+        EXPECT_TRUE(run_until([&] { return selected_item() == folder + "/" + name; }))
+            << selected_item();
         EXPECT_EQ(last_navigation(), folder + "/" + name) << "previewed by its own bytes";
     }
     for (const std::string& path : folders) {

@@ -66,7 +66,8 @@ protected:
         browser().clear_calls();
         f.folder_panes().open_location(file);
         ASSERT_TRUE(wait_list_loaded());
-        ASSERT_EQ(selected_item(), file);
+        // The file is chosen once the list has read it, a moment after its rows.
+        ASSERT_TRUE(run_until([&] { return selected_item() == file; })) << selected_item();
     }
     std::vector<std::string> navigations() { return browser().navigations(); }
 };
@@ -117,7 +118,8 @@ TEST_F(UnreadableShortcut, ShowsTheFileItself) {
     options.args = {file};
     start(options);
     ASSERT_TRUE(wait_list_loaded());
-    ASSERT_EQ(selected_item(), file);
+    // The file is chosen once the list has read it, a moment after its rows.
+    ASSERT_TRUE(run_until([&] { return selected_item() == file; })) << selected_item();
     browser().set_has_document(true);
     window->folder_panes().list().clear_selection();
     window->folder_panes().list().select_row(0);
