@@ -6,6 +6,7 @@
 #include "base/GHandles.h"
 #include "browser/engine/context/BrowserContext.h"
 #include "gui/MainWindowFixture.h"
+#include "support/FolderListed.h"
 #include "support/GuiEvents.h"
 
 #include <filesystem>
@@ -33,7 +34,7 @@ protected:
         f.folder_panes().open_location(dir.path() + "/");
         EXPECT_TRUE(run_until([&] {
             return f.folder_panes().list().folder() == dir.path() &&
-                   f.folder_panes().list().loaded();
+                   qmtest::folder_listed(f.folder_panes().list());
         }));
         return f;
     }

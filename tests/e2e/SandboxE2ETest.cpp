@@ -9,6 +9,7 @@
 #include "browser/engine/context/BrowserContext.h"
 #include "browser/engine/windows/DownloadHandler.h"
 #include "gui/MainWindowFixture.h"
+#include "support/FolderListed.h"
 #include "support/ModalAnswers.h"
 #include "support/TempDir.h"
 
@@ -151,7 +152,7 @@ protected:
         f.folder_panes().open_location(dir / "site/");
         EXPECT_TRUE(run_until([&] {
             return f.folder_panes().list().folder() == dir / "site" &&
-                   f.folder_panes().list().loaded();
+                   qmtest::folder_listed(f.folder_panes().list());
         }));
         return f;
     }

@@ -101,9 +101,13 @@ TEST_F(WholeFileE2E, CtrlEndAndTheBarsEndShowTheLastLinesOfALargeLog) {
 
     // Home, and the bar's "末尾へ" again; Ctrl+U goes back to the file's page.
     qmtest::send_key(window(), GDK_KEY_Home, GDK_CONTROL_MASK);
-    EXPECT_TRUE(whole().shown_rows().at(0).ends_with("request 1 handled"));
+    EXPECT_TRUE(qmtest::run_until([&] {
+        const auto rows = whole().shown_rows();
+        return !rows.empty() && rows.front().ends_with("request 1 handled");
+    })) << last_row();
     web.browser.view_as_bar().end_button().clicked();
-    EXPECT_TRUE(last_row().ends_with(" the last line"));
+    EXPECT_TRUE(qmtest::run_until([&] { return last_row().ends_with(" the last line"); }))
+        << last_row();
     qmtest::send_key(window(), GDK_KEY_u, GDK_CONTROL_MASK);
     EXPECT_EQ(web.browser.viewing_as(), ViewAs::standard);
     EXPECT_FALSE(whole().get_visible());
@@ -142,8 +146,9 @@ TEST_F(WholeFileE2E, AFileNoViewerKnowsOpensAsHexUnderItsFacts) {
     show(dir / "program.bin");
     ASSERT_TRUE(qmtest::run_until([&] { return whole().get_visible(); }));
     EXPECT_EQ(web.browser.viewing_as(), ViewAs::hex);
+    // The rows are read off the main thread, after the view shows.
+    ASSERT_TRUE(qmtest::run_until([&] { return whole().shown_rows().size() == 2; }));
     const auto rows = whole().shown_rows();
-    ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0],
               "00000000  7f 45 4c 46 02 01 01 00  00 00 00 00 00 00 00 00  .ELF............");
     EXPECT_TRUE(rows[1].ends_with("  binary tail")) << rows[1];

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 #include "browser/engine/FindBar.h"
 #include "browser/engine/PageBar.h"
+#include "support/FolderListed.h"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ TEST_F(Accessibility, ScreenReadersSeeWhatAPersonSees) {
     qmtest::WindowOptions options;
     options.args = {dir / "docs"};
     qm::MainWindow& f = show(options);
-    ASSERT_TRUE(run_until([&] { return f.folder_panes().list().loaded(); }));
+    ASSERT_TRUE(run_until([&] { return qmtest::folder_listed(f.folder_panes().list()); }));
     f.status_bar.set_simple_text("ページが表示されました");
     next_frame();
 

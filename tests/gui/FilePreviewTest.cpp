@@ -1,6 +1,7 @@
 // The file preview's checks, on the real file list of the main window over a temporary folder,
 // with the fake browser recording what it is told to load.
 #include "MainWindowFixture.h"
+#include "support/FolderListed.h"
 #include "support/GuiEvents.h"
 
 #include <glibmm/convert.h>
@@ -31,7 +32,8 @@ protected:
         qm::MainWindow& f = show();
         f.folder_panes().open_location(folder + "/");
         EXPECT_TRUE(run_until([&] {
-            return f.folder_panes().list().folder() == folder && f.folder_panes().list().loaded();
+            return f.folder_panes().list().folder() == folder &&
+                   qmtest::folder_listed(f.folder_panes().list());
         }));
         return f;
     }

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "support/FolderListed.h"
 
 #include "base/GHandles.h"
 #include "ini/IniFile.h"
@@ -28,7 +29,7 @@ protected:
         WindowOptions options;
         options.args = {arg};
         qm::MainWindow& f = show(options);
-        EXPECT_TRUE(run_until([&] { return f.folder_panes().list().loaded(); }));
+        EXPECT_TRUE(run_until([&] { return qmtest::folder_listed(f.folder_panes().list()); }));
         next_frame();
         return f;
     }
@@ -44,7 +45,8 @@ protected:
         return row ? window->folder_panes().list().shown_name(*row) : "";
     }
     void wait_loaded() {
-        ASSERT_TRUE(run_until([&] { return window->folder_panes().list().loaded(); }));
+        ASSERT_TRUE(
+            run_until([&] { return qmtest::folder_listed(window->folder_panes().list()); }));
         next_frame();
     }
 };
@@ -125,7 +127,7 @@ TEST_F(FolderPanes, TheFolderShownIsRememberedForTheNextStart) {
     close_window(f);
     EXPECT_EQ(qm::IniFile(settings_path()).read_string("Path", "Last", ""), folder);
     qm::MainWindow& again = show();
-    ASSERT_TRUE(run_until([&] { return again.folder_panes().list().loaded(); }));
+    ASSERT_TRUE(run_until([&] { return qmtest::folder_listed(again.folder_panes().list()); }));
     EXPECT_EQ(again.folder_panes().tree().path(), folder);
 }
 

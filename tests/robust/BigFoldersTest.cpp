@@ -2,6 +2,7 @@
 // the list ends up showing exactly what the folder holds, and the window goes on working
 // meanwhile. QM_ROBUST_FILES sets the number of files (20,000 unless given).
 #include "RobustFixture.h"
+#include "support/FolderListed.h"
 
 #include <fcntl.h>
 
@@ -65,14 +66,14 @@ TEST_F(BigFolders, ManyFilesAreAllListedAndTheWindowKeepsWorkingMeanwhile) {
     sigc::connection counter = Glib::signal_timeout().connect(
         [&] {
             if (window && window->folder_panes().list().folder() == many &&
-                !window->folder_panes().list().loaded())
+                !qmtest::folder_listed(window->folder_panes().list()))
                 ++turns;
             return true;
         },
         1, Glib::PRIORITY_HIGH);
     qm::MainWindow& f = start_on(last);
-    EXPECT_TRUE(
-        run_until([&] { return f.folder_panes().list().loaded(); }, std::chrono::minutes(3)));
+    EXPECT_TRUE(run_until([&] { return qmtest::folder_listed(f.folder_panes().list()); },
+                          std::chrono::minutes(3)));
     counter.disconnect();
     EXPECT_GT(turns, 1) << "the main loop turned while the folder was read";
     next_frame();
@@ -131,7 +132,10 @@ TEST_F(BigFolders, FilesMadeAndRemovedAtAHighRateWhileTheListWatches) {
         std::chrono::seconds(30));
     churn.join();
     EXPECT_TRUE(run_until(
-        [&] { return f.folder_panes().list().loaded() && listed_names() == folder_names(busy); },
+        [&] {
+            return qmtest::folder_listed(f.folder_panes().list()) &&
+                   listed_names() == folder_names(busy);
+        },
         std::chrono::seconds(20)))
         << listed_names().size() << " listed, " << folder_names(busy).size() << " in the folder";
     std::cout << changes << " changes of names, " << selections << " selections meanwhile\n";

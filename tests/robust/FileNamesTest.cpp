@@ -3,6 +3,7 @@
 // goes away while shown; symbolic-link loops. The window shows what it can, says nothing, and
 // the settings still save.
 #include "RobustFixture.h"
+#include "support/FolderListed.h"
 
 #include "base/Text.h"
 #include "ini/IniFile.h"
@@ -227,7 +228,8 @@ TEST_F(FileNames, AFolderRenamedOrDeletedWhileShown) {
     f.folder_panes().list().select_row(1);
     std::filesystem::remove_all(gone);
     EXPECT_TRUE(run_until([&] {
-        return f.folder_panes().list().loaded() && f.folder_panes().list().row_count() == 0;
+        return qmtest::folder_listed(f.folder_panes().list()) &&
+               f.folder_panes().list().row_count() == 0;
     }));
     f.folder_panes().list().signal_activate().emit();
     close_window();
@@ -249,7 +251,8 @@ TEST_F(FileNames, AFolderDeletedWhileItIsBeingRead) {
     std::filesystem::remove_all(big);
     ASSERT_TRUE(wait_list_loaded());
     EXPECT_TRUE(run_until([&] {
-        return f.folder_panes().list().loaded() && f.folder_panes().list().row_count() == 0;
+        return qmtest::folder_listed(f.folder_panes().list()) &&
+               f.folder_panes().list().row_count() == 0;
     }));
     EXPECT_TRUE(boxes.empty());
 }

@@ -8,6 +8,7 @@
 #include "app/App.h"
 #include "favorites/FavoritesEditor.h"
 #include "mainwindow/MainWindow.h"
+#include "support/FolderListed.h"
 #include "support/ModalAnswers.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/Modal.h"
@@ -47,7 +48,8 @@ public:
             });
         wait(
             [this] {
-                return window_.browser->has_document() && window_.folder_panes().list().loaded();
+                return window_.browser->has_document() &&
+                       qmtest::folder_listed(window_.folder_panes().list());
             },
             [this] { preview_next(); });
     }
