@@ -5,6 +5,7 @@
 #include "previews/documents/DocumentPage.h"
 
 #include "base/GHandles.h"
+#include "support/MainLoop.h"
 #include "support/TempDir.h"
 
 #include <glib/gstdio.h>
@@ -47,16 +48,6 @@ bool group_runs(int group) {
             return true;
     }
     return false;
-}
-
-template <class Condition>
-bool wait_until(Condition condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 class DocumentConversion : public ::testing::Test {
@@ -164,8 +155,9 @@ TEST_F(DocumentConversion, EndsTheConvertersWholeGroupWhenTimeRunsOutOrThePerson
         qm::ConversionResult result;
         std::thread worker([&] { result = qm::convert_document(doc, these, cancel.get()); });
         if (cancelled) {
-            ASSERT_TRUE(wait_until(
-                [&] { return std::filesystem::exists(dir / "outdir-mode") && runs() > before; }));
+            ASSERT_TRUE(qmtest::run_until(
+                [&] { return std::filesystem::exists(dir / "outdir-mode") && runs() > before; },
+                std::chrono::seconds(20)));
             g_cancellable_cancel(cancel.get());
         }
         worker.join();
@@ -173,7 +165,8 @@ TEST_F(DocumentConversion, EndsTheConvertersWholeGroupWhenTimeRunsOutOrThePerson
                   cancelled ? qm::ConversionOutcome::cancelled : qm::ConversionOutcome::timed_out);
         EXPECT_EQ(result.pdf_path, "");
         // Killed at once; the kernel takes its moment to end the converter's last child.
-        EXPECT_TRUE(wait_until([&] { return !group_runs(last_group()); }));
+        EXPECT_TRUE(
+            qmtest::run_until([&] { return !group_runs(last_group()); }, std::chrono::seconds(20)));
         EXPECT_EQ(qm::cached_document_pdf(doc, options), "");
         std::filesystem::remove(dir / "outdir-mode");
     }
